@@ -385,16 +385,20 @@ BOOL CCardRule::FindTripleAndPairValuesFrom(const int* pnCounts, int nSize, int 
                                             int& nPairValue) {
   const int nMainValue = GetMainValue();
   const int nSlots = std::min(nSize, CARD_VALUE_COUNT);
+  int nRanks[CARD_VALUE_COUNT];
+  for (int v = 0; v < nSlots; ++v) nRanks[v] = RuleValueRank(v, nMainValue);
   bool bFound = false;
   int nFoundValue = 0;
   for (int t = 0; t < nSlots; ++t) {
     if (pnCounts[t] <= 0 || pnCounts[t] + nWild < nTripleSize) continue;
+    // No pair brings a weaker triple below what was found.
+    if (bFound && nRanks[t] * 10000 >= nFoundValue) continue;
     // The triple takes its own cards first, then wild ones.
     const int nWildLeft = nWild - std::max(0, nTripleSize - pnCounts[t]);
     for (int p = 0; p < nSlots; ++p) {
       if (p == t || pnCounts[p] + nWildLeft < nPairSize) continue;
       if (pnCounts[p] <= 0 && !(bPairFromWild && nWildLeft >= 2)) continue;
-      const int nValue = RuleValueRank(t, nMainValue) * 10000 + RuleValueRank(p, nMainValue);
+      const int nValue = nRanks[t] * 10000 + nRanks[p];
       if (!Above(nValue, nBeat)) continue;
       if (!bFound || nValue < nFoundValue) {
         bFound = true;
@@ -424,8 +428,10 @@ int CCardRule::TakeCardsOfValue(int* pnDst, int nDstLength, int* pnSrc, int nSrc
   int nTaken = 0;
   for (int i = 0; i < nSrcLength && nTaken < nRoom; ++i) {
     const int nCardID = pnSrc[i];
-    if (!IsValidCardID(nCardID) || IsWildCard(nCardID) || RuleCardValue(nCardID) != nValue) continue;
+    // Cheapest tests first: most entries are padding or of another value.
+    if (nCardID < 0 || RuleCardValue(nCardID) != nValue) continue;
     if (nSuit != -1 && RuleCardSuit(nCardID) != nSuit) continue;
+    if (!IsValidCardID(nCardID) || IsWildCard(nCardID)) continue;
     pnDst[nStart + nTaken++] = nCardID;
     pnSrc[i] = -1;
   }
