@@ -144,12 +144,12 @@ BOOL CGameTable::AddSameFaceGroup(const int* pnCardIDs, int nCount, UNITE_DETAIL
   // not hold it.
   if (CountHandValues(pnCardIDs, nCounts) != nCount) return FALSE;
   int nNormal = 0;
-  bool bSpecial = false;
+  int nSpecial = 0;
   for (int i = 0; i < UNITE_MAX_CARDS; ++i) {
     const int nCardID = pnCardIDs[i];
     if (!IsValidCardID(nCardID)) continue;
     if (nCardID == m_nSpecialCard) {
-      bSpecial = true;
+      ++nSpecial;
     } else if (RuleCardRank(nCardID, GAME_MAIN_VALUE) < CARD_RANK_MAIN) {
       ++nNormal;
     }
@@ -174,15 +174,14 @@ BOOL CGameTable::AddSameFaceGroup(const int* pnCardIDs, int nCount, UNITE_DETAIL
       nFace = CARD_VALUE_SMALL_JOKER;
     } else if (nCounts[CARD_VALUE_BIG_JOKER] > 0) {
       nFace = CARD_VALUE_BIG_JOKER;
-    } else if (bSpecial) {
+    } else if (nSpecial > 0) {
       nFace = RuleCardValue(m_nSpecialCard);
     } else {
       return FALSE;
     }
   }
 
-  CARD_UNITE& unite = details.stUnites[details.nUniteCount];
-  unite = CARD_UNITE{};
+  CARD_UNITE unite = {};
   unite.nType = UNITE_PAIR;
   unite.nTypeMask = UNITE_PAIR;
   unite.nValue = RuleValueRank(nFace, GAME_MAIN_VALUE);
@@ -193,16 +192,20 @@ BOOL CGameTable::AddSameFaceGroup(const int* pnCardIDs, int nCount, UNITE_DETAIL
   // holding every selected card.
   int nSelection[UNITE_MAX_CARDS];
   std::copy_n(pnCardIDs, UNITE_MAX_CARDS, nSelection);
+  int nTaken = 0;
   for (int v = 0; v < CARD_VALUE_COUNT; ++v) {
     if (nCounts[v] > 0) {
-      TakeCardsOfValue(unite.nCardIDs, UNITE_MAX_CARDS, nSelection, UNITE_MAX_CARDS, v, nCounts[v], -1);
+      nTaken += TakeCardsOfValue(unite.nCardIDs, UNITE_MAX_CARDS, nSelection, UNITE_MAX_CARDS, v, nCounts[v], -1);
     }
   }
-  if (bSpecial) {
-    TakeCardsOfValue(unite.nCardIDs, UNITE_MAX_CARDS, nSelection, UNITE_MAX_CARDS, RuleCardValue(m_nSpecialCard), 1,
-                     -1);
+  if (nSpecial > 0) {
+    nTaken += TakeCardsOfValue(unite.nCardIDs, UNITE_MAX_CARDS, nSelection, UNITE_MAX_CARDS,
+                               RuleCardValue(m_nSpecialCard), nSpecial, -1);
   }
-  ++details.nUniteCount;
+  // Every selected card must land in the group; never record one that
+  // does not hold its own cards.
+  if (nTaken != nCount) return FALSE;
+  details.stUnites[details.nUniteCount++] = unite;
   return TRUE;
 }
 
