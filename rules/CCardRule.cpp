@@ -5,8 +5,7 @@
 
 namespace {
 
-// Comparison values are compared as unsigned 32-bit numbers, as the server
-// compares them.
+// Comparison values compare as unsigned 32-bit numbers.
 bool Above(int nValue, int nBeat) { return static_cast<DWORD>(nValue) > static_cast<DWORD>(nBeat); }
 
 // counts[v], or 0 outside the counts given.

@@ -23,7 +23,10 @@
 // values when a selection is counted. No table of this system sets it.
 inline constexpr DWORD RULE_OPTION_COUNT_WILD_APART = 0x1;
 
-class CCardRule {  // the table rule base, CTableRuleBase, is this class's base
+// The root of the rule chain, CTableRuleBase (chairs, players, status word,
+// settlement), is to be this class's base: `class CCardRule : public
+// CTableRuleBase`, which then also holds the table options word.
+class CCardRule {
  public:
   // nTotalCards: card ids below it are valid (216 for four full decks).
   // nDeckCount: number of decks, which bounds the size of a bomb.
@@ -33,9 +36,6 @@ class CCardRule {  // the table rule base, CTableRuleBase, is this class's base
 
   CCardRule(const CCardRule&) = delete;
   CCardRule& operator=(const CCardRule&) = delete;
-
-  int GetTotalCards() const { return m_nTotalCards; }
-  int GetDeckCount() const { return m_nDeckCount; }
 
   // ---- Cards.
   virtual BOOL IsWildCard(int nCardID);
