@@ -25,6 +25,11 @@ class TestTable : public CTableRuleBase {
     return 0;
   }
   BOOL IsCountdownEnabled() const override { return bCountdown; }
+  void GetLeavePenalty(int, int* pPenalty, int* pScoreChange, int* pDepositChange) override {
+    *pPenalty = 1;
+    *pScoreChange = nLeaveScore;
+    *pDepositChange = nLeaveDeposit;
+  }
 
   // Settlement steps run on the parameters of a started game.
   void SetParams(const START_PARAMS& params) { m_StartParams = params; }
@@ -42,6 +47,8 @@ class TestTable : public CTableRuleBase {
 
   int nScoreChanges[MAX_CHAIRS] = {};
   int nDepositChanges[MAX_CHAIRS] = {};
+  int nLeaveScore = 0;
+  int nLeaveDeposit = 0;
   BOOL bCountdown = FALSE;
 };
 
