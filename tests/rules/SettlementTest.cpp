@@ -111,7 +111,7 @@ TEST_F(SettlementTest, CapLossesSharesWhatALoserCannotPayAmongTheWinners) {
       {"poorest chair limits", 0, {500, 100, 0, 0, 0}, {300, -300, 0, 0, 0}, {100, -100, 0, 0, 0}},
       {"two losers, common limit", 0, {500, 1000, 50, 0, 0}, {300, -100, -200, 0, 0}, {100, -50, -50, 0, 0}},
       {"two losers, own limit", TO_OWN_LOSS_LIMIT, {500, 1000, 50, 0, 0}, {300, -100, -200, 0, 0}, {150, -100, -50, 0, 0}},
-      {"shares rounded up against the winners", 0, {10, 10, 10, 0, 0}, {1, 2, -13, 0, 0}, {0, 0, -10, 0, 0}},
+      {"shares rounded up against the winners", 0, {10, 10, 10, 0, 0}, {1, 2, -12, 0, 0}, {0, 0, -10, 0, 0}},
       {"nobody has silver", 0, {0, 0, 0, 0, 0}, {10, -10, 0, 0, 0}, {0, 0, 0, 0, 0}},
       {"large amounts do not overflow", 0, {2000000000, 1000000000, 0, 0, 0}, {2000000000, -2000000000, 0, 0, 0},
        {1000000000, -1000000000, 0, 0, 0}},
