@@ -178,7 +178,7 @@ DWORD GetPrivateProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefaul
     while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
   }
   const size_t nCopy = value.size() < nSize ? value.size() : nSize - 1;
-  std::memcpy(pszReturned, value.data(), nCopy);
+  if (nCopy) std::memcpy(pszReturned, value.data(), nCopy);
   pszReturned[nCopy] = '\0';
   return static_cast<DWORD>(nCopy);
 }
