@@ -36,6 +36,36 @@ BOOL CTableRuleBase::IsTableInfoSet() const { return m_TableRecord.nKey != 0; }
 
 void CTableRuleBase::OnCreate() {}
 
+void CTableRuleBase::ClearStartValues() {
+  m_bAllFlag2 = m_bDepositGame = m_bAllFlag4000 = FALSE;
+  std::memset(&m_StartParams, 0, sizeof m_StartParams);
+  m_nBaseScore = m_nBaseDeposit = 0;
+  m_nFirstBout = 0;
+  m_nBoutCount = 0;
+  m_nBanker = 0;
+  m_dwLastResultFlags = 0;
+}
+
+void CTableRuleBase::ClearGameState(DWORD dwNow) {
+  m_dwStatus = 0;
+  m_dwStatusTick = dwNow;
+  m_nCurrentChair = -1;
+  m_dwActivityTick = m_dwTurnTick = m_dwGameStartTick = 0;
+  m_dwTurnWait = 0;
+  std::memset(m_dwUsedMs, 0, sizeof m_dwUsedMs);
+  std::memset(m_bAnswered, 0, sizeof m_bAnswered);
+  std::memset(m_dwChairTurnTick, 0, sizeof m_dwChairTurnTick);
+  std::memset(m_nChairCounter, 0, sizeof m_nChairCounter);
+  std::memset(m_bPairFlags, 0, sizeof m_bPairFlags);
+  m_nResultKind = 0;
+  m_HeldResult.clear();
+  m_HeldResult.shrink_to_fit();
+  m_nHeldExtra = -1;
+  m_bActiveResultFlag = FALSE;
+  std::memset(m_Snapshots, 0, sizeof m_Snapshots);
+  SetGuardedValue(0);
+}
+
 void CTableRuleBase::Reset(BOOL bAll) {
   const DWORD dwNow = GetTickCount();
   if (bAll) {
@@ -47,40 +77,16 @@ void CTableRuleBase::Reset(BOOL bAll) {
     std::memset(m_nSitOutCount, 0, sizeof m_nSitOutCount);
     std::memset(m_dwEnterTick, 0, sizeof m_dwEnterTick);
     FillMinusOne(m_nGroup, MAX_CHAIRS);
-
-    m_bAllFlag2 = m_bDepositGame = m_bAllFlag4000 = FALSE;
-    std::memset(&m_StartParams, 0, sizeof m_StartParams);
-    m_nBaseScore = m_nBaseDeposit = 0;
-    m_nFirstBout = 0;
-    m_nBoutCount = 0;
-    m_nBanker = 0;
-    m_dwLastResultFlags = 0;
-
+    ClearStartValues();
     m_dwResetTick = dwNow;
     std::fill(m_ChairMatrix.begin(), m_ChairMatrix.end(), BYTE{0});
     std::fill(m_ChairNames.begin(), m_ChairNames.end(), BYTE{0});
   }
   std::memset(m_szGameID, 0, sizeof m_szGameID);
-  m_dwStatus = 0;
-  m_dwStatusTick = dwNow;
-  m_nCurrentChair = -1;
-  m_dwActivityTick = m_dwTurnTick = m_dwGameStartTick = 0;
-  m_dwTurnWait = 0;
-  std::memset(m_dwUsedMs, 0, sizeof m_dwUsedMs);
-  std::memset(m_bAnswered, 0, sizeof m_bAnswered);
-  std::memset(m_dwChairTurnTick, 0, sizeof m_dwChairTurnTick);
-  std::memset(m_nChairCounter, 0, sizeof m_nChairCounter);
+  ClearGameState(dwNow);
   std::memset(m_dwChairState, 0, sizeof m_dwChairState);
-  std::memset(m_bPairFlags, 0, sizeof m_bPairFlags);
-  m_nResultKind = 0;
-  m_HeldResult.clear();
-  m_HeldResult.shrink_to_fit();
-  m_nHeldExtra = -1;
   CTableRuleBase::ClearCountdown();
-  m_bActiveResultFlag = FALSE;
-  std::memset(m_Snapshots, 0, sizeof m_Snapshots);
   std::memset(m_nLossReduction, 0, sizeof m_nLossReduction);
-  SetGuardedValue(0);
 }
 
 void CTableRuleBase::ClearChair(int nChairNO) {
@@ -99,35 +105,15 @@ void CTableRuleBase::ClearChair(int nChairNO) {
   m_nGroup[nChairNO] = -1;
 }
 
+// Ends the table's run of games but keeps its users, groups, chair states,
+// game id, countdown, sit-out counters and loss reductions.
 void CTableRuleBase::ResetRound() {
   const DWORD dwNow = GetTickCount();
-  m_bAllFlag2 = m_bDepositGame = m_bAllFlag4000 = FALSE;
-  std::memset(&m_StartParams, 0, sizeof m_StartParams);
-  m_nBaseScore = m_nBaseDeposit = 0;
-  m_nFirstBout = 0;
-  m_nBoutCount = 0;
-  m_nBanker = 0;
-  m_dwLastResultFlags = 0;
-  m_dwStatus = 0;
-  m_dwStatusTick = dwNow;
-  m_nCurrentChair = -1;
-  m_dwActivityTick = m_dwTurnTick = m_dwGameStartTick = 0;
-  m_dwTurnWait = 0;
-  m_nResultKind = 0;
-  m_HeldResult.clear();
-  m_HeldResult.shrink_to_fit();
-  m_nHeldExtra = -1;
+  ClearStartValues();
+  ClearGameState(dwNow);
   m_dwResetTick = dwNow;
-  m_bActiveResultFlag = FALSE;
-  std::memset(m_dwUsedMs, 0, sizeof m_dwUsedMs);
-  std::memset(m_bAnswered, 0, sizeof m_bAnswered);
-  std::memset(m_dwChairTurnTick, 0, sizeof m_dwChairTurnTick);
-  std::memset(m_nChairCounter, 0, sizeof m_nChairCounter);
-  std::memset(m_bPairFlags, 0, sizeof m_bPairFlags);
-  std::memset(m_Snapshots, 0, sizeof m_Snapshots);
   std::fill(m_ChairMatrix.begin(), m_ChairMatrix.end(), BYTE{0});
   std::fill(m_ChairNames.begin(), m_ChairNames.end(), BYTE{0});
-  SetGuardedValue(0);
 }
 
 void CTableRuleBase::ResetTable() { Reset(TRUE); }

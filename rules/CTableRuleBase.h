@@ -367,6 +367,13 @@ class CTableRuleBase {
   // The smallest silver above 0 of the chairs' values; 0 when none has any.
   int SmallestPositive(const int* pValues) const;
   void FillOneChairRecord(const GAME_RESULT* pResult, int nChairNO, CHAIR_RESULT* pRecord);
+  // The fee of fee modes 7, 8 and 9 for a chair with the silver, given the
+  // smallest positive silver of the table; never more than the chair has.
+  int DepositFeeOf(int nOwn, int nPoorest) const;
+  // What Reset and ResetRound both clear: the values taken at a start, and
+  // the game's status, clocks and results.
+  void ClearStartValues();
+  void ClearGameState(DWORD dwNow);
 
   int m_nRoomID;
   int m_nTableNO;

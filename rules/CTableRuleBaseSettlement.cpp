@@ -252,40 +252,42 @@ int CTableRuleBase::CollectWinFees(int* pChanges, int* pFees) {
   return ClampToInt(nTotal);
 }
 
-int CTableRuleBase::CollectDepositFees(const int* pBefore, int* pAvailable, int* pChanges, int* pFees) {
-  (void)pChanges;
+int CTableRuleBase::DepositFeeOf(int nOwn, int nPoorest) const {
+  int64_t nFee = 0;
+  switch (m_StartParams.nFeeMode) {
+    case FEE_MODE_FIXED_BEFORE:
+      nFee = m_StartParams.nFixedFee;
+      break;
+    case FEE_MODE_POOREST_RATE:
+      if (m_StartParams.nFeeThreshold <= nPoorest) {
+        nFee = CeilDiv(static_cast<int64_t>(nPoorest) * m_StartParams.nFeePermyriad, 10000);
+      }
+      break;
+    case FEE_MODE_OWN_RATE:
+      if (nOwn >= m_StartParams.nFeeThreshold && nOwn > 0) {
+        nFee = CeilDiv(static_cast<int64_t>(nOwn) * m_StartParams.nFeePermyriad, 10000);
+      }
+      break;
+    default:
+      break;
+  }
+  // A chair pays all it has when it has less.
+  const int nHave = nOwn > 0 ? nOwn : 0;
+  return nFee < 0 ? 0 : nFee > nHave ? nHave : static_cast<int>(nFee);
+}
+
+int CTableRuleBase::CollectDepositFees(const int* pBefore, int* pAvailable, int* /*pChanges*/, int* pFees) {
   const BOOL bSnapshots = HasChairOption1000();
+  const int nPoorest = SmallestPositive(pBefore);
   int64_t nTotal = 0;
-  for (int c = 0; c < m_nChairCount; ++c) pAvailable[c] = pBefore[c];
-  int nPoorest = 0;
-  if (m_StartParams.nFeeMode == FEE_MODE_POOREST_RATE) nPoorest = SmallestPositive(pBefore);
   for (int c = 0; c < m_nChairCount; ++c) {
-    // Chairs without a playing player pay nothing.
-    if (bSnapshots ? m_Snapshots[c].nUserID <= 0 : !IsPlayingChair(c)) continue;
-    int64_t nFee = 0;
-    switch (m_StartParams.nFeeMode) {
-      case FEE_MODE_FIXED_BEFORE:
-        nFee = m_StartParams.nFixedFee;
-        break;
-      case FEE_MODE_POOREST_RATE:
-        if (m_StartParams.nFeeThreshold <= nPoorest && !(bSnapshots && pBefore[c] <= 0)) {
-          nFee = CeilDiv(static_cast<int64_t>(nPoorest) * m_StartParams.nFeePermyriad, 10000);
-        }
-        break;
-      case FEE_MODE_OWN_RATE:
-        if (pBefore[c] >= m_StartParams.nFeeThreshold && pBefore[c] > 0) {
-          nFee = CeilDiv(static_cast<int64_t>(pBefore[c]) * m_StartParams.nFeePermyriad, 10000);
-        }
-        break;
-      default:
-        break;
-    }
-    if (nFee < 0) nFee = 0;
-    const int nOwn = pBefore[c] > 0 ? pBefore[c] : 0;
-    if (nFee > nOwn) nFee = nOwn;
-    pFees[c] = static_cast<int>(nFee);
+    pAvailable[c] = pBefore[c];
+    // Chairs without a playing player pay nothing; from snapshots, nor do
+    // chairs without silver.
+    if (bSnapshots ? m_Snapshots[c].nUserID <= 0 || pBefore[c] <= 0 : !IsPlayingChair(c)) continue;
+    pFees[c] = DepositFeeOf(pBefore[c], nPoorest);
     pAvailable[c] = pBefore[c] - pFees[c];
-    nTotal += nFee;
+    nTotal += pFees[c];
   }
   return ClampToInt(nTotal);
 }
@@ -563,34 +565,10 @@ void CTableRuleBase::CollectChairWinFee(int nOwn, int* pChange, int* pFee) {
   *pFee = ClampToInt(nFee);
 }
 
-void CTableRuleBase::CollectChairDepositFee(int nOwn, int* pAvailable, int* pChange, int* pFee) {
-  (void)pChange;
-  int64_t nFee = 0;
-  switch (m_StartParams.nFeeMode) {
-    case FEE_MODE_FIXED_BEFORE:
-      nFee = m_StartParams.nFixedFee;
-      break;
-    case FEE_MODE_POOREST_RATE: {
-      int nDeposits[MAX_CHAIRS] = {};
-      for (int c = 0; c < m_nChairCount; ++c) nDeposits[c] = m_Snapshots[c].nDeposit;
-      const int nPoorest = SmallestPositive(nDeposits);
-      if (m_StartParams.nFeeThreshold <= nPoorest) {
-        nFee = CeilDiv(static_cast<int64_t>(nPoorest) * m_StartParams.nFeePermyriad, 10000);
-      }
-      break;
-    }
-    case FEE_MODE_OWN_RATE:
-      if (nOwn >= m_StartParams.nFeeThreshold && nOwn > 0) {
-        nFee = CeilDiv(static_cast<int64_t>(nOwn) * m_StartParams.nFeePermyriad, 10000);
-      }
-      break;
-    default:
-      break;
-  }
-  const int nHave = nOwn > 0 ? nOwn : 0;
-  if (nFee < 0) nFee = 0;
-  if (nFee > nHave) nFee = nHave;
-  *pFee = static_cast<int>(nFee);
+void CTableRuleBase::CollectChairDepositFee(int nOwn, int* pAvailable, int* /*pChange*/, int* pFee) {
+  int nDeposits[MAX_CHAIRS] = {};
+  for (int c = 0; c < m_nChairCount; ++c) nDeposits[c] = m_Snapshots[c].nDeposit;
+  *pFee = DepositFeeOf(nOwn, SmallestPositive(nDeposits));
   *pAvailable = nOwn - *pFee;
 }
 
