@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "platform/Profile.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char szTemplate[] = "/tmp/profile_test_XXXXXX";
+    ASSERT_NE(mkdtemp(szTemplate), nullptr);
+    m_folder = szTemplate;
+    m_path = m_folder + "/game.ini";
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+  void WriteFile(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
+  std::string ReadFile() const {
+    std::ifstream in(m_path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string Get(const char* pszSection, const char* pszKey, const char* pszDefault = "none") const {
+    char buffer[64];
+    GetPrivateProfileString(pszSection, pszKey, pszDefault, buffer, sizeof buffer, m_path.c_str());
+    return buffer;
+  }
+
+  std::string m_folder;
+  std::string m_path;
+};
+
+TEST_F(ProfileTest, ReadsSectionsAndKeysWithoutRegardToCase) {
+  WriteFile("; comment\r\n[GameSet]\r\n  Music = 1 \r\nSkin=\"blue sky\"\r\n[Other]\nMusic=7\n");
+  EXPECT_EQ(Get("GAMESET", "music"), "1");
+  EXPECT_EQ(Get("gameset", "SKIN"), "blue sky");
+  EXPECT_EQ(Get("other", "Music"), "7");
+  EXPECT_EQ(GetPrivateProfileInt("GameSet", "Music", 5, m_path.c_str()), 1u);
+}
+
+TEST_F(ProfileTest, GbkNamesCompareExactlyEvenWhenTheTrailByteIsALetter) {
+  // 0x81 0x41 and 0x81 0x61 are two different GBK characters.
+  WriteFile("[\x81\x41]\r\nkey=upper\r\n");
+  EXPECT_EQ(Get("\x81\x41", "key"), "upper");
+  EXPECT_EQ(Get("\x81\x61", "key"), "none");
+}
+
+TEST_F(ProfileTest, AnswersTheDefaultWhenAnythingIsMissing) {
+  EXPECT_EQ(Get("GameSet", "Music", "dflt  "), "dflt");  // no file; trailing blanks go
+  EXPECT_EQ(GetPrivateProfileInt("SoloAlone", "KickTime", 120, m_path.c_str()), 120u);
+  WriteFile("[GameSet]\r\nMusic=\r\nSound=x\r\n");
+  EXPECT_EQ(Get("Missing", "Music"), "none");
+  EXPECT_EQ(Get("GameSet", "Missing"), "none");
+  EXPECT_EQ(Get("GameSet", "Music"), "");
+  EXPECT_EQ(GetPrivateProfileInt("GameSet", "Music", 9, m_path.c_str()), 9u);
+  EXPECT_EQ(GetPrivateProfileInt("GameSet", "Sound", 9, m_path.c_str()), 0u);
+  char buffer[8] = "x";
+  EXPECT_EQ(GetPrivateProfileString("GameSet", "Missing", nullptr, buffer, sizeof buffer, m_path.c_str()), 0u);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(ProfileTest, ParsesIntegersAsWindowsDoes) {
+  WriteFile("[s]\r\na=42abc\r\nb=-5\r\nc= +7\r\nd=0x10\r\n");
+  EXPECT_EQ(GetPrivateProfileInt("s", "a", 0, m_path.c_str()), 42u);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("s", "b", 0, m_path.c_str())), -5);
+  EXPECT_EQ(GetPrivateProfileInt("s", "c", 0, m_path.c_str()), 7u);
+  EXPECT_EQ(GetPrivateProfileInt("s", "d", 3, m_path.c_str()), 0u);
+}
+
+TEST_F(ProfileTest, CutsTheValueToTheBuffer) {
+  WriteFile("[s]\r\nk=abcdefgh\r\n");
+  char buffer[5];
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, sizeof buffer, m_path.c_str()), 4u);
+  EXPECT_STREQ(buffer, "abcd");
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, 0, m_path.c_str()), 0u);
+}
+
+TEST_F(ProfileTest, WriteCreatesTheFileAndReadsBack) {
+  ASSERT_TRUE(WritePrivateProfileString("GAMESET", "Music", "1", m_path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("GAMESET", "Sound", "0", m_path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("Other", "Key", "v", m_path.c_str()));
+  EXPECT_EQ(ReadFile(), "[GAMESET]\r\nMusic=1\r\nSound=0\r\n[Other]\r\nKey=v\r\n");
+  EXPECT_EQ(Get("gameset", "SOUND"), "0");
+}
+
+TEST_F(ProfileTest, WriteReplacesAddsAndDeletesKeepingOtherLines) {
+  WriteFile("; settings\r\n[A]\r\nx=1\r\n\r\n[B]\ny=2\n");
+  ASSERT_TRUE(WritePrivateProfileString("a", "X", "10", m_path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("A", "z", "3", m_path.c_str()));
+  EXPECT_EQ(ReadFile(), "; settings\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\ny=2\n");
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", nullptr, m_path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, m_path.c_str()));
+  EXPECT_EQ(ReadFile(), "; settings\r\n[A]\r\nz=3\r\n\r\n");
+}
+
+TEST_F(ProfileTest, WriteRefusesLineBreaksAndAMissingFolder) {
+  EXPECT_FALSE(WritePrivateProfileString("A", "k", "1\r\n[B]", m_path.c_str()));
+  EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "1", m_path.c_str()));
+  EXPECT_FALSE(WritePrivateProfileString("A", "k", "1", (m_folder + "/no/such/x.ini").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(m_path));
+}
+
+TEST_F(ProfileTest, PathsGoThroughTheNativeForm) {
+  const std::string windowsPath = m_folder + "\\game.ini";
+  ASSERT_TRUE(WritePrivateProfileString("s", "k", "v", windowsPath.c_str()));
+  EXPECT_EQ(Get("s", "k"), "v");
+}
+
+}  // namespace
