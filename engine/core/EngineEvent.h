@@ -83,3 +83,15 @@ enum CTRL_NOTIFY_CODE : int32_t {
   CN_CLICK = 80000007,
   CN_LAST = 80000187,
 };
+
+// One node of an object's handler list: when the trigger event happens to
+// the object, evSend is delivered to its own target.
+struct EVENT_HANDLER {
+  int32_t nEvent;
+  ENGINE_EVENT evSend;
+};
+
+// The data of EV_FREE_DATA and EV_FREE_DATA2 events: the receiver frees it,
+// so it must come from this allocator and goes back to it.
+void* AllocEventData(size_t nBytes);
+void FreeEventData(void* pData);
