@@ -1,5 +1,6 @@
 #include "engine/core/EngineObject.h"
 
+#include "engine/core/CursorClip.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/IObjectModule.h"
@@ -313,7 +314,28 @@ void CEngineObject::Invalidate() {
 
 int CEngineObject::OnEvent(ENGINE_EVENT* pEvent) {
   if (!pEvent) return 1;
+  constexpr DWORD CLIP_FLAGS = OBJ_SCREEN_RECT | OBJ_CLIP_CURSOR;
   switch (pEvent->nEvent) {
+    case EV_LBUTTON_DOWN:
+      if ((GetFlags() & CLIP_FLAGS) == CLIP_FLAGS) {
+        if (ICursorClip* pClip = GetCursorClip()) {
+          m_rcSavedClip = pClip->GetClip();
+          RECT rc{};
+          GetScreenRect(&rc);
+          const POINT origin = pClip->ClientOrigin(m_pCore ? m_pCore->GetHwnd() : 0);
+          rc.left += origin.x;
+          rc.right += origin.x;
+          rc.top += origin.y;
+          rc.bottom += origin.y;
+          pClip->SetClip(rc);
+        }
+      }
+      break;
+    case EV_LBUTTON_UP:
+      if ((GetFlags() & CLIP_FLAGS) == CLIP_FLAGS) {
+        if (ICursorClip* pClip = GetCursorClip()) pClip->SetClip(m_rcSavedClip);
+      }
+      break;
     case EV_DRAG:
     case EV_MOVE_TO:
       if (pEvent->nParam != 0) {

@@ -185,4 +185,5 @@ class CEngineObject {
   std::vector<CHILD_LINK> m_children;
   std::vector<EVENT_HANDLER> m_handlers;
   std::string m_name;
+  RECT m_rcSavedClip{};  // the cursor's confinement before a press clipped it
 };

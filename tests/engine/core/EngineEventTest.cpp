@@ -1,6 +1,7 @@
 #include "engine/core/EngineEvent.h"
 
 #include "engine/core/CompositeObject.h"
+#include "engine/core/CursorClip.h"
 #include "engine/core/InputState.h"
 
 #include "FakeObjectModule.h"
@@ -165,6 +166,49 @@ TEST_F(EngineEventTest, DragMovesByThePointerDeltaUntilItIsSwitchedOff) {
   EXPECT_EQ(pObject->GetX(), 105);
   EXPECT_NE(pObject->GetHandler(EV_LBUTTON_DOWN), nullptr);
   EXPECT_NE(pObject->GetHandler(EV_LBUTTON_UP), nullptr);
+}
+
+class RecordingClip : public ICursorClip {
+ public:
+  RECT GetClip() override { return m_rcCurrent; }
+  void SetClip(const RECT& rc) override {
+    m_rcCurrent = rc;
+    ++m_nSets;
+  }
+  POINT ClientOrigin(HWND) override { return POINT{100, 50}; }
+  RECT m_rcCurrent{0, 0, 1920, 1080};
+  int m_nSets = 0;
+};
+
+TEST_F(EngineEventTest, PressClipsTheCursorToTheScreenRectUntilRelease) {
+  RecordingClip clip;
+  ICursorClip* pOld = SetCursorClip(&clip);
+  CEngineObject* pObject = Make();
+  pObject->EnableDrag(1);
+  pObject->EnableDrag(0);  // the button handlers, and so the clipping, stay
+  pObject->SetScreenRect(RECT{10, 20, 30, 40});
+  pObject->AddFlags(OBJ_CLIP_CURSOR);
+
+  auto deliver = [&](int nCode) {
+    int nCursor = 0;
+    while (ENGINE_EVENT* pHandler = pObject->FindHandler(nCode, &nCursor)) {
+      ENGINE_EVENT copy = *pHandler;
+      m_pModule->Dispatch(&copy);
+    }
+  };
+  deliver(EV_LBUTTON_DOWN);
+  EXPECT_EQ(clip.m_rcCurrent.left, 110);  // shifted by the client origin
+  EXPECT_EQ(clip.m_rcCurrent.top, 70);
+  EXPECT_EQ(clip.m_rcCurrent.right, 130);
+  EXPECT_EQ(clip.m_rcCurrent.bottom, 90);
+  deliver(EV_LBUTTON_UP);
+  EXPECT_EQ(clip.m_rcCurrent.right, 1920);  // back to what it was
+  EXPECT_EQ(clip.m_nSets, 2);
+
+  pObject->RemoveFlags(OBJ_CLIP_CURSOR);
+  deliver(EV_LBUTTON_DOWN);
+  EXPECT_EQ(clip.m_nSets, 2);
+  SetCursorClip(pOld);
 }
 
 TEST_F(EngineEventTest, ShowHideEventsAndForwardingToLinkedChildren) {

@@ -110,6 +110,16 @@ TEST_F(GameCoreTest, GuardedModuleThatThrowsIsDisabledWhileLaterModulesTick) {
   EXPECT_EQ(m_core->GetLockDepth(), 0);
 }
 
+TEST_F(GameCoreTest, UnguardedModuleFaultIsNotCaughtButLeavesTheCoreUnlocked) {
+  std::shared_ptr<ModuleProbe> probe;
+  FakeModule* pModule = Load(MODULE_ID_OBJECT, &probe, FALSE);
+  pModule->m_bThrows = true;
+  EXPECT_THROW(Tick(), std::runtime_error);
+  EXPECT_EQ(m_core->GetLockDepth(), 0);
+  EXPECT_TRUE(pModule->IsEnabled());
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 TEST_F(GameCoreTest, SentMessagesArriveAtOncePostedOnesOnATick) {
   std::shared_ptr<ModuleProbe> probe;
   FakeModule* pModule = Load(MODULE_ID_OBJECT, &probe);
