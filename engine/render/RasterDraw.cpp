@@ -1,5 +1,6 @@
 #include "engine/render/RasterDraw.h"
 
+#include "engine/core/EngineLog.h"
 #include "engine/render/RasterBlit.h"
 #include "engine/render/RasterPixel.h"
 #include "engine/render/RasterScale.h"
@@ -84,7 +85,7 @@ void RasterDrawImage(RASTER_SURFACE& target, DRAW_ITEM& item, IMAGE_DATA image, 
   std::unique_ptr<void, FreeDeleter> scaled;
   const bool bPalette = (dwFlags & IMG_INDEXED) != 0;
   if (bPalette && image.pPalette == nullptr) {
-    // TODO-LOG
+    GameLog("256color pic without rgbquad!");
     return;
   }
   if (bScale) {
