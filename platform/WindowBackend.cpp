@@ -1,0 +1,72 @@
+#include "platform/WindowBackend.h"
+
+#include "platform/Message.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::atomic<CWindowBackend*> g_pBackend{nullptr};
+std::atomic<DWORD> g_dwUiThread{0};
+
+struct NATIVE_WORK {
+  std::mutex lock;
+  std::deque<std::function<void(CWindowBackend&)>> pending;
+};
+
+NATIVE_WORK& Work() {
+  static NATIVE_WORK* s_pWork = new NATIVE_WORK;
+  return *s_pWork;
+}
+
+}  // namespace
+
+CWindowBackend* CurrentWindowBackend() { return g_pBackend.load(); }
+
+bool IsUiThread() { return g_dwUiThread.load() == GetCurrentThreadId(); }
+
+DWORD UiThreadId() { return g_dwUiThread.load(); }
+
+void RunOnUiThread(std::function<void(CWindowBackend&)> fn) {
+  CWindowBackend* pBackend = g_pBackend.load();
+  if (pBackend == nullptr) return;
+  if (IsUiThread()) {
+    fn(*pBackend);
+    return;
+  }
+  {
+    std::lock_guard lock(Work().lock);
+    Work().pending.push_back(std::move(fn));
+  }
+  pBackend->Wake();
+}
+
+void ServiceWindowBackend() {
+  CWindowBackend* pBackend = g_pBackend.load();
+  if (pBackend == nullptr || !IsUiThread()) return;
+  std::deque<std::function<void(CWindowBackend&)>> pending;
+  {
+    std::lock_guard lock(Work().lock);
+    pending.swap(Work().pending);
+  }
+  for (auto& fn : pending) fn(*pBackend);
+  pBackend->PumpEvents();
+}
+
+ScopedWindowBackend::ScopedWindowBackend(CWindowBackend& backend) {
+  g_dwUiThread = GetCurrentThreadId();
+  g_pBackend = &backend;
+}
+
+ScopedWindowBackend::~ScopedWindowBackend() {
+  g_pBackend = nullptr;
+  g_dwUiThread = 0;
+  std::lock_guard lock(Work().lock);
+  Work().pending.clear();
+}
+
+}  // namespace platform
