@@ -122,13 +122,13 @@ void CSdlWindowBackend::Close() {
   m_bOpen = false;
 }
 
-SDL_Window* CSdlWindowBackend::Find(HWND hWnd) const {
+SDL_Window* CSdlWindowBackend::GetSdlWindow(HWND hWnd) const {
   const auto it = m_windows.find(hWnd);
   return it == m_windows.end() ? nullptr : it->second;
 }
 
 BOOL CSdlWindowBackend::CreateNative(HWND hWnd, const NATIVE_WINDOW& window) {
-  if (!m_bOpen || Find(hWnd) != nullptr) return FALSE;
+  if (!m_bOpen || GetSdlWindow(hWnd) != nullptr) return FALSE;
   Uint32 nFlags = SDL_WINDOW_HIDDEN;
   if ((window.dwStyle & WS_CAPTION) != WS_CAPTION) nFlags |= SDL_WINDOW_BORDERLESS;
   if ((window.dwStyle & WS_THICKFRAME) != 0) nFlags |= SDL_WINDOW_RESIZABLE;
@@ -144,7 +144,7 @@ BOOL CSdlWindowBackend::CreateNative(HWND hWnd, const NATIVE_WINDOW& window) {
 }
 
 void CSdlWindowBackend::DestroyNative(HWND hWnd) {
-  SDL_Window* pWindow = Find(hWnd);
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow == nullptr) return;
   m_byId.erase(SDL_GetWindowID(pWindow));
   m_windows.erase(hWnd);
@@ -152,7 +152,7 @@ void CSdlWindowBackend::DestroyNative(HWND hWnd) {
 }
 
 void CSdlWindowBackend::ShowNative(HWND hWnd, int nCmdShow) {
-  SDL_Window* pWindow = Find(hWnd);
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow == nullptr) return;
   if (nCmdShow == SW_HIDE) {
     SDL_HideWindow(pWindow);
@@ -165,19 +165,19 @@ void CSdlWindowBackend::ShowNative(HWND hWnd, int nCmdShow) {
 }
 
 void CSdlWindowBackend::MoveNative(HWND hWnd, const RECT& rcWindow) {
-  SDL_Window* pWindow = Find(hWnd);
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow == nullptr) return;
   SDL_SetWindowPosition(pWindow, rcWindow.left, rcWindow.top);
   SDL_SetWindowSize(pWindow, std::max(1, rcWindow.right - rcWindow.left), std::max(1, rcWindow.bottom - rcWindow.top));
 }
 
 void CSdlWindowBackend::SetNativeTitle(HWND hWnd, const char* pszTitle) {
-  SDL_Window* pWindow = Find(hWnd);
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow != nullptr) SDL_SetWindowTitle(pWindow, platform::GbkToUtf8(pszTitle).c_str());
 }
 
 void CSdlWindowBackend::Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) {
-  SDL_Window* pWindow = Find(hWnd);
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow == nullptr) return;
   SDL_Surface* pTarget = SDL_GetWindowSurface(pWindow);
   if (pTarget == nullptr) return;
@@ -197,7 +197,7 @@ void CSdlWindowBackend::Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth,
 
 BOOL CSdlWindowBackend::ReadPresentedPixels(HWND hWnd, std::vector<DWORD>* pPixels, int32_t* pWidth,
                                             int32_t* pHeight) {
-  SDL_Window* pWindow = Find(hWnd);
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
   SDL_Surface* pSurface = pWindow == nullptr ? nullptr : SDL_GetWindowSurface(pWindow);
   if (pSurface == nullptr) return FALSE;
   pPixels->assign(static_cast<size_t>(pSurface->w) * pSurface->h, 0);

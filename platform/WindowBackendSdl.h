@@ -26,6 +26,8 @@ class CSdlWindowBackend final : public CWindowBackend {
   // Starts SDL's video; FALSE when no display can be opened.
   BOOL Open();
   void Close();
+  // The SDL window of a shown window, for what this layer does not wrap.
+  SDL_Window* GetSdlWindow(HWND hWnd) const;
 
   BOOL CreateNative(HWND hWnd, const NATIVE_WINDOW& window) override;
   void DestroyNative(HWND hWnd) override;
@@ -42,7 +44,6 @@ class CSdlWindowBackend final : public CWindowBackend {
   void Wake() override;
 
  private:
-  SDL_Window* Find(HWND hWnd) const;
   void Handle(const SDL_Event& event);
 
   bool m_bOpen = false;
