@@ -1,6 +1,7 @@
 #include "platform/WindowBackend.h"
 
 #include "platform/Message.h"
+#include "platform/MessageQueue.h"
 
 #include <atomic>
 #include <deque>
@@ -42,7 +43,13 @@ void RunOnUiThread(std::function<void(CWindowBackend&)> fn) {
     std::lock_guard lock(Work().lock);
     Work().pending.push_back(std::move(fn));
   }
-  pBackend->Wake();
+  // Wakes the UI thread's pump whether it waits in the backend or on its queue.
+  const std::shared_ptr<CMessageQueue> pUiQueue = CMessageQueue::ForThread(g_dwUiThread.load());
+  if (pUiQueue != nullptr) {
+    pUiQueue->Wake();
+  } else {
+    pBackend->Wake();
+  }
 }
 
 void ServiceWindowBackend() {

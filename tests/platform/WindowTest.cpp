@@ -1,5 +1,8 @@
 #include "tests/platform/WindowTestSupport.h"
 
+#include <condition_variable>
+#include <thread>
+
 namespace {
 
 using testwindow::Messages;
@@ -201,6 +204,73 @@ TEST_F(WindowTest, MessageBoxIsRecordedAndAnswered) {
   EXPECT_EQ(boxes[0].hWnd, hWnd);
   EXPECT_EQ(boxes[0].strText, "该程序必须从游戏大厅中启动");
   EXPECT_EQ(boxes[0].nType, MB_YESNO | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+namespace {
+
+class WindowOfAnotherThreadTest : public testwindow::WindowFixture {};
+
+TEST_F(WindowOfAnotherThreadTest, IsShownByTheUiThreadAndKeepsItsMessagesOnItsOwnThread) {
+  MSG msg{};
+  PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE);  // the UI thread's queue exists
+  testwindow::g_hook = [](HWND h, UINT nMsg, WPARAM, LPARAM, LRESULT*) {
+    if (nMsg != WM_PAINT) return false;
+    PAINTSTRUCT ps{};
+    BeginPaint(h, &ps);
+    WINDOW_PIXELS pixels{};
+    platform::GetWindowPixels(h, &pixels);
+    std::fill(pixels.pBits, pixels.pBits + pixels.nWidth * pixels.nHeight, 0xFF123456u);
+    EndPaint(h, &ps);
+    return true;
+  };
+  std::mutex lock;
+  std::condition_variable cv;
+  int nStep = 0;
+  HWND hWnd = 0;
+  DWORD dwOwner = 0;
+  const auto Await = [&](int n) {
+    std::unique_lock guard(lock);
+    cv.wait(guard, [&] { return nStep >= n; });
+  };
+  const auto Advance = [&](int n) {
+    std::lock_guard guard(lock);
+    nStep = n;
+    cv.notify_all();
+  };
+  std::thread owner([&] {
+    // A wait box: its state and its painting stay on its own thread.
+    hWnd = CreateWindowEx(0, testwindow::PLAIN_CLASS, "wait", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10, 0, nullptr);
+    dwOwner = GetCurrentThreadId();
+    Pump();
+    Advance(1);
+    Await(2);
+    Pump();
+    DestroyWindow(hWnd);
+    Advance(3);
+  });
+  Await(1);
+  CHeadlessWindowBackend::NATIVE_STATE native;
+  EXPECT_FALSE(m_backend.GetNative(hWnd, &native)) << "native work waits for the UI thread";
+  platform::ServiceWindowBackend();
+  ASSERT_TRUE(m_backend.GetNative(hWnd, &native));
+  EXPECT_TRUE(native.bVisible);
+  ASSERT_EQ(native.nWidth, 20);
+  EXPECT_EQ(native.frame[5 * 20 + 5], 0xFF123456u);
+
+  Take({});
+  m_backend.InjectMouseMove(hWnd, 3, 4);
+  EXPECT_EQ(Pump(), 0) << "its input is queued on its own thread";
+  Advance(2);
+  Await(3);
+  owner.join();
+  const auto log = Take();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].nMsg, static_cast<UINT>(WM_MOUSEMOVE));
+  EXPECT_EQ(log[0].dwThread, dwOwner);
+  platform::ServiceWindowBackend();
+  EXPECT_FALSE(m_backend.GetNative(hWnd, &native));
 }
 
 }  // namespace
