@@ -6,6 +6,7 @@
 #include "platform/WindowTable.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -175,14 +176,15 @@ BOOL CMessageQueue::Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT
     ServiceSent();
 
     uint64_t nWaitMs = UINT64_MAX;
+    std::vector<POSTED> stale;
+    bool bFound = false;
     {
       std::unique_lock lock(m_lock);
       for (auto it = m_posted.begin(); it != m_posted.end();) {
         if (it->msg.hwnd != 0 && CWindowTable::Instance().ProcForThread(it->msg.hwnd, m_dwThreadId) == nullptr) {
           // Posted while its window was being destroyed: no one will receive it.
-          const POSTED stale = *it;
+          stale.push_back(*it);
           it = m_posted.erase(it);
-          if (stale.pfnFree != nullptr) stale.pfnFree(stale.msg.wParam, stale.msg.lParam);
           continue;
         }
         if (!Passes(it->msg, hFilter, nMin, nMax)) {
@@ -191,14 +193,19 @@ BOOL CMessageQueue::Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT
         }
         *pMsg = it->msg;
         if (bRemove) m_posted.erase(it);  // the records now belong to the receiver
-        return TRUE;
+        bFound = true;
+        break;
       }
-      if (m_bQuit) {
+      if (!bFound && m_bQuit) {
         *pMsg = MakeMessage(0, WM_QUIT, static_cast<WPARAM>(m_nExitCode), 0);
         if (bRemove) m_bQuit = false;
-        return TRUE;
+        bFound = true;
       }
     }
+    for (const POSTED& posted : stale) {
+      if (posted.pfnFree != nullptr) posted.pfnFree(posted.msg.wParam, posted.msg.lParam);
+    }
+    if (bFound) return TRUE;
 
     const MSG probe{hFilter, WM_PAINT, 0, 0, 0, POINT{}};
     if (Passes(probe, 0, nMin, nMax)) {

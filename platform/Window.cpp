@@ -326,32 +326,29 @@ BOOL MoveWindow(HWND hWnd, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight
 }
 
 BOOL GetWindowRect(HWND hWnd, RECT* pRect) {
-  return CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) { *pRect = entry.rcWindow; }) ? TRUE : FALSE;
+  const bool bFound = CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) { *pRect = entry.rcWindow; });
+  return bFound ? TRUE : FALSE;
 }
 
 BOOL GetClientRect(HWND hWnd, RECT* pRect) {
-  return CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) { *pRect = ClientRectOf(entry); }) ? TRUE
-                                                                                                         : FALSE;
+  const bool bFound = CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) { *pRect = ClientRectOf(entry); });
+  return bFound ? TRUE : FALSE;
 }
 
 BOOL ScreenToClient(HWND hWnd, POINT* pPoint) {
-  return CWindowTable::Instance().With(hWnd,
-                                       [&](WINDOW_ENTRY& entry) {
-                                         pPoint->x -= entry.rcWindow.left;
-                                         pPoint->y -= entry.rcWindow.top;
-                                       })
-             ? TRUE
-             : FALSE;
+  RECT rc{};
+  if (!GetWindowRect(hWnd, &rc)) return FALSE;
+  pPoint->x -= rc.left;
+  pPoint->y -= rc.top;
+  return TRUE;
 }
 
 BOOL ClientToScreen(HWND hWnd, POINT* pPoint) {
-  return CWindowTable::Instance().With(hWnd,
-                                       [&](WINDOW_ENTRY& entry) {
-                                         pPoint->x += entry.rcWindow.left;
-                                         pPoint->y += entry.rcWindow.top;
-                                       })
-             ? TRUE
-             : FALSE;
+  RECT rc{};
+  if (!GetWindowRect(hWnd, &rc)) return FALSE;
+  pPoint->x += rc.left;
+  pPoint->y += rc.top;
+  return TRUE;
 }
 
 BOOL InvalidateRect(HWND hWnd, const RECT* pRect, BOOL bErase) {
@@ -371,20 +368,18 @@ BOOL InvalidateRect(HWND hWnd, const RECT* pRect, BOOL bErase) {
 }
 
 BOOL ValidateRect(HWND hWnd, const RECT* pRect) {
-  return CWindowTable::Instance().With(hWnd,
-                                       [&](WINDOW_ENTRY& entry) {
-                                         // The invalid area is one rectangle: only a rectangle that
-                                         // covers it validates it.
-                                         if (pRect == nullptr || IsRectEmptyValue(entry.rcUpdate) ||
-                                             (pRect->left <= entry.rcUpdate.left && pRect->top <= entry.rcUpdate.top &&
-                                              pRect->right >= entry.rcUpdate.right &&
-                                              pRect->bottom >= entry.rcUpdate.bottom)) {
-                                           entry.rcUpdate = RECT{};
-                                           entry.bErase = false;
-                                         }
-                                       })
-             ? TRUE
-             : FALSE;
+  const bool bFound = CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) {
+    // The invalid area is one rectangle: only a rectangle that covers it
+    // validates it.
+    const RECT& rcUpdate = entry.rcUpdate;
+    if (pRect == nullptr || IsRectEmptyValue(rcUpdate) ||
+        (pRect->left <= rcUpdate.left && pRect->top <= rcUpdate.top && pRect->right >= rcUpdate.right &&
+         pRect->bottom >= rcUpdate.bottom)) {
+      entry.rcUpdate = RECT{};
+      entry.bErase = false;
+    }
+  });
+  return bFound ? TRUE : FALSE;
 }
 
 BOOL GetUpdateRect(HWND hWnd, RECT* pRect, BOOL /*bErase*/) {
@@ -430,27 +425,26 @@ namespace platform {
 BOOL GetWindowPixels(HWND hWnd, WINDOW_PIXELS* pPixels) {
   *pPixels = WINDOW_PIXELS{};
   if (!IsOwnWindow(hWnd)) return FALSE;
-  return CWindowTable::Instance().With(hWnd,
-                                       [&](WINDOW_ENTRY& entry) {
-                                         const RECT rc = ClientRectOf(entry);
-                                         if (entry.nPixelWidth != rc.right || entry.nPixelHeight != rc.bottom) {
-                                           std::vector<DWORD> pixels(static_cast<size_t>(rc.right) * rc.bottom);
-                                           const int32_t nRows = std::min(entry.nPixelHeight, rc.bottom);
-                                           const int32_t nCols = std::min(entry.nPixelWidth, rc.right);
-                                           for (int32_t y = 0; y < nRows; ++y) {
-                                             std::copy_n(entry.pixels.begin() + y * entry.nPixelWidth, nCols,
-                                                         pixels.begin() + y * rc.right);
-                                           }
-                                           entry.pixels.swap(pixels);
-                                           entry.nPixelWidth = rc.right;
-                                           entry.nPixelHeight = rc.bottom;
-                                         }
-                                         pPixels->pBits = entry.pixels.data();
-                                         pPixels->nWidth = entry.nPixelWidth;
-                                         pPixels->nHeight = entry.nPixelHeight;
-                                       })
-             ? TRUE
-             : FALSE;
+  const bool bFound = CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) {
+    const RECT rc = ClientRectOf(entry);
+    if (entry.nPixelWidth != rc.right || entry.nPixelHeight != rc.bottom) {
+      // Keep what was drawn where the old and new sizes overlap.
+      std::vector<DWORD> pixels(static_cast<size_t>(rc.right) * rc.bottom);
+      const int32_t nRows = std::min(entry.nPixelHeight, rc.bottom);
+      const int32_t nCols = std::min(entry.nPixelWidth, rc.right);
+      for (int32_t y = 0; y < nRows; ++y) {
+        std::copy_n(entry.pixels.begin() + static_cast<ptrdiff_t>(y) * entry.nPixelWidth, nCols,
+                    pixels.begin() + static_cast<ptrdiff_t>(y) * rc.right);
+      }
+      entry.pixels.swap(pixels);
+      entry.nPixelWidth = rc.right;
+      entry.nPixelHeight = rc.bottom;
+    }
+    pPixels->pBits = entry.pixels.data();
+    pPixels->nWidth = entry.nPixelWidth;
+    pPixels->nHeight = entry.nPixelHeight;
+  });
+  return bFound ? TRUE : FALSE;
 }
 
 BOOL PresentWindowPixels(HWND hWnd, const RECT* pRect) {

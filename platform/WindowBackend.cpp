@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <deque>
+#include <iterator>
 #include <mutex>
 
 namespace platform {
@@ -25,6 +26,28 @@ NATIVE_WORK& Work() {
 }
 
 }  // namespace
+
+int MessageBoxButtons(UINT nType, int anButtons[3]) {
+  static constexpr int BUTTONS[][3] = {
+      {IDOK, 0, 0},           {IDOK, IDCANCEL, 0}, {IDABORT, IDRETRY, IDIGNORE},
+      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},   {IDRETRY, IDCANCEL, 0},
+  };
+  const UINT nSet = nType & MB_TYPEMASK;
+  const int* pSet = nSet < std::size(BUTTONS) ? BUTTONS[nSet] : BUTTONS[0];
+  int nCount = 0;
+  while (nCount < 3 && pSet[nCount] != 0) {
+    anButtons[nCount] = pSet[nCount];
+    ++nCount;
+  }
+  return nCount;
+}
+
+int MessageBoxDefaultButton(UINT nType) {
+  int anButtons[3];
+  const int nCount = MessageBoxButtons(nType, anButtons);
+  const int nDefault = static_cast<int>((nType & MB_DEFMASK) >> 8);
+  return anButtons[nDefault < nCount ? nDefault : 0];
+}
 
 CWindowBackend* CurrentWindowBackend() { return g_pBackend.load(); }
 

@@ -60,6 +60,12 @@ class CWindowBackend {
 
 namespace platform {
 
+// The answers of a message box's buttons, left to right, for the MB_ button
+// set of nType; answers how many (1 to 3). An unknown set is MB_OK.
+int MessageBoxButtons(UINT nType, int anButtons[3]);
+// The button that Return presses: MB_DEFBUTTON2 or 3 when that button exists.
+int MessageBoxDefaultButton(UINT nType);
+
 // The backend in force, or null when none is installed.
 CWindowBackend* CurrentWindowBackend();
 bool IsUiThread();

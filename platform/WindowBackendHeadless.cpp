@@ -3,24 +3,6 @@
 #include "platform/WindowInput.h"
 #include "platform/WindowTable.h"
 
-#include <algorithm>
-
-namespace {
-
-// The button a box answers with when nothing else was chosen.
-int DefaultAnswer(UINT nType) {
-  static constexpr int BUTTONS[][3] = {
-      {IDOK, 0, 0},       {IDOK, IDCANCEL, 0}, {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},   {IDRETRY, IDCANCEL, 0},
-  };
-  const UINT nSet = nType & MB_TYPEMASK;
-  if (nSet >= std::size(BUTTONS)) return IDOK;
-  const UINT nDefault = std::min<UINT>((nType & MB_DEFMASK) >> 8, 2);
-  const int nAnswer = BUTTONS[nSet][nDefault];
-  return nAnswer != 0 ? nAnswer : BUTTONS[nSet][0];
-}
-
-}  // namespace
 
 BOOL CHeadlessWindowBackend::CreateNative(HWND hWnd, const NATIVE_WINDOW& window) {
   std::lock_guard lock(m_lock);
@@ -100,7 +82,7 @@ void CHeadlessWindowBackend::CaptureMouse(BOOL bCapture) {
 int CHeadlessWindowBackend::ShowMessageBox(HWND hWnd, const char* pszText, const char* pszCaption, UINT nType) {
   std::lock_guard lock(m_lock);
   m_boxes.push_back(MESSAGE_BOX{hWnd, pszText, pszCaption, nType});
-  return m_nAnswer != 0 ? m_nAnswer : DefaultAnswer(nType);
+  return m_nAnswer != 0 ? m_nAnswer : platform::MessageBoxDefaultButton(nType);
 }
 
 bool CHeadlessWindowBackend::GetNative(HWND hWnd, NATIVE_STATE* pState) {

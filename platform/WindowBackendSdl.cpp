@@ -228,21 +228,18 @@ void CSdlWindowBackend::CaptureMouse(BOOL bCapture) {
 }
 
 int CSdlWindowBackend::ShowMessageBox(HWND /*hWnd*/, const char* pszText, const char* pszCaption, UINT nType) {
-  static constexpr int BUTTONS[][3] = {
-      {IDOK, 0, 0},           {IDOK, IDCANCEL, 0}, {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},   {IDRETRY, IDCANCEL, 0},
-  };
   static constexpr const char* NAMES[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
-  const UINT nSet = std::min<UINT>(nType & MB_TYPEMASK, std::size(BUTTONS) - 1);
-  const UINT nDefault = (nType & MB_DEFMASK) >> 8;
+  int anIds[3];
+  const int nButtons = platform::MessageBoxButtons(nType, anIds);
+  const int nDefault = platform::MessageBoxDefaultButton(nType);
+  // Escape answers Cancel where there is one, else the last button (No).
+  const int nEscape = anIds[nButtons - 1];
   SDL_MessageBoxButtonData buttons[3]{};
-  int nButtons = 0;
-  for (int i = 0; i < 3 && BUTTONS[nSet][i] != 0; ++i) {
-    const int nId = BUTTONS[nSet][i];
+  for (int i = 0; i < nButtons; ++i) {
     Uint32 nFlags = 0;
-    if (static_cast<UINT>(i) == nDefault) nFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (nId == IDCANCEL || (nId == IDNO && nSet == 4)) nFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    buttons[nButtons++] = SDL_MessageBoxButtonData{nFlags, nId, NAMES[nId]};
+    if (anIds[i] == nDefault) nFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (anIds[i] == nEscape) nFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons[i] = SDL_MessageBoxButtonData{nFlags, anIds[i], NAMES[anIds[i]]};
   }
   Uint32 nFlags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
   const UINT nIcon = nType & MB_ICONMASK;
@@ -255,7 +252,7 @@ int CSdlWindowBackend::ShowMessageBox(HWND /*hWnd*/, const char* pszText, const 
   int nAnswer = 0;
   if (SDL_ShowMessageBox(&data, &nAnswer) != 0) return 0;
   // Closing the box without a button answers as Escape would.
-  if (nAnswer == -1) nAnswer = nButtons > 1 ? buttons[nButtons - 1].buttonid : buttons[0].buttonid;
+  if (nAnswer == -1) nAnswer = nEscape;
   return nAnswer;
 }
 
