@@ -16,8 +16,9 @@
 // draws into the window's 32-bit client buffer (GetWindowPixels) between
 // BeginPaint and EndPaint, and EndPaint shows the painted area.
 //
-// Every call here except IsWindow, the rectangle queries and InvalidateRect
-// belongs to the window's owner thread; the others fail elsewhere.
+// DestroyWindow, ShowWindow, MoveWindow, BeginPaint, EndPaint and the pixel
+// functions belong to the window's owner thread and fail on any other; the
+// rest may be called from any thread.
 #pragma once
 
 #include "platform/Message.h"

@@ -167,18 +167,22 @@ TEST_F(WindowTest, HiddenAndMinimisedWindowsAreNotPaintedUntilShown) {
   EXPECT_EQ(log[0].lParam, MAKELPARAM(200, 150));
 }
 
-TEST_F(WindowTest, NativeResizeMakesANewClientBufferOfTheNewSize) {
+TEST_F(WindowTest, NativeResizeGrowsTheClientBufferKeepingItsPixels) {
   const HWND hWnd = Create();
   Pump();
   Take({});
+  WINDOW_PIXELS pixels{};
+  ASSERT_TRUE(platform::GetWindowPixels(hWnd, &pixels));
+  pixels.pBits[5 * pixels.nWidth + 7] = 0xFFABCDEFu;
   m_backend.InjectResize(hWnd, 320, 240);
   const auto log = Take();
   ASSERT_EQ(Messages(log), std::vector<UINT>{WM_SIZE});
   EXPECT_EQ(log[0].lParam, MAKELPARAM(320, 240));
-  WINDOW_PIXELS pixels{};
   ASSERT_TRUE(platform::GetWindowPixels(hWnd, &pixels));
   EXPECT_EQ(pixels.nWidth, 320);
   EXPECT_EQ(pixels.nHeight, 240);
+  EXPECT_EQ(pixels.pBits[5 * 320 + 7], 0xFFABCDEFu) << "what was drawn stays";
+  EXPECT_EQ(pixels.pBits[200 * 320 + 300], 0u);
   m_backend.InjectResize(hWnd, 320, 240);
   EXPECT_TRUE(Take().empty()) << "the same size again changes nothing";
 }
