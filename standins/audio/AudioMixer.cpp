@@ -12,7 +12,6 @@ namespace {
 
 // Output block of SDL, in sample frames: about 23 ms at 44100 Hz.
 constexpr int OUTPUT_FRAMES = 1024;
-constexpr int MAX_DEVICE = 1;  // -1 and 1 both mean the default output
 
 }  // namespace
 
