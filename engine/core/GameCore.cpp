@@ -162,8 +162,21 @@ void GameCore::ReportFault(IModule* pModule) {
 }
 
 void GameCore::Run() {
-  Lock();
-  ++m_nRunDepth;
+  // Balanced even when an unguarded module lets an exception out of its tick.
+  struct RunScope {
+    GameCore& core;
+    explicit RunScope(GameCore& c) : core(c) {
+      core.Lock();
+      ++core.m_nRunDepth;
+    }
+    ~RunScope() {
+      if (--core.m_nRunDepth == 0) {
+        std::vector<std::unique_ptr<IModule>> unloaded = std::move(core.m_unloaded);
+        for (std::unique_ptr<IModule>& p : unloaded) p->Release();
+      }
+      core.Unlock();
+    }
+  } scope(*this);
   const DWORD dwNow = GetTime();
 
   // Modules may load or unload modules while they tick: walk a snapshot and
@@ -197,12 +210,6 @@ void GameCore::Run() {
     it = m_pending.erase(it);
     OnCoreMessage(message.nMsg, message.pParam1, message.nParam2);
   }
-
-  if (--m_nRunDepth == 0) {
-    std::vector<std::unique_ptr<IModule>> unloaded = std::move(m_unloaded);
-    for (std::unique_ptr<IModule>& p : unloaded) p->Release();
-  }
-  Unlock();
 }
 
 BOOL GameCore::SendModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t nParam2) {

@@ -110,6 +110,16 @@ TEST_F(GameCoreTest, GuardedModuleThatThrowsIsDisabledWhileLaterModulesTick) {
   EXPECT_EQ(m_core->GetLockDepth(), 0);
 }
 
+TEST_F(GameCoreTest, UnguardedModuleFaultIsNotCaughtButLeavesTheCoreUnlocked) {
+  std::shared_ptr<ModuleProbe> probe;
+  FakeModule* pModule = Load(MODULE_ID_OBJECT, &probe, FALSE);
+  pModule->m_bThrows = true;
+  EXPECT_THROW(Tick(), std::runtime_error);
+  EXPECT_EQ(m_core->GetLockDepth(), 0);
+  EXPECT_TRUE(pModule->IsEnabled());
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 TEST_F(GameCoreTest, SentMessagesArriveAtOncePostedOnesOnATick) {
   std::shared_ptr<ModuleProbe> probe;
   FakeModule* pModule = Load(MODULE_ID_OBJECT, &probe);
@@ -309,6 +319,15 @@ TEST_F(GameCoreTest, TimeFollowsTheInjectedClockFromTheCoreStart) {
   EXPECT_EQ(m_core->GetTime(), 0u);
   m_clock.Advance(250);
   EXPECT_EQ(m_core->GetTime(), 250u);
+}
+
+TEST_F(GameCoreTest, ClockFallsBackToTheTickCountWhenTheCounterGoesBack) {
+  m_clock.Advance(500);
+  EXPECT_EQ(m_core->GetTime(), 500u);
+  m_clock.Set(1200);  // the counter now reads below what was returned
+  EXPECT_EQ(m_core->GetTime(), 200u);
+  m_clock.Set(1300);  // compared with the value just returned
+  EXPECT_EQ(m_core->GetTime(), 300u);
 }
 
 class StandardFactory : public IModuleFactory {
