@@ -14,7 +14,7 @@
 
 struct ENGINE_EVENT {
   int32_t nTargetId;  // object whose OnEvent receives it; 0 is never an id
-  int32_t nEvent;     // ENGINE_EVENT_CODE or CTRL_NOTIFY_CODE
+  int32_t nEvent;     // an engine event code, or a control's notification code (80000001 on)
   void* pParam;       // meaning per code; never owned by a handler
   intptr_t nParam;    // meaning per code; input events: the INPUT_STATE copy when left 0
 
@@ -75,14 +75,6 @@ enum ENGINE_EVENT_CODE : int32_t {
 inline constexpr int32_t EV_INPUT_FIRST = EV_MOUSE_ENTER;
 inline constexpr int32_t EV_INPUT_LAST = EV_FOCUS_LOST;
 constexpr bool IsInputEvent(int32_t nCode) { return nCode >= EV_INPUT_FIRST && nCode <= EV_INPUT_LAST; }
-
-// Notification codes that controls and panels send to their listeners; the
-// click is the one the engine itself names.
-enum CTRL_NOTIFY_CODE : int32_t {
-  CN_FIRST = 80000001,
-  CN_CLICK = 80000007,
-  CN_LAST = 80000187,
-};
 
 // One node of an object's handler list: when the trigger event happens to
 // the object, evSend is delivered to its own target.

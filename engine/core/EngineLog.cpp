@@ -44,6 +44,13 @@ void WriteLine(const std::string& path, int nOpenFlags, const char* pszLineForma
   ::close(fd);
 }
 
+// The message of a printf-style call, cut to LOG_MESSAGE_SIZE - 1 bytes.
+std::string FormatMessage(const char* pszFormat, va_list args) {
+  char szMessage[LOG_MESSAGE_SIZE];
+  std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+  return szMessage;
+}
+
 std::string DailyLogPath() {
   SYSTEMTIME st{};
   GetLocalTime(&st);
@@ -55,23 +62,21 @@ std::string DailyLogPath() {
 }  // namespace
 
 void GameLog(const char* pszFormat, ...) {
-  char szMessage[LOG_MESSAGE_SIZE];
   va_list args;
   va_start(args, pszFormat);
-  std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+  const std::string message = FormatMessage(pszFormat, args);
   va_end(args);
-  WriteLine(DailyLogPath(), O_APPEND, DAILY_LINE_FORMAT, szMessage);
+  WriteLine(DailyLogPath(), O_APPEND, DAILY_LINE_FORMAT, message.c_str());
 }
 
 void RestartRunLog() { WriteLine(MakeExePath(RUN_LOG_NAME), O_TRUNC, RUN_LINE_FORMAT, "GameCore Start"); }
 
 void WriteRunLog(const char* pszFormat, ...) {
-  char szMessage[LOG_MESSAGE_SIZE];
   va_list args;
   va_start(args, pszFormat);
-  std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+  const std::string message = FormatMessage(pszFormat, args);
   va_end(args);
-  WriteLine(MakeExePath(RUN_LOG_NAME), O_APPEND, RUN_LINE_FORMAT, szMessage);
+  WriteLine(MakeExePath(RUN_LOG_NAME), O_APPEND, RUN_LINE_FORMAT, message.c_str());
 }
 
 void ShowLastError(const char* pszText) {

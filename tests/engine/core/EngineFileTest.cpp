@@ -21,6 +21,9 @@ class EngineFileTest : public ::testing::Test {
 TEST_F(EngineFileTest, ExePathsAreBesideTheExecutable) {
   EXPECT_EQ(GetExeDir(), m_folder.Path() + "/");
   EXPECT_EQ(MakeExePath("skins\\a.jqr"), m_folder.Path() + "/skins\\a.jqr");
+  m_folder.Write("VeLtSvr.ini", "");
+  EXPECT_TRUE(FileExistsInExeDir("VeLtSvr.ini"));
+  EXPECT_FALSE(FileExistsInExeDir("other.ini"));
 }
 
 TEST_F(EngineFileTest, LoadFileDataAddsATerminatingZeroAndKeepsThePath) {

@@ -1,5 +1,9 @@
 #include "engine/core/EngineLog.h"
 
+#include "engine/core/EngineMessageBox.h"
+
+#include <cerrno>
+
 #include "TempFolder.h"
 
 namespace {
@@ -51,6 +55,22 @@ TEST_F(EngineLogTest, GbkTextIsWrittenAsItsBytes) {
   const std::string log = m_folder.Read("Game20141223.log");
   // "模块" in GBK.
   EXPECT_NE(log.find("\xC4\xA3\xBF\xE9:<InputModule>"), std::string::npos);
+}
+
+std::string g_text, g_caption;
+int RecordBox(HWND, const char* pszText, const char* pszCaption, BOOL bError) {
+  g_text = pszText;
+  g_caption = pszCaption ? pszCaption : "";
+  return bError ? 1 : 0;
+}
+
+TEST(ShowLastError, ShowsTheTextWithTheSystemReason) {
+  const EngineMessageBoxPresenter pOld = SetEngineMessageBoxPresenter(&RecordBox);
+  errno = ENOENT;
+  ShowLastError("CreateFile");
+  SetEngineMessageBoxPresenter(pOld);
+  EXPECT_EQ(g_text, "CreateFile 由于以下错误而失败: No such file or directory");
+  EXPECT_EQ(g_caption, "错误");
 }
 
 }  // namespace

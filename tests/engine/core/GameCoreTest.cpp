@@ -321,6 +321,15 @@ TEST_F(GameCoreTest, TimeFollowsTheInjectedClockFromTheCoreStart) {
   EXPECT_EQ(m_core->GetTime(), 250u);
 }
 
+TEST_F(GameCoreTest, ClockFallsBackToTheTickCountWhenTheCounterGoesBack) {
+  m_clock.Advance(500);
+  EXPECT_EQ(m_core->GetTime(), 500u);
+  m_clock.Set(1200);  // the counter now reads below what was returned
+  EXPECT_EQ(m_core->GetTime(), 200u);
+  m_clock.Set(1300);  // compared with the value just returned
+  EXPECT_EQ(m_core->GetTime(), 300u);
+}
+
 class StandardFactory : public IModuleFactory {
  public:
   std::unique_ptr<IModule> CreateModule(int nModuleId) override {
