@@ -31,7 +31,7 @@ inline constexpr DWORD IMG_NO_INDEX = 256;
 inline constexpr DWORD IMG_PALETTE32_BYTES = 32;
 
 struct IMAGE_DATA {
-  int nImageId;
+  int nImageId;  // the image cache numbers its images from 2; a board's own surface is 1; 0 elsewhere
   WORD wWidth;  // of one frame
   WORD wHeight;  // of one frame
   BYTE* pPixels;
