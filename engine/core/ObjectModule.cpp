@@ -137,7 +137,7 @@ int ObjectModule::OnMessage(int nMsg, void* pParam1, intptr_t nParam2) {
       CancelAction(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pParam1)));
       return 0;
     case MM_CANCEL_GROUP_TREE:
-      CancelGroupTree(static_cast<GROUP_RECORD*>(pParam1));
+      CancelGroupTree(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pParam1)));
       return 0;
     case MM_CANCEL_OBJECT_ACTIONS:
       CancelObjectActions(static_cast<int>(reinterpret_cast<intptr_t>(pParam1)));

@@ -29,7 +29,6 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class CEngineObject;
@@ -44,7 +43,7 @@ enum OBJECT_MODULE_MSG : int32_t {
   MM_NEXT_GROUP = 1025,  // GROUP_RECORD*
   MM_END_GROUP = 1026,
   MM_CANCEL_ACTION = 1027,  // the whole 64-bit action handle as pParam1
-  MM_CANCEL_GROUP_TREE = 1028,  // GROUP_RECORD*
+  MM_CANCEL_GROUP_TREE = 1028,  // the group's 64-bit handle as pParam1
   MM_CANCEL_OBJECT_ACTIONS = 1029,  // object id as pParam1
   MM_REFRESH_VIEW = 1030,
 };
@@ -134,11 +133,13 @@ class ObjectModule : public IObjectModule {
   void NextGroup(GROUP_RECORD* pGroup);
   void EndGroup();
   void CancelAction(uint64_t qwHandle);
-  void CancelGroupTree(GROUP_RECORD* pGroup);
+  // A handle whose group has ended is ignored.
+  void CancelGroupTree(uint64_t qwGroup);
   void CancelObjectActions(int nId);
   void RunActions();
   size_t GetLiveActionCount() const;
-  BOOL IsLiveGroup(const GROUP_RECORD* pGroup) const { return m_liveGroups.count(pGroup) != 0; }
+  // The live group with that handle; null once it has ended.
+  GROUP_RECORD* FindGroup(uint64_t qwGroup) const;
 
   // The controls' factory for pictures, boards and the text renderer; it is
   // not owned and must outlive the module.
@@ -182,6 +183,8 @@ class ObjectModule : public IObjectModule {
   void ReleaseNextGroup(GROUP_RECORD* pGroup);
   bool IsGroupReady(const GROUP_RECORD* pGroup) const;
   bool IsInGroupTree(const GROUP_RECORD* pGroup, const GROUP_RECORD* pRoot) const;
+  bool IsLiveGroup(const GROUP_RECORD* pGroup) const;
+  void CancelTree(GROUP_RECORD* pGroup);
   void FreeGroup(GROUP_RECORD* pGroup);
   void UnlinkAction(ACTION_RECORD* pRecord, ACTION_RECORD* pPrev);
   void ReplaceChildLink(GROUP_RECORD* pParent, GROUP_RECORD* pOld, GROUP_RECORD* pNew);
@@ -207,7 +210,9 @@ class ObjectModule : public IObjectModule {
   ACTION_RECORD* m_pFirstAction = nullptr;
   ACTION_RECORD* m_pLastAction = nullptr;
   double m_dHitMinZ = HIT_TEST_MIN_Z;
-  std::unordered_set<const GROUP_RECORD*> m_liveGroups;
+  // Group handles are serials, not addresses: the pool hands a freed
+  // record's address to the next group at once.
+  std::unordered_map<uint64_t, GROUP_RECORD*> m_liveGroups;
   std::function<BOOL()> m_isMinimised;
   int m_nBusy = 0;
   bool m_bRunningActions = false;

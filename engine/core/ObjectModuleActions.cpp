@@ -21,15 +21,24 @@ GROUP_RECORD* ObjectModule::NewGroupRecord() {
   if (!pBlock) return nullptr;
   GROUP_RECORD* pGroup = new (pBlock) GROUP_RECORD{};
   pGroup->qwSerial = ++m_qwSerial;
-  m_liveGroups.insert(pGroup);
+  m_liveGroups.emplace(pGroup->qwSerial, pGroup);
   return pGroup;
+}
+
+GROUP_RECORD* ObjectModule::FindGroup(uint64_t qwGroup) const {
+  const auto it = m_liveGroups.find(qwGroup);
+  return it == m_liveGroups.end() ? nullptr : it->second;
+}
+
+bool ObjectModule::IsLiveGroup(const GROUP_RECORD* pGroup) const {
+  return pGroup && FindGroup(pGroup->qwSerial) == pGroup;
 }
 
 void ObjectModule::FreeGroup(GROUP_RECORD* pGroup) {
   // A group that ends while it is still current hands that role to its
   // parent, so nothing goes on using its record.
-  if (m_pCurrentGroup == pGroup) m_pCurrentGroup = IsLiveGroup(pGroup->pParent) ? pGroup->pParent : nullptr;
-  m_liveGroups.erase(pGroup);
+  if (m_pCurrentGroup == pGroup) m_pCurrentGroup = pGroup->pParent;
+  m_liveGroups.erase(pGroup->qwSerial);
   m_pGroupPool->Free(pGroup);
 }
 
@@ -164,11 +173,13 @@ void ObjectModule::CancelObjectActions(int nId) {
   }
 }
 
-void ObjectModule::CancelGroupTree(GROUP_RECORD* pGroup) {
-  // A handle whose group has ended names nothing any more.
-  if (!pGroup || !IsLiveGroup(pGroup)) return;
-  for (GROUP_RECORD* pChild = pGroup->pFirstChild; pChild; pChild = pChild->pNextSibling) CancelGroupTree(pChild);
-  if (pGroup->pNext) CancelGroupTree(pGroup->pNext);
+void ObjectModule::CancelGroupTree(uint64_t qwGroup) {
+  if (GROUP_RECORD* pGroup = FindGroup(qwGroup)) CancelTree(pGroup);
+}
+
+void ObjectModule::CancelTree(GROUP_RECORD* pGroup) {
+  for (GROUP_RECORD* pChild = pGroup->pFirstChild; pChild; pChild = pChild->pNextSibling) CancelTree(pChild);
+  if (pGroup->pNext) CancelTree(pGroup->pNext);
   for (ACTION_RECORD* p = m_pFirstAction; p; p = p->pNext) {
     if (p->pGroup == pGroup) p->bCancelled = 1;
   }

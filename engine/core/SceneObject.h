@@ -40,12 +40,13 @@ class CSceneObject : public CEngineObject {
   CEngineObject* CreateHaloBoard(CEngineObject* pObject);
 
   // Groups: actions of one group run side by side; a group opened with
-  // NextGroup starts when the group before it has finished. The handle is
-  // valid until its group has finished; a stale one is ignored.
-  GROUP_RECORD* BeginGroup();
-  GROUP_RECORD* NextGroup();
+  // NextGroup starts when the group before it has finished. A group's
+  // handle is its 64-bit serial (0 when refused); once the group has
+  // finished the handle names nothing and is ignored.
+  uint64_t BeginGroup();
+  uint64_t NextGroup();
   int EndGroup();
-  void CancelActionTree(GROUP_RECORD* pGroup);
+  void CancelActionTree(uint64_t qwGroup);
   void CancelObjectActions(int nId);
   void CancelAction(uint64_t qwHandle);
   DWORD GetMinActionInterval() { return ACTION_MIN_INTERVAL; }

@@ -36,18 +36,20 @@ uint64_t CSceneObject::RequestAction(CEngineObject* pTarget, ACTION_STEP pfnStep
   return pRecord->qwHandle;
 }
 
-GROUP_RECORD* CSceneObject::BeginGroup() {
+uint64_t CSceneObject::BeginGroup() {
   ObjectModule* pScene = GetScene();
   GROUP_RECORD* pGroup = pScene ? pScene->NewGroupRecord() : nullptr;
-  if (pGroup) m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_BEGIN_GROUP, pGroup, 0);
-  return pGroup;
+  if (!pGroup) return 0;
+  m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_BEGIN_GROUP, pGroup, 0);
+  return pGroup->qwSerial;
 }
 
-GROUP_RECORD* CSceneObject::NextGroup() {
+uint64_t CSceneObject::NextGroup() {
   ObjectModule* pScene = GetScene();
   GROUP_RECORD* pGroup = pScene ? pScene->NewGroupRecord() : nullptr;
-  if (pGroup) m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_NEXT_GROUP, pGroup, 0);
-  return pGroup;
+  if (!pGroup) return 0;
+  m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_NEXT_GROUP, pGroup, 0);
+  return pGroup->qwSerial;
 }
 
 int CSceneObject::EndGroup() {
@@ -55,8 +57,11 @@ int CSceneObject::EndGroup() {
   return static_cast<int>(m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_END_GROUP, nullptr, 0));
 }
 
-void CSceneObject::CancelActionTree(GROUP_RECORD* pGroup) {
-  if (m_pCore) m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_CANCEL_GROUP_TREE, pGroup, 0);
+void CSceneObject::CancelActionTree(uint64_t qwGroup) {
+  if (m_pCore) {
+    m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_CANCEL_GROUP_TREE,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(qwGroup)), 0);
+  }
 }
 
 void CSceneObject::CancelObjectActions(int nId) {
