@@ -304,20 +304,38 @@ CEngineObject* ObjectModule::ObjectAt(int x, int y) {
   m_sceneLock.Lock();
   const int px = x + m_rcView.left;
   const int py = y + m_rcView.top;
-  // Hit tests are the objects' own code: walk a copy of the list.
-  std::vector<DRAW_KEY> keys(m_drawList.begin(), m_drawList.end());
+  // From the top down: the first hit is the highest layer and z; of equal
+  // layer and z the lowest id wins, so the walk goes on through those.
+  // Hit tests are the objects' own code: when one changes the draw list the
+  // walk starts again (a few times at most) instead of using a stale place.
   CEngineObject* pResult = nullptr;
-  DWORD nBestLayer = 0;
-  double dBestZ = m_dHitMinZ;
-  for (const DRAW_KEY& key : keys) {
-    if (!key.pEntry->bInDrawList) continue;
-    CEngineObject* pObject = key.pEntry->pObject.get();
-    if (!pObject->IsInputEnabled() || pObject->HasBody() || !pObject->HitTest(px, py)) continue;
-    if (key.nLayer > nBestLayer || (key.nLayer == nBestLayer && key.dZ > dBestZ)) {
+  for (int nTry = 0; nTry < 4; ++nTry) {
+    const uint64_t qwVersion = m_qwDrawListVersion;
+    bool bRestart = false;
+    bool bFound = false;
+    DWORD nFoundLayer = 0;
+    double dFoundZ = 0;
+    pResult = nullptr;
+    for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) {
+      const DRAW_KEY key = *it;
+      if (bFound && (key.nLayer != nFoundLayer || key.dZ != dFoundZ)) break;
+      // Layer 0 at or below the minimum z: nothing further down can win.
+      if (!bFound && key.nLayer == 0 && !(key.dZ > m_dHitMinZ)) break;
+      CEngineObject* pObject = key.pEntry->pObject.get();
+      const bool bHit = pObject->IsInputEnabled() && !pObject->HasBody() && pObject->HitTest(px, py);
+      if (m_qwDrawListVersion != qwVersion) {
+        bRestart = true;
+        break;
+      }
+      if (!bHit) continue;
       pResult = pObject;
-      nBestLayer = key.nLayer;
-      dBestZ = key.dZ;
+      if (!bFound) {
+        bFound = true;
+        nFoundLayer = key.nLayer;
+        dFoundZ = key.dZ;
+      }
     }
+    if (!bRestart) break;
   }
   m_sceneLock.Unlock();
   // A hit test that removed its object does not hand it out.

@@ -193,6 +193,7 @@ class ObjectModule : public IObjectModule {
   std::unordered_map<const CEngineObject*, SCENE_ENTRY*> m_byObject;
   int m_nLastId = 0;
   std::set<DRAW_KEY, DrawOrder> m_drawList;
+  uint64_t m_qwDrawListVersion = 0;  // counts every change of the draw list
   CEngineLock m_sceneLock;
   std::unique_ptr<CMemPool> m_pEventPool;
   std::unique_ptr<CMemPool> m_pNodePool;

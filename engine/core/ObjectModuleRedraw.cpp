@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,55 @@ RECT Union(const RECT& a, const RECT& b) {
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
+
+// Which cells of a coarse grid over the view the dirty rectangles touch.
+// Most objects of a scene meet no dirty area; the grid passes them over
+// without testing each rectangle. It only filters: a touched cell still
+// leads to the exact test.
+class DirtyCells {
+ public:
+  static constexpr int CELL = 32;  // pixels
+
+  DirtyCells(const RECT& view, const std::vector<RECT>& dirty) : m_view(view) {
+    m_nCols = std::max(0, (view.right - view.left + CELL - 1) / CELL);
+    m_nRows = std::max(0, (view.bottom - view.top + CELL - 1) / CELL);
+    m_cells.assign(static_cast<size_t>(m_nCols) * static_cast<size_t>(m_nRows), 0);
+    for (const RECT& d : dirty) {
+      int c0, r0, c1, r1;
+      if (!Span(d, &c0, &r0, &c1, &r1)) continue;
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) m_cells[static_cast<size_t>(r) * m_nCols + c] = 1;
+      }
+    }
+  }
+  bool MayMeet(const RECT& rc) const {
+    int c0, r0, c1, r1;
+    if (!Span(rc, &c0, &r0, &c1, &r1)) return false;
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) {
+        if (m_cells[static_cast<size_t>(r) * m_nCols + c]) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // The cells a rectangle covers inside the view; false when none.
+  bool Span(const RECT& rc, int* c0, int* r0, int* c1, int* r1) const {
+    RECT in{};
+    if (m_nCols == 0 || m_nRows == 0 || !Intersect(rc, m_view, &in)) return false;
+    *c0 = (in.left - m_view.left) / CELL;
+    *r0 = (in.top - m_view.top) / CELL;
+    *c1 = (in.right - 1 - m_view.left) / CELL;
+    *r1 = (in.bottom - 1 - m_view.top) / CELL;
+    return true;
+  }
+
+  RECT m_view;
+  int m_nCols = 0;
+  int m_nRows = 0;
+  std::vector<uint8_t> m_cells;
+};
 
 }  // namespace
 
@@ -53,10 +103,14 @@ void ObjectModule::InsertDrawList(SCENE_ENTRY* pEntry) {
   pEntry->dDrawZ = pEntry->geometry.dZ;
   m_drawList.insert(DRAW_KEY{pEntry->nDrawLayer, pEntry->dDrawZ, pEntry->nId, pEntry});
   pEntry->bInDrawList = 1;
+  ++m_qwDrawListVersion;
 }
 
 void ObjectModule::RemoveFromDrawList(SCENE_ENTRY* pEntry) {
-  if (pEntry->bInDrawList) m_drawList.erase(DRAW_KEY{pEntry->nDrawLayer, pEntry->dDrawZ, pEntry->nId, pEntry});
+  if (pEntry->bInDrawList) {
+    m_drawList.erase(DRAW_KEY{pEntry->nDrawLayer, pEntry->dDrawZ, pEntry->nId, pEntry});
+    ++m_qwDrawListVersion;
+  }
   pEntry->bInDrawList = 0;
 }
 
@@ -127,6 +181,7 @@ RECT* ObjectModule::GetViewRect(RECT* pOut) {
 void ObjectModule::RebuildDrawList() {
   m_sceneLock.Lock();
   m_drawList.clear();
+  ++m_qwDrawListVersion;
   for (auto& [nId, pEntry] : m_entries) {
     pEntry->bInDrawList = 0;
     pEntry->pObject->GetGeometry(&pEntry->geometry);
@@ -166,6 +221,7 @@ void ObjectModule::Redraw() {
       pBatch->pRects[i] = RECT{d.left - nLeft, d.top - nTop, d.right - nLeft, d.bottom - nTop};
     }
   }
+  const DirtyCells cells(m_rcView, m_bFullRedraw ? std::vector<RECT>{} : m_dirty);
   DRAW_NODE** ppTail = &pBatch->pFirstNode;
   for (const DRAW_KEY& key : m_drawList) {
     CEngineObject* pObject = key.pEntry->pObject.get();
@@ -176,7 +232,7 @@ void ObjectModule::Redraw() {
     if (!m_bFullRedraw) {
       const RECT rc = GetObjectRect(&geometry);
       RECT hit{};
-      if (std::none_of(m_dirty.begin(), m_dirty.end(), [&](const RECT& d) { return Intersect(rc, d, &hit); })) {
+      if (!cells.MayMeet(rc) || std::none_of(m_dirty.begin(), m_dirty.end(), [&](const RECT& d) { return Intersect(rc, d, &hit); })) {
         continue;
       }
     }
