@@ -300,4 +300,38 @@ TEST_F(ObjectModuleTest, HaloBoardIsABlurredSilhouetteOnePixelWider) {
   EXPECT_EQ(m_pCaller->CreateHaloBoard(pBare), nullptr);
 }
 
+// A hit test that changes the scene once, the first time it is asked.
+class Meddler : public Probe {
+ public:
+  int HitTest(int x, int y) override {
+    if (m_meddle) {
+      auto meddle = std::move(m_meddle);
+      m_meddle = nullptr;
+      meddle();
+      return 0;
+    }
+    return Probe::HitTest(x, y);
+  }
+  std::function<void()> m_meddle;
+};
+
+TEST_F(ObjectModuleTest, HitTestThatChangesTheSceneLeavesTheWalkSound) {
+  Probe* pBelow = Place(100, 100, 40, 40);
+  Probe* pMiddle = Place(100, 100, 40, 40);
+  Meddler* pTop = Place<Meddler>(100, 100, 40, 40);
+  for (Probe* p : {pBelow, pMiddle, static_cast<Probe*>(pTop)}) p->SetInputEnabled(1);
+  Probe* pNew = nullptr;
+  pTop->m_meddle = [&] {
+    m_pScene->RemoveObject(pMiddle->GetId());
+    pNew = Place(100, 100, 40, 40);
+    pNew->SetInputEnabled(1);
+    pNew->Invalidate();
+  };
+  EXPECT_EQ(m_pScene->ObjectAt(100, 100), pNew);
+  EXPECT_EQ(m_pScene->ObjectAt(100, 100), pNew);
+  m_pScene->RemoveObject(pNew->GetId());
+  EXPECT_EQ(m_pScene->ObjectAt(100, 100), pTop);
+  (void)pBelow;
+}
+
 }  // namespace
