@@ -94,6 +94,8 @@ class CSceneObject : public CEngineObject {
   uint64_t CallLater(ACTION_CALLBACK pfnCall, const void* pData, int nSize);
 
  private:
+  // A new group record posted with MM_BEGIN_GROUP or MM_NEXT_GROUP.
+  uint64_t RequestGroup(int nMsg);
   uint64_t RequestAction(CEngineObject* pTarget, ACTION_STEP pfnStep, DWORD dwInterval, const ACTION_PARAMS& params,
                          const ENGINE_EVENT* pCompletion);
 };

@@ -36,21 +36,17 @@ uint64_t CSceneObject::RequestAction(CEngineObject* pTarget, ACTION_STEP pfnStep
   return pRecord->qwHandle;
 }
 
-uint64_t CSceneObject::BeginGroup() {
+uint64_t CSceneObject::RequestGroup(int nMsg) {
   ObjectModule* pScene = GetScene();
   GROUP_RECORD* pGroup = pScene ? pScene->NewGroupRecord() : nullptr;
   if (!pGroup) return 0;
-  m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_BEGIN_GROUP, pGroup, 0);
+  m_pCore->PostModuleMessage(MODULE_ID_OBJECT, nMsg, pGroup, 0);
   return pGroup->qwSerial;
 }
 
-uint64_t CSceneObject::NextGroup() {
-  ObjectModule* pScene = GetScene();
-  GROUP_RECORD* pGroup = pScene ? pScene->NewGroupRecord() : nullptr;
-  if (!pGroup) return 0;
-  m_pCore->PostModuleMessage(MODULE_ID_OBJECT, MM_NEXT_GROUP, pGroup, 0);
-  return pGroup->qwSerial;
-}
+uint64_t CSceneObject::BeginGroup() { return RequestGroup(MM_BEGIN_GROUP); }
+
+uint64_t CSceneObject::NextGroup() { return RequestGroup(MM_NEXT_GROUP); }
 
 int CSceneObject::EndGroup() {
   if (!m_pCore) return 0;
