@@ -92,21 +92,3 @@ void CopyImageData(const IMAGE_DATA* pSource, IMAGE_DATA* pTarget, BOOL bWithPix
 // caller frees. Outside its range (an indexed image, a frame beyond the
 // grid, a buffer shorter than the grid) the result is a cleared frame.
 IMAGE_DATA ExtractImageFrame(const IMAGE_DATA& source, int nFrame);
-
-// The draw source of one image: which cached image, which part of a frame,
-// which frame and which matte colour. The paint module hands it out; image
-// references, pictures and boards keep one. It does not own pImage; it is
-// stale once nImageId differs from pImage->nImageId (the cache reused the
-// record for another image).
-struct IMAGE_INFO {
-  int nImageId;
-  IMAGE_DATA* pImage;  // null when no image of that name exists
-  int nSrcX;  // source rectangle inside one frame
-  int nSrcY;
-  int nSrcWidth;
-  int nSrcHeight;
-  int nFrame;
-  DWORD dwMatte;  // 0xff00ff: none
-  NAME_KEY keyName;  // of the image name with ".imge" appended
-};
-static_assert(sizeof(IMAGE_INFO) == 56, "IMAGE_INFO stays one fixed in-process record");
