@@ -3,16 +3,19 @@
 #include <cstring>
 #include <new>
 
+#include "platform/Message.h"
 #include "platform/MidiTimer.h"
+#include "platform/Window.h"
 
 CMidiStreamPlayer::~CMidiStreamPlayer() { Stop(FALSE); }
 
-BOOL CMidiStreamPlayer::Load(std::unique_ptr<BYTE[]> pData, DWORD dwLength) {
+BOOL CMidiStreamPlayer::Load(std::unique_ptr<BYTE[]> pData, DWORD dwLength, HWND hOwner) {
   std::unique_lock<std::mutex> lock(m_lock);
   if (m_pData || !pData) return FALSE;
   if (!m_converter.Parse(pData.get(), dwLength)) return FALSE;
   m_pData = std::move(pData);
   m_dwLength = dwLength;
+  m_hOwner = hOwner;
   m_channelVolumes.fill(100);
   if (OpenStream()) return TRUE;
   // A file the stream cannot take (a division it does not keep, a track that
@@ -275,8 +278,19 @@ void CMidiStreamPlayer::OnPosition(MIDIHDR*, const MIDIEVENT& event) {
   const BYTE bData1 = static_cast<BYTE>(event.dwEvent >> 8 & 0xFF);
   const BYTE bData2 = static_cast<BYTE>(event.dwEvent >> 16 & 0xFF);
   if ((bStatus & 0xF0) != 0xB0 || bData1 != 7) return;
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_channelVolumes[bStatus & 0x0F] = bData2 * 100 / 127;
+  const int nChannel = bStatus & 0x0F;
+  const int nPercent = bData2 * 100 / 127;
+  HWND hOwner;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_channelVolumes[nChannel] = nPercent;
+    hOwner = m_hOwner;
+  }
+  // Posting is safe from the stream's thread; the owner's pump delivers it.
+  if (hOwner != 0 && IsWindow(hOwner)) {
+    PostMessage(hOwner, WM_MIDI_VOLUME, reinterpret_cast<WPARAM>(this),
+                static_cast<LPARAM>(nChannel | nPercent << 16));
+  }
 }
 
 void CMidiStreamPlayer::MidiStreamCallback(HMIDIOUT, UINT wMsg, DWORD_PTR dwInstance, DWORD_PTR dwParam1,

@@ -39,9 +39,14 @@ class CMidiStreamPlayer {
   CMidiStreamPlayer(const CMidiStreamPlayer&) = delete;
   CMidiStreamPlayer& operator=(const CMidiStreamPlayer&) = delete;
 
+  // Volume changes of the music reach the owner window as this message:
+  // wParam the player, lParam channel | percent << 16.
+  static constexpr UINT WM_MIDI_VOLUME = 0x0400 + 23;
+
   // Parses the file and opens the stream, paused, with both buffers queued.
   // The player keeps the bytes when it succeeds and frees them otherwise.
-  BOOL Load(std::unique_ptr<BYTE[]> pData, DWORD dwLength);
+  // hOwner, when not 0, is told of every volume change (WM_MIDI_VOLUME).
+  BOOL Load(std::unique_ptr<BYTE[]> pData, DWORD dwLength, HWND hOwner = 0);
   BOOL Play(BOOL bLoop);
   void Pause();
   void Resume();
@@ -94,6 +99,7 @@ class CMidiStreamPlayer {
   int m_nCurrentBuffer = 0;    // the buffer expected back next
   int m_nBuffersBack = 0;      // handed back and not queued again
   UINT m_uDeviceId = MIDI_MAPPER;
+  HWND m_hOwner = 0;
   std::array<int, 16> m_channelVolumes{};
   std::array<STREAM_BUFFER, 2> m_buffers{};
   std::array<std::unique_ptr<char[]>, 2> m_bufferData;

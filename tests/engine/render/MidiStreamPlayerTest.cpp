@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Message.h"
 #include "platform/MidiTimer.h"
+#include "platform/Window.h"
 #include "platform/RecordingMidiSink.h"
 #include "tests/engine/render/MidiTestFile.h"
 
@@ -139,6 +141,29 @@ TEST_F(MidiStreamPlayerTest, FollowsChannelVolumeFromController7) {
   EXPECT_EQ(100, player.GetChannelVolume(0));
   EXPECT_EQ(50, player.GetChannelVolume(3));
   EXPECT_EQ(100, player.GetChannelVolume(5));
+}
+
+LRESULT PlainProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
+
+TEST_F(MidiStreamPlayerTest, PostsVolumeChangesToItsOwnerWindow) {
+  WNDCLASS wc{0, PlainProc, 0, "MidiOwner"};
+  RegisterClass(&wc);
+  const HWND hOwner = CreateWindowEx(0, "MidiOwner", "owner", 0, 0, 0, 10, 10, 0, nullptr);
+  ASSERT_NE(hOwner, 0u);
+  const std::vector<BYTE> file = MidiFile(100, {MidiTrackBuilder().Event(0, {0xB3, 7, 64}).End()});
+  CRecordingPlayer player;
+  ASSERT_TRUE(player.Load(CopyBytes(file), static_cast<DWORD>(file.size()), hOwner));
+  ASSERT_TRUE(player.Play(FALSE));
+  m_timer.Advance(10);
+  m_timer.Settle();
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, hOwner, CMidiStreamPlayer::WM_MIDI_VOLUME, CMidiStreamPlayer::WM_MIDI_VOLUME,
+                          PM_REMOVE));
+  EXPECT_EQ(msg.wParam, reinterpret_cast<WPARAM>(&player));
+  EXPECT_EQ(msg.lParam, 3 | 50 << 16);
+  DestroyWindow(hOwner);
 }
 
 TEST_F(MidiStreamPlayerTest, PauseHoldsTheMusicAndPlayResumesIt) {
