@@ -4,6 +4,7 @@
 #include "engine/core/EngineMessageBox.h"
 #include "engine/core/TextUtil.h"
 #include "platform/Path.h"
+#include "platform/TextEncoding.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,9 +23,27 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // of the name.
 void SplitName(const char* pszPath, std::string* pTitle, std::string* pExt) {
   const std::string path = pszPath ? pszPath : "";
-  const size_t nSlash = path.find_last_of("\\/");
-  const std::string name = nSlash == std::string::npos ? path : path.substr(nSlash + 1);
-  const size_t nDot = name.find_last_of('.');
+  // Walk character by character: the trail byte of a GBK character may be
+  // 0x5C, which is not a separator there.
+  size_t nStart = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (platform::IsGbkLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+    } else if (c == '\\' || c == '/') {
+      nStart = i + 1;
+    }
+  }
+  const std::string name = path.substr(nStart);
+  size_t nDot = std::string::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (platform::IsGbkLeadByte(c) && i + 1 < name.size()) {
+      ++i;
+    } else if (c == '.') {
+      nDot = i;
+    }
+  }
   if (nDot == std::string::npos) {
     *pTitle = name;
     pExt->clear();

@@ -97,6 +97,8 @@ TEST(EnginePathSplit, SplitsNamesAndLowersOnlyTheExtension) {
       {"noext", "", "noext", "noext"},
       {"a.b\\name", "", "name", "name"},
       {"dir\\arc.tar.GZ", ".gz", "arc.tar", "arc.tar.gz"},
+      // A GBK character whose trail byte is 0x5C ('\\') is not a separator.
+      {"skins\\a\x81\x5c.PNG", ".png", "a\x81\x5c", "a\x81\x5c.png"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetFileExtLower(c.pszPath), c.pszExt) << c.pszPath;
