@@ -23,6 +23,8 @@ struct GROUP_CLASSES {
 // ---- Cards.
 
 BOOL CGameTable::IsWildCard(int nCardID) {
+  // -1 is no card, whatever the special card is.
+  if (nCardID < 0) return FALSE;
   return RuleCardSuit(nCardID) == CARD_SUIT_JOKER || nCardID == m_nSpecialCard ? TRUE : FALSE;
 }
 
