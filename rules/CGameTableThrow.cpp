@@ -108,6 +108,16 @@ int CGameTable::ApplyThrow(CARDS_THROW& cardsThrow) {
   ++m_nThrowCount;
   m_nThrowWait = m_nBaseThrowWait;
   LAST_THROW* pLast = GetLastThrow();
+  // The group's strength is the table's reading of the cards, not what the
+  // sender claimed: the next throw must beat the cards themselves.
+  int nCardIDs[UNITE_MAX_CARDS];
+  std::copy(std::begin(unite.nCardIDs), std::end(unite.nCardIDs), nCardIDs);
+  UNITE_DETAILS details{};
+  if (GetUniteDetails(nChairNO, nCardIDs, details, unite.nType, pLast->nChairNO == -1)) {
+    cardsThrow.unite.nType = details.stUnites[0].nType;
+    cardsThrow.unite.nTypeMask = details.stUnites[0].nTypeMask;
+    cardsThrow.unite.nValue = details.stUnites[0].nValue;
+  }
   m_nPrevThrower = pLast->nChairNO;
   pLast->nChairNO = nChairNO;
   pLast->unite = unite;
