@@ -221,6 +221,11 @@ class CGameTable : public CCardRule {
   BOOL AddSameFaceGroup(const int* pnCardIDs, int nCount, UNITE_DETAILS& details, BOOL bLeading);
 
  private:
+  // Variant A: a caught chair and who caught it.
+  struct CAUGHT_PAIR {
+    int bCaught;
+    int nCatcher;
+  };
   // Writes the table's own values into the block's header area, where the
   // deal, the result and the seats read them.
   void WriteBlockHeader();
@@ -243,6 +248,7 @@ class CGameTable : public CCardRule {
   void CalcScoresA(int* pnScores);
   void CalcScoresB(int* pnScores);
 
+ protected:
   std::unique_ptr<GAME_INFO> m_pGameInfo;
   std::unique_ptr<int[]> m_pInitialHands;  // GAME_CHAIRS x HAND_LIST_CARDS ids
 
@@ -256,11 +262,6 @@ class CGameTable : public CCardRule {
   int m_nGameType = GAME_TYPE_NONE;
   int m_nRoles[GAME_CHAIRS] = {};
   int m_nPlaces[GAME_CHAIRS] = {};
-  // Variant A: caught chairs and who caught them.
-  struct CAUGHT_PAIR {
-    int bCaught;
-    int nCatcher;
-  };
   CAUGHT_PAIR m_Caught[GAME_CHAIRS] = {};
   int m_nResult = -1;
   int m_nOutcome = 0;  // 0 even, 1 the emperor's side won, 2 the others

@@ -29,6 +29,18 @@ class GameTableForTest : public CGameTable {
   void SetBaseScore(int n) { m_nBaseScore = n; }
   void SetFirstBout(int n) { m_nFirstBout = n; }
   const int* ValueCounts(int nChairNO) const { return m_nValueCounts[nChairNO]; }
+  // The end of a hand as the play would leave it.
+  void SetPlaces(const std::array<int, GAME_CHAIRS>& places) {
+    for (int c = 0; c < GAME_CHAIRS; ++c) {
+      m_nPlaces[c] = GetGameInfo()->nPlaces[c] = places[c];
+      GetGameInfo()->bFinished[c] = places[c] != 0;
+    }
+  }
+  void SetCaught(int nChairNO, int nCatcher) {
+    m_Caught[nChairNO].bCaught = 1;
+    m_Caught[nChairNO].nCatcher = nCatcher;
+  }
+  void SetResult(int nResult) { m_nResult = nResult; }
 };
 
 class GameTableTest : public ::testing::Test {
