@@ -35,8 +35,7 @@ int CGameTable::GetGameResultSize() const { return sizeof(GAME_TABLE_RESULT); }
 
 BOOL CGameTable::FillTableHeader(void* pBuffer, int nSize) {
   if (!Fits<TABLE_HEADER>(pBuffer, nSize)) return FALSE;
-  TABLE_HEADER header;
-  std::memcpy(&header, pBuffer, sizeof header);
+  TABLE_HEADER header{};
   std::memcpy(header.szGameID, m_szGameID, sizeof header.szGameID);
   header.nBoutCount = m_nBoutCount;
   header.nBaseDeposit = m_nBaseDeposit;
@@ -60,7 +59,6 @@ BOOL CGameTable::FillTableHeader(void* pBuffer, int nSize) {
   header.nBaseThrowWait = m_nBaseThrowWait;
   header.nCallWait = m_nCallWait;
   header.nThrowCount = m_nThrowCount;
-  std::memset(header.nReserved2, 0, sizeof header.nReserved2);
   std::memcpy(pBuffer, &header, sizeof header);
   return TRUE;
 }
