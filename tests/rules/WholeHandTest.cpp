@@ -117,6 +117,7 @@ class WholeHandTest : public GameTableTest {
         table.ApplyThrow(cardsThrow);
         const BOOL bOver = table.AfterThrow(cardsThrow);
         ++nThrows;
+        m_nCatches += cardsThrow.bCaught;
         bThrown = true;
         EXPECT_EQ(table.GetChairCardCount(nChairNO), nBefore - static_cast<int>(ids.size()));
         if (cardsThrow.nPlace != 0) {
@@ -145,6 +146,8 @@ class WholeHandTest : public GameTableTest {
     ADD_FAILURE() << "the hand did not end";
     return nThrows;
   }
+
+  int m_nCatches = 0;
 };
 
 TEST_F(WholeHandTest, PlaysHandsOfBothVariantsToTheirScores) {
@@ -154,6 +157,7 @@ TEST_F(WholeHandTest, PlaysHandsOfBothVariantsToTheirScores) {
     int nGuard;
     int nGameType;
   } cases[] = {{false, 0, 2, 1}, {false, 3, 3, 3}, {false, 1, 1, 4}, {true, 4, 1, 2}, {true, 2, 2, 3}, {true, 0, 0, 4}};
+  int nCatches[2] = {};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.bRuleB ? "B" : "A") + " type " + std::to_string(c.nGameType));
     GameTableForTest table(12, 3);
@@ -205,7 +209,11 @@ TEST_F(WholeHandTest, PlaysHandsOfBothVariantsToTheirScores) {
       ASSERT_TRUE(table.OnGameFinished(&result.base, sizeof result));
       EXPECT_EQ(table.GetStatus(), 0u);
     }
+    nCatches[c.bRuleB] += m_nCatches;
+    m_nCatches = 0;
   }
+  EXPECT_GT(nCatches[0], 0) << "variant A hands catch chairs left with one card";
+  EXPECT_EQ(nCatches[1], 0) << "variant B catches no one";
 }
 
 }  // namespace
