@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   CARD_UNITE raw = {};
   if (nSize - nUsed >= sizeof raw) std::memcpy(&raw, pData + nUsed, sizeof raw);
 
-  CCardRule rule(CARD_ID_COUNT, 4, nFlags & 0x1 ? RULE_OPTION_COUNT_WILD_APART : 0, CardLayerCardCallbacks());
+  CCardRule rule(-1, -1, 1, 8, nFlags & 0x1 ? RULE_OPTION_COUNT_WILD_APART : 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0,
+                 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks());
   UNITE_DETAILS details = {};
   rule.GetUniteDetails(0, nSelection, UNITE_MAX_CARDS, details, nMask);
   CheckDetails(details);
@@ -96,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   }
 
   CGameTable table;
-  if (nFlags & 0x4) table.SetSpecialCard(214);
+  if (nFlags & 0x4) {
+    table.SetRoomTypeFlags(ROOM_TYPE_RULE_B);
+    table.SetSpecialCard(RULE_B_SPECIAL_CARD);
+  }
   UNITE_DETAILS group = {};
   table.GetUniteDetails(0, nSelection, group, UNITE_PAIR, (nFlags & 0x8) ? TRUE : FALSE);
   CheckDetails(group);

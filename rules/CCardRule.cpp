@@ -48,11 +48,6 @@ struct TAKE {
 
 }  // namespace
 
-CCardRule::CCardRule(int nTotalCards, int nDeckCount, DWORD dwOptions, const CARD_CALLBACKS& callbacks)
-    : m_nTotalCards(nTotalCards), m_nDeckCount(nDeckCount), m_dwOptions(dwOptions) {
-  InstallCardCallbacks(callbacks);
-}
-
 // ---- Cards.
 
 BOOL CCardRule::IsWildCard(int) { return FALSE; }

@@ -1,10 +1,14 @@
 // CCardRule: the card rules of multi-deck climbing games, between the table
 // model CTableRuleBase and the game's own CGameTable. It holds what a card id
 // means for a table (which ids are valid, how many decks, which cards are
-// wild, the main value), the combination records and their comparison, the
-// analysis of a selection into every combination it can stand for, and the
-// searches that find, in a hand, the weakest combination of a type that beats
-// a given one (the card views' hints and automatic play).
+// wild, the main value), the per-chair count of the cards in hand by value,
+// the card operations of a table (deal, move, state, hands, throws, passes)
+// with defaults that a game's rule class fills with its card records, the
+// bidding for the banker and the start of play, the combination records and
+// their comparison, the analysis of a selection into every combination it
+// can stand for, and the searches that find, in a hand, the weakest
+// combination of a type that beats a given one (the card views' hints and
+// automatic play).
 //
 // Every operation is virtual so that a game's rule class overrides what its
 // game plays differently, calling the base where it agrees.
@@ -15,27 +19,94 @@
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "rules/BidRecord.h"
+#include "rules/CTableRuleBase.h"
 #include "rules/CardFunctions.h"
+#include "rules/CardRecord.h"
 #include "rules/CardUnite.h"
+#include "rules/CardsPass.h"
+#include "rules/CardsThrow.h"
 #include "rules/UniteDetails.h"
 
 // Bit of the table options word: wild cards are counted apart from the
 // values when a selection is counted. No table of this system sets it.
 inline constexpr DWORD RULE_OPTION_COUNT_WILD_APART = 0x1;
+// Bidding: the options word says when the bidding ends and who wins it.
+inline constexpr DWORD RULE_OPTION_BID_ROUND = 0x100000;  // over once every chair has bid
+inline constexpr DWORD RULE_OPTION_BID_LOWEST = 0x200000; // the lowest bid wins
 
-// The root of the rule chain, CTableRuleBase (chairs, players, status word,
-// settlement), is to be this class's base: `class CCardRule : public
-// CTableRuleBase`, which then also holds the table options word.
-class CCardRule {
+inline constexpr int BID_LIST_MAX = 32;
+
+class CCardRule : public CTableRuleBase {
  public:
-  // nTotalCards: card ids below it are valid (216 for four full decks).
-  // nDeckCount: number of decks, which bounds the size of a bomb.
-  // dwOptions: the table options word (RULE_OPTION_ bits).
-  CCardRule(int nTotalCards, int nDeckCount, DWORD dwOptions, const CARD_CALLBACKS& callbacks);
-  virtual ~CCardRule() = default;
+  // The first seven are the table's (CTableRuleBase). Then nTotalCards:
+  // card ids below it are valid (216 for four full decks); nDeckCount: the
+  // number of decks, which bounds the size of a bomb; nMaxHandCards: the most
+  // ids a hand listing returns; four integers, a 64-byte block (copied when
+  // given) and three integers that the table keeps for its game and reads
+  // nowhere; the bids that end the bidding at once when the highest
+  // (nBidStopHigh) or the lowest (nBidStopLow) wins, and the bid when every
+  // chair passed (nDefaultBid).
+  CCardRule(int nRoomID, int nTableNO, int nLevelScale, int nChairCount, DWORD dwOptions, DWORD dwOptions2,
+            int nReserved, int nTotalCards, int nDeckCount, int nMaxHandCards, int nParam4, int nParam5, int nParam6,
+            int nParam7, const BYTE* pParamBlock, int nParam9, int nParam10, int nParam11, int nBidStopHigh,
+            int nBidStopLow, int nDefaultBid, const CARD_CALLBACKS& callbacks);
+  ~CCardRule() override;
 
-  CCardRule(const CCardRule&) = delete;
-  CCardRule& operator=(const CCardRule&) = delete;
+  // ---- Table state.
+  void Reset(BOOL bAll) override;
+  // The ids of the card-game messages the table handles.
+  virtual BOOL IsGameMessageId(int nMessageID) const;
+  // The header of the table records; nothing in this class.
+  virtual BOOL FillTableHeader(void* pBuffer, int nSize);
+  // The defaults of the card operations: a table without card records deals
+  // nothing, knows no card and moves every card.
+  virtual int DealCardToChair(int nChairNO);
+  virtual BOOL MoveCard(int nFromChairNO, int nToChairNO, int nCardID);
+  virtual BOOL SetCardState(int nCardID, int nChairNO, int nState);
+  virtual void RetireChairThrownCards(int nChairNO);
+  virtual void RetireThrownCards();
+  virtual int GetStrongestCard(int nChairNO);
+  virtual CARD_RECORD* GetCard(int nCardID);
+  // The ids of the chair's cards in hand, at most m_nMaxHandCards of them
+  // into pnCardIDs (which holds that many).
+  virtual int GetChairCards(int nChairNO, int* pnCardIDs);
+  // Every id of the list other than -1 is a card in the chair's hand, and no
+  // id comes twice.
+  virtual BOOL IsCardInHand(int nChairNO, const int* pnCardIDs, int nLength);
+  virtual BOOL ValidatePass(const CARDS_PASS& pass);
+  virtual BOOL ValidateThrow(const CARDS_THROW& cardsThrow);
+  virtual int ApplyThrow(CARDS_THROW& cardsThrow);
+  virtual int AccountChairTime(int nChairNO);
+  virtual void ApplyPass(CARDS_PASS& pass);
+  // TRUE when the throw ended the hand.
+  virtual BOOL AfterThrow(CARDS_THROW& cardsThrow);
+  virtual BOOL AfterPass(CARDS_PASS& pass);
+  virtual int GetChairCardCount(int nChairNO);
+  // The chair two turns on.
+  virtual int GetPartnerChair(int nChairNO);
+  // One bid; ends the bidding with a banker when the bid or the round says so.
+  virtual BOOL ApplyBid(const BID_RECORD& bid);
+  // Leaves the pre-play phase: the banker leads.
+  virtual BOOL StartPlay();
+  virtual BOOL OnPlayStarted();
+
+  // ---- Table records and game flow.
+  int GetTableConfigSize() const override;
+  int GetGameResultSize() const override;
+  BOOL FillTableStatus(void* pBuffer, int nSize, int nViewer, BOOL bHideAll) override;
+  BOOL FillGameStart(void* pBuffer, int nSize, int nChairNO, BOOL bNoCards) override;
+  // A random chair in the first bout, then the banker stays.
+  int CalcBanker() override;
+  int CalcNextBanker(const GAME_RESULT* pResult, int nSize) override;
+  DWORD OnGameRunning() override;
+  DWORD OnGameStopped() override;
+
+  int GetCurrentBid() const { return m_nCurrentBid; }
+  int GetBidCount() const { return m_nBidCount; }
+  int GetTotalCards() const { return m_nTotalCards; }
+  DWORD GetOptions() const { return m_dwOptions; }
+  void SetOptions(DWORD dwOptions) { m_dwOptions = dwOptions; }
 
   // ---- Cards.
   virtual BOOL IsWildCard(int nCardID);
@@ -170,9 +241,33 @@ class CCardRule {
   template <typename Search>
   BOOL AddCounted(const int* pnCardIDs, int nLength, UNITE_DETAILS& details, BOOL bRepeat, Search search);
 
+  // A bid as the bid list keeps it; the four last integers stay 0.
+  struct BID_ENTRY {
+    int32_t nChairNO;
+    int32_t bPassed;
+    int32_t nBid;
+    int32_t nReserved[4];
+  };
+  // Ends the bidding from the bids of the first round, when every chair has
+  // bid: the last of the best bids wins, or the default when all passed.
+  void EndBidRound(BOOL bLowest);
+
+ protected:
+  // The cards of each chair's hand by value; a game keeps them equal to its
+  // card records in hand.
+  int m_nValueCounts[MAX_CHAIRS][CARD_VALUE_COUNT] = {};
   int m_nTotalCards;
   int m_nDeckCount;
-  // The table options word; it belongs to the table rule base and moves
-  // there when the base joins the chain.
-  DWORD m_dwOptions;
+  int m_nMaxHandCards;
+
+ private:
+  int m_nParams4To7[4];
+  BYTE m_ParamBlock[64] = {};
+  int m_nParams9To11[3];
+  int m_nBidStopHigh;
+  int m_nBidStopLow;
+  int m_nDefaultBid;
+  int m_nCurrentBid = 0;
+  BID_ENTRY m_Bids[BID_LIST_MAX] = {};
+  int m_nBidCount = 0;
 };

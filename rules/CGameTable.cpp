@@ -20,28 +20,31 @@ struct GROUP_CLASSES {
 
 }  // namespace
 
-CGameTable::CGameTable() : CCardRule(GAME_TABLE_CARDS, GAME_TABLE_DECKS, 0, GameTableCardCallbacks()) {}
-
 // ---- Cards.
 
 BOOL CGameTable::IsWildCard(int nCardID) {
+  // -1 is no card, whatever the special card is.
+  if (nCardID < 0) return FALSE;
   return RuleCardSuit(nCardID) == CARD_SUIT_JOKER || nCardID == m_nSpecialCard ? TRUE : FALSE;
 }
 
 BOOL CGameTable::IsWildValue(int nValue) { return IsWildCard(nValue); }
 
-int CGameTable::GetMainValue() { return m_nMainValue; }
+int CGameTable::GetMainValue() { return GetLastThrow()->nMainValue; }
 
-void CGameTable::SetMainValue(int nValue) { m_nMainValue = nValue; }
+void CGameTable::SetMainValue(int nValue) { GetLastThrow()->nMainValue = nValue; }
 
 // ---- Combinations.
 
 BOOL CGameTable::IsBiggerUnite(const CARD_UNITE& prev, const CARD_UNITE& next) {
-  auto classify = [this](const CARD_UNITE& unite) {
+  const bool bRuleB = IsRuleB();
+  // Variant A knows no special card: a card the views set as one (the guard
+  // card) counts as what it is.
+  auto classify = [this, bRuleB](const CARD_UNITE& unite) {
     GROUP_CLASSES classes = {};
     for (int nCardID : unite.nCardIDs) {
       if (!IsValidCardID(nCardID)) continue;
-      if (nCardID == m_nSpecialCard) {
+      if (bRuleB && nCardID == m_nSpecialCard) {
         ++classes.nSpecial;
         continue;
       }
@@ -64,9 +67,6 @@ BOOL CGameTable::IsBiggerUnite(const CARD_UNITE& prev, const CARD_UNITE& next) {
   };
   const GROUP_CLASSES p = classify(prev);
   GROUP_CLASSES n = classify(next);
-  // Only variant B has a special card; a local object learns the variant
-  // from the special card of the table header, so the card tells it here.
-  const bool bRuleB = m_nSpecialCard >= 0;
 
   if (bRuleB && (p.nBig > 0 || prev.nCardCount != next.nCardCount)) return FALSE;
   if (p.nNormal > 0 && n.nNormal > 0 && static_cast<DWORD>(next.nValue) <= static_cast<DWORD>(prev.nValue)) {

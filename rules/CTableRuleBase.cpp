@@ -195,10 +195,9 @@ CTablePlayer* CTableRuleBase::GetLooker(int nUserID) const {
 
 int CTableRuleBase::GetTableConfigSize() const { return sizeof(TABLE_CONFIG); }
 
-void CTableRuleBase::FillTableConfig(void* pBuffer, int nSize) {
-  if (pBuffer == nullptr || nSize <= 0) return;
+BOOL CTableRuleBase::FillTableConfig(void* pBuffer, int nSize) {
+  if (pBuffer == nullptr || nSize < static_cast<int>(sizeof(TABLE_CONFIG))) return FALSE;
   std::memset(pBuffer, 0, static_cast<size_t>(nSize));
-  if (nSize < static_cast<int>(sizeof(TABLE_CONFIG))) return;
   TABLE_CONFIG config{};
   config.nRoomID = m_nRoomID;
   config.nTableNO = m_nTableNO;
@@ -209,18 +208,23 @@ void CTableRuleBase::FillTableConfig(void* pBuffer, int nSize) {
   config.nBoutCount = m_nBoutCount;
   config.nKickTime = ReadKickTime();
   std::memcpy(pBuffer, &config, sizeof config);
+  return TRUE;
 }
 
 int CTableRuleBase::GetTableStatusSize() const { return 0; }
 
-void CTableRuleBase::FillTableStatus(void* pBuffer, int nSize) {
-  if (pBuffer && nSize > 0) std::memset(pBuffer, 0, static_cast<size_t>(nSize));
+BOOL CTableRuleBase::FillTableStatus(void* pBuffer, int nSize, int /*nViewer*/, BOOL /*bHideAll*/) {
+  if (pBuffer == nullptr || nSize < 0) return FALSE;
+  std::memset(pBuffer, 0, static_cast<size_t>(nSize));
+  return TRUE;
 }
 
 int CTableRuleBase::GetGameStartSize() const { return 0; }
 
-void CTableRuleBase::FillGameStart(void* pBuffer, int nSize) {
-  if (pBuffer && nSize > 0) std::memset(pBuffer, 0, static_cast<size_t>(nSize));
+BOOL CTableRuleBase::FillGameStart(void* pBuffer, int nSize, int /*nChairNO*/, BOOL /*bNoCards*/) {
+  if (pBuffer == nullptr || nSize < 0) return FALSE;
+  std::memset(pBuffer, 0, static_cast<size_t>(nSize));
+  return TRUE;
 }
 
 int CTableRuleBase::GetGameResultSize() const { return sizeof(GAME_RESULT); }

@@ -134,11 +134,14 @@ class CTableRuleBase {
 
   // --- Records ------------------------------------------------------------
   virtual int GetTableConfigSize() const;
-  virtual void FillTableConfig(void* pBuffer, int nSize);
+  // Each Fill refuses (FALSE) a buffer smaller than its record.
+  virtual BOOL FillTableConfig(void* pBuffer, int nSize);
   virtual int GetTableStatusSize() const;
-  virtual void FillTableStatus(void* pBuffer, int nSize);
+  // The status as nViewer may see it; bHideAll hides every hand.
+  virtual BOOL FillTableStatus(void* pBuffer, int nSize, int nViewer, BOOL bHideAll);
   virtual int GetGameStartSize() const;
-  virtual void FillGameStart(void* pBuffer, int nSize);
+  // The start as nChairNO sees it; bNoCards leaves the hands out.
+  virtual BOOL FillGameStart(void* pBuffer, int nSize, int nChairNO, BOOL bNoCards);
   virtual int GetGameResultSize() const;
   virtual BOOL FillGameResult(GAME_RESULT* pResult, int nSize, int nChairNO);
   virtual DWORD GetExtraResultFlags() const;

@@ -12,7 +12,7 @@ using namespace cards;
 // cards fill readings.
 class WildJokerRule : public CCardRule {
  public:
-  WildJokerRule() : CCardRule(CARD_ID_COUNT, 4, RULE_OPTION_COUNT_WILD_APART, CardLayerCardCallbacks()) {}
+  WildJokerRule() : CCardRule(-1, -1, 1, 8, RULE_OPTION_COUNT_WILD_APART, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()) {}
   BOOL IsWildCard(int nCardID) override { return RuleCardSuit(nCardID) == CARD_SUIT_JOKER ? TRUE : FALSE; }
 };
 
@@ -28,7 +28,7 @@ class GenericAnalysis : public ::testing::Test {
     return Analyse(m_rule, selection, nMask);
   }
 
-  CCardRule m_rule{CARD_ID_COUNT, 4, 0, CardLayerCardCallbacks()};
+  CCardRule m_rule{-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()};
 };
 
 TEST_F(GenericAnalysis, ReadsEachSelectionAsItsOneCombination) {
@@ -129,7 +129,7 @@ TEST_F(GenericAnalysis, StopsRecordingAtFiveReadings) {
 }
 
 TEST_F(GenericAnalysis, IgnoresIdsOutsideTheRule) {
-  CCardRule small(100, 4, 0, CardLayerCardCallbacks());
+  CCardRule small(-1, -1, 1, 8, 0, 0, 3, 100, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks());
   // 150 is no card of a 100-id rule: the selection is one single.
   const Selection selection = Select({Id(9), 150, -7});
   const UNITE_DETAILS details = Analyse(small, selection, UNITE_MASK_ALL | UNITE_FREE);

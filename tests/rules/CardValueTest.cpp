@@ -8,7 +8,7 @@ namespace {
 
 // Installed by whichever of these runs first; every rule object installs the
 // same functions.
-void InstallCallbacks() { CCardRule rule(CARD_ID_COUNT, 4, 0, CardLayerCardCallbacks()); }
+void InstallCallbacks() { CCardRule rule(-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()); }
 
 struct IdCase {
   int nCardID;
@@ -96,7 +96,7 @@ TEST(CardValue, GameTableJokersAreWildInBothVariants) {
 }
 
 TEST(CardValue, CardRuleHasNoWildCardsAndNoMainValue) {
-  CCardRule rule(CARD_ID_COUNT, 4, 0, CardLayerCardCallbacks());
+  CCardRule rule(-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks());
   for (int nCardID = 0; nCardID < CARD_ID_COUNT; ++nCardID) EXPECT_FALSE(rule.IsWildCard(nCardID));
   rule.SetMainValue(5);
   EXPECT_EQ(rule.GetMainValue(), 0);

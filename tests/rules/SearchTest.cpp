@@ -29,7 +29,7 @@ class Search : public ::testing::Test {
     return unite;
   }
 
-  CCardRule m_rule{CARD_ID_COUNT, 4, 0, CardLayerCardCallbacks()};
+  CCardRule m_rule{-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()};
   std::vector<int> m_hand;
   std::array<int, CARD_VALUE_COUNT> m_counts = {};
 };

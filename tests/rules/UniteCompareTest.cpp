@@ -19,7 +19,7 @@ CARD_UNITE Unite(int nType, int nTypeMask, int nValue, int nCardCount = 1) {
 
 class CardRuleCompare : public ::testing::Test {
  protected:
-  CCardRule m_rule{CARD_ID_COUNT, 4, 0, CardLayerCardCallbacks()};
+  CCardRule m_rule{-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()};
 };
 
 TEST_F(CardRuleCompare, BeatsByMaskThenTypeThenUnsignedValue) {
@@ -171,6 +171,8 @@ TEST_F(GameCompare, RuleAComparesCardByCard) {
 }
 
 TEST_F(GameCompare, RuleBHasTheSpecialCardAndProtectsBigJokers) {
+  // A view's local table: the room's flags and the special card of the header.
+  m_table.SetRoomTypeFlags(ROOM_TYPE_RULE_B);
   m_table.SetSpecialCard(214);
   const int nSpecial = 214;
   Check({
@@ -183,6 +185,16 @@ TEST_F(GameCompare, RuleBHasTheSpecialCardAndProtectsBigJokers) {
       {"big joker on the special card", {nSpecial}, Ids({BJ}), true},
       {"counts must match", Ids({2}), Ids({BJ, BJ}), false},
       {"2s on normal cards", Ids({K, K}), Ids({2, 2}), true},
+  });
+}
+
+TEST_F(GameCompare, RuleAIgnoresTheSpecialCardAViewSetsAsTheGuardCard) {
+  const int nGuardCard = Ids({9})[0];
+  m_table.SetSpecialCard(nGuardCard);
+  Check({
+      {"guard card as a normal card", Ids({7}), {nGuardCard}, true},
+      {"three 2s on a big joker", Ids({BJ}), Ids({2, 2, 2}), true},
+      {"counts may differ with a big joker", Ids({5, BJ}), Ids({7, 2, 2, 2}), true},
   });
 }
 
