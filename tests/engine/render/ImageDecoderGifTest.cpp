@@ -21,8 +21,6 @@ GIF_TEST_FRAME Frame(int nLeft, int nTop, int nWidth, int nHeight, Bytes indices
   return frame;
 }
 
-Bytes Pixels(const IMAGE_DATA& image) { return Bytes(image.pPixels, image.pPixels + image.dwPixelBytes); }
-
 TEST(ImageDecoderGif, KeepsOneFrameIndexedWithPaletteAndTransparentIndex) {
   GIF_TEST_FRAME frame = Frame(0, 0, 3, 2, {0, 1, 2, 3, 2, 1});
   frame.nTransparent = 2;

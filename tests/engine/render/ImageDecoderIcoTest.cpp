@@ -9,8 +9,6 @@ namespace {
 
 using namespace imagetest;
 
-Bytes Pixels(const IMAGE_DATA& image) { return Bytes(image.pPixels, image.pPixels + image.dwPixelBytes); }
-
 void Put16(Bytes* p, unsigned n) { p->insert(p->end(), {BYTE(n), BYTE(n >> 8)}); }
 void Put32(Bytes* p, DWORD n) { p->insert(p->end(), {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)}); }
 

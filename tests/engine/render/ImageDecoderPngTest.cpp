@@ -171,4 +171,21 @@ TEST(ImageDecoderPng, TurnsTransparentColourIntoKeyWithClearKeyedPixels) {
   }
 }
 
+TEST(ImageDecoderPng, DropsKeyColourThatNoPixelHasButKeepsItsValue) {
+  PNG_SPEC spec;
+  spec.nWidth = 2;
+  spec.nHeight = 1;
+  spec.rows = {1, 2, 3, 4, 5, 6};
+  spec.bKey = true;
+  spec.key.red = 1;
+  spec.key.green = 2;
+  spec.key.blue = 4;
+  const Bytes file = EncodePng(spec);
+  OwnedImage out;
+  ASSERT_TRUE(DecodePng(file.data(), file.size(), &out.image));
+  EXPECT_EQ(out->dwImageFlags, 0u);
+  EXPECT_EQ(out->dwKey, 0x040201u);
+  EXPECT_EQ(Bytes(out->pPixels, out->pPixels + 8), (Bytes{3, 2, 1, 255, 6, 5, 4, 255}));
+}
+
 }  // namespace

@@ -13,8 +13,6 @@ namespace {
 
 using namespace imagetest;
 
-Bytes Pixels(const IMAGE_DATA& image) { return Bytes(image.pPixels, image.pPixels + image.dwPixelBytes); }
-
 // RGBA pixels of a smooth picture that JPEG keeps close.
 Bytes Gradient(int nWidth, int nHeight, int nComponents) {
   Bytes pixels;

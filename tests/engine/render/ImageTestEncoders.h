@@ -30,6 +30,8 @@ inline bool IsZero(const IMAGE_DATA& image) {
   return std::memcmp(&image, &zero, sizeof zero) == 0;
 }
 
+inline Bytes Pixels(const IMAGE_DATA& image) { return Bytes(image.pPixels, image.pPixels + image.dwPixelBytes); }
+
 struct PNG_SPEC {
   int nWidth = 0;
   int nHeight = 0;
