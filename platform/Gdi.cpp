@@ -151,7 +151,11 @@ int ReleaseDC(HWND hWnd, HDC hdc) {
     rcDrawn = pDc->rcDrawn;
     table.objects.erase(hdc);
   }
-  if (hWnd != 0 && rcDrawn.left < rcDrawn.right && rcDrawn.top < rcDrawn.bottom) {
+  // A window awaiting a paint shows its invalid area when that paint ends;
+  // what a window DC drew elsewhere is then what the screen shows already
+  // (or will be invalidated itself), so it is not shown twice.
+  RECT rcUpdate{};
+  if (hWnd != 0 && rcDrawn.left < rcDrawn.right && rcDrawn.top < rcDrawn.bottom && !GetUpdateRect(hWnd, &rcUpdate, FALSE)) {
     platform::PresentWindowPixels(hWnd, &rcDrawn);
   }
   return 1;

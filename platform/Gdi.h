@@ -3,7 +3,10 @@
 //
 // A window device context (GetDC) draws into the window's 32-bit client
 // buffer (platform::GetWindowPixels); what was drawn through it is shown
-// when it is released, as drawing on a window's DC shows at once. GetDC(0)
+// when it is released, as drawing on a window's DC shows at once, except
+// while the window has an invalid area: the paint that is due then shows
+// that area (a program that draws only what it invalidated, as a paint
+// handler copying its back buffer does, is shown once per paint). GetDC(0)
 // is the screen's: it answers GetDeviceCaps but draws nowhere. A memory
 // device context (CreateCompatibleDC) draws into the bitmap selected into
 // it; it starts with the 1 x 1 stock bitmap, which is never deleted.
