@@ -315,3 +315,32 @@ TEST_F(GdiPaintModuleTest, LoadingWritesTheRunLogAndSetsTheGdiProperty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiPaintModuleTest, AfterAWholeRedrawAPartialOneStillKeepsTheLastFrameElsewhere) {
+  Start();
+  AddFile("red.png", painttest::SolidPng(4, 4, RED));
+  CImageRef red;
+  SetImage(&red, "red");
+  m_pPaint->ClearSurface(0x00FF0000);  // blue
+  PAINT_BATCH* pBatch = NewBatch({RECT{-5, -5, SIZE + 5, SIZE + 5}});
+  AddNode(&red, 50, 50, 4, 4);
+  m_pPaint->PresentDirtyRects(pBatch);
+  EXPECT_EQ(Presented(50, 50), RED);
+  EXPECT_EQ(Presented(10, 10), BLUE);
+
+  m_pPaint->ClearSurface(0x0000FF00);  // green
+  for (int i = 0; i < 2; ++i) {
+    m_pPaint->PresentDirtyRects(NewBatch({RECT{0, 0, 10, 10}}));
+    EXPECT_EQ(Presented(5, 5), GREEN);
+    EXPECT_EQ(Presented(50, 50), RED);
+    EXPECT_EQ(Presented(10, 10), BLUE);
+  }
+  Pump();
+  EXPECT_EQ(Shown(5, 5), GREEN);
+  EXPECT_EQ(Shown(50, 50), RED);
+  EXPECT_EQ(Shown(99, 99), BLUE);
+}
+
+}  // namespace
