@@ -244,6 +244,8 @@ TEST(PpsCodec, KeyOfIndexedImagesWithoutKeyFlagIs256) {
 TEST(PpsCodec, EmptyMethodAndThirtyTwoBytePalette) {
   OwnedImage source;
   MakeImage(INDEXED, 1, &source);
+  std::free(source.image.pPalette);
+  source.image.pPalette = nullptr;
   source.image.dwImageFlags = IMG_PALETTE32;
   const BYTE block[32] = {};
   const Bytes bytes = PpsEncode(source.image, block, PPS_METHOD_EMPTY);
