@@ -1,5 +1,5 @@
-// IMAGE_DATA, the engine's one record of a decoded image, and the three
-// utilities every holder uses on it. The .pps codec and the image decoders
+// IMAGE_DATA, the engine's one record of a decoded image, IMAGE_INFO, the
+// draw source of one image, and the three utilities every holder uses. The .pps codec and the image decoders
 // fill it, the image cache and board objects keep it, the raster library
 // draws from it and image references read single pixels of it.
 //
@@ -14,7 +14,10 @@
 // grid nFramesPerRow frames wide.
 #pragma once
 
+#include "engine/core/NameKey.h"
 #include "platform/WinTypes.h"
+
+#include <cstddef>
 
 inline constexpr DWORD IMG_KEY = 0x1;
 inline constexpr DWORD IMG_PALETTE32 = 0x2;
@@ -31,7 +34,7 @@ inline constexpr DWORD IMG_NO_INDEX = 256;
 inline constexpr DWORD IMG_PALETTE32_BYTES = 32;
 
 struct IMAGE_DATA {
-  int nImageId;
+  int nImageId;  // the image cache numbers its images from 2; a board's own surface is 1; 0 elsewhere
   WORD wWidth;  // of one frame
   WORD wHeight;  // of one frame
   BYTE* pPixels;
@@ -49,6 +52,25 @@ struct IMAGE_DATA {
   DWORD dwReserved;
 };
 static_assert(sizeof(IMAGE_DATA) == 72, "IMAGE_DATA stays one fixed in-process record");
+
+// The draw source of one image, as the paint module's image lookup hands it
+// out and image references, pictures and boards keep it. It is stale once
+// its image was unloaded and reloaded: nImageId then no longer equals the
+// nImageId of pImage.
+struct IMAGE_INFO {
+  int nImageId;  // the image's nImageId at the time of the lookup
+  IMAGE_DATA* pImage;  // the cached image; null when no image of that name exists
+  int nSrcX;  // source rectangle inside one frame
+  int nSrcY;
+  int nSrcWidth;
+  int nSrcHeight;
+  int nFrame;
+  DWORD dwMatte;  // matte colour of the draw; 0xff00ff means none
+  NAME_KEY keyName;  // key of the image name with ".imge" appended
+};
+static_assert(sizeof(IMAGE_INFO) == 56);
+static_assert(offsetof(IMAGE_INFO, pImage) == 8);
+static_assert(offsetof(IMAGE_INFO, keyName) == 40);
 
 // Bytes per pixel of the record's pixel buffer, from its flags.
 inline int ImageBytesPerPixel(const IMAGE_DATA& image) {

@@ -71,7 +71,8 @@ void RasterDrawImage(RASTER_SURFACE& target, DRAW_ITEM& item, IMAGE_DATA image, 
   const int nRequestedWidth = nSourceWidth, nRequestedHeight = nSourceHeight;
   nSourceHeight = std::min(nSourceHeight, nBufferHeight - nSourceY);
   nSourceWidth = std::min(nSourceWidth, int(image.wWidth) - nSourceX);
-  if (nSourceWidth < 0 || nSourceHeight < 0) return;
+  // An empty region has nothing to draw (scaling it would invent pixels).
+  if (nSourceWidth <= 0 || nSourceHeight <= 0) return;
   if (item.nWidth <= 0 || item.nHeight <= 0) return;
 
   const double dAngle = EffectiveAngle(item.dAngle);

@@ -13,6 +13,14 @@ T* AllocateCleared(int nWidth, int nHeight, size_t nUnit) {
   return static_cast<T*>(std::calloc(size_t(nWidth) * size_t(nHeight) * nUnit + 1, 1));
 }
 
+// A result buffer whose every pixel the scaler writes: clearing it first
+// would only cost a pass over memory that nobody can observe.
+template <typename T>
+T* AllocateForWriting(int nWidth, int nHeight, size_t nUnit, bool bWritesAll) {
+  if (!bWritesAll) return AllocateCleared<T>(nWidth, nHeight, nUnit);
+  return static_cast<T*>(std::malloc(size_t(nWidth) * size_t(nHeight) * nUnit + 1));
+}
+
 // A region of exactly the target size is copied row by row.
 void CopyRegion(BYTE* pTarget, const BYTE* pSource, size_t nSourcePitchBytes, size_t nRowBytes, int nRows) {
   for (int y = 0; y < nRows; ++y) std::memcpy(pTarget + size_t(y) * nRowBytes, pSource + size_t(y) * nSourcePitchBytes, nRowBytes);
@@ -29,7 +37,7 @@ int CornerStep(int nRegion, int nTarget, int nShift) {
 DWORD* ScaleImage32(const DWORD* pSource, int nSourcePitch, int /*nSourceHeight*/, int nRegionX, int nRegionY,
                     int nRegionWidth, int nRegionHeight, int nTargetWidth, int nTargetHeight) {
   if (nTargetWidth <= 0 || nTargetHeight <= 0) return nullptr;
-  DWORD* pTarget = AllocateCleared<DWORD>(nTargetWidth, nTargetHeight, 4);
+  DWORD* pTarget = AllocateForWriting<DWORD>(nTargetWidth, nTargetHeight, 4, nRegionWidth > 0 && nRegionHeight > 0);
   if (pTarget == nullptr) return nullptr;
   const DWORD* pRegion = pSource + size_t(nRegionY) * nSourcePitch + nRegionX;
   if (nRegionWidth == nTargetWidth && nRegionHeight == nTargetHeight) {
@@ -56,7 +64,7 @@ BYTE* ScalePalImage(const BYTE* pSource, int nSourcePitch, int /*nSourceHeight*/
                     int nRegionWidth, int nRegionHeight, int nTargetWidth, int nTargetHeight, DWORD dwImageFlags) {
   if (nTargetWidth <= 0 || nTargetHeight <= 0) return nullptr;
   const size_t nUnit = (dwImageFlags & 0x8) ? 2 : 1;
-  BYTE* pTarget = AllocateCleared<BYTE>(nTargetWidth, nTargetHeight, nUnit);
+  BYTE* pTarget = AllocateForWriting<BYTE>(nTargetWidth, nTargetHeight, nUnit, nRegionWidth > 0 && nRegionHeight > 0);
   if (pTarget == nullptr || nRegionWidth <= 0 || nRegionHeight <= 0) return pTarget;
   const uint32_t nStepX = static_cast<uint32_t>((int64_t(nRegionWidth) << 10) / nTargetWidth);
   const uint32_t nStepY = static_cast<uint32_t>((int64_t(nRegionHeight) << 10) / nTargetHeight);
@@ -75,7 +83,7 @@ BYTE* ScalePalImage(const BYTE* pSource, int nSourcePitch, int /*nSourceHeight*/
 DWORD* ScaleImage32Smooth(const RASTER_SURFACE& source, int nRegionX, int nRegionY, int nRegionWidth,
                           int nRegionHeight, int nTargetWidth, int nTargetHeight) {
   if (nTargetWidth <= 0 || nTargetHeight <= 0) return nullptr;
-  DWORD* pTarget = AllocateCleared<DWORD>(nTargetWidth, nTargetHeight, 4);
+  DWORD* pTarget = AllocateForWriting<DWORD>(nTargetWidth, nTargetHeight, 4, nRegionWidth > 0 && nRegionHeight > 0);
   if (pTarget == nullptr) return nullptr;
   const DWORD* pBits = static_cast<const DWORD*>(source.pBits);
   const size_t nPitch = size_t(source.nWidth);

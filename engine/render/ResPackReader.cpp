@@ -103,7 +103,7 @@ BOOL CResPackReader::ReadEntry(size_t nIndex, BYTE* pBuffer, size_t nBufferSize)
 }
 
 std::unique_ptr<BYTE[]> CResPackReader::ReadEntryAlloc(size_t nIndex) {
-  if (!IsValid() || nIndex >= m_directory.size()) return nullptr;
+  if (!IsValid() || nIndex >= m_directory.size() || !EntryFits(m_directory[nIndex])) return nullptr;
   std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[m_directory[nIndex].dwLength]);
   if (data == nullptr || !ReadEntry(nIndex, data.get(), m_directory[nIndex].dwLength)) return nullptr;
   return data;
@@ -128,7 +128,7 @@ BOOL CResPackMemReader::ReadEntry(size_t nIndex, BYTE* pBuffer, size_t nBufferSi
 }
 
 std::unique_ptr<BYTE[]> CResPackMemReader::ReadEntryAlloc(size_t nIndex) {
-  if (!IsValid() || nIndex >= m_directory.size()) return nullptr;
+  if (!IsValid() || nIndex >= m_directory.size() || !EntryFits(m_directory[nIndex])) return nullptr;
   std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[m_directory[nIndex].dwLength]);
   if (data == nullptr || !ReadEntry(nIndex, data.get(), m_directory[nIndex].dwLength)) return nullptr;
   return data;

@@ -130,6 +130,8 @@ TEST(RasterDraw, FramesAndTrimmingOfTheSourceRectangle) {
   Target beyond(1, 40);
   RasterDrawImage(beyond.surface, item, image, 0, 61, 1, 20, 1.0, NO_MATTE);
   RasterDrawImage(beyond.surface, item, image, 2, 0, 1, 20, 1.0, NO_MATTE);
+  RasterDrawImage(beyond.surface, item, image, 1, 0, 1, 20, 1.0, NO_MATTE);  // nothing left to scale up
+  RasterDrawImage(beyond.surface, item, image, 0, 60, 1, 20, 1.0, NO_MATTE);
   EXPECT_EQ(beyond.Written().right, -1);
 }
 

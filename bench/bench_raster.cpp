@@ -134,6 +134,16 @@ void BM_ScaleImage32Smooth2x(benchmark::State& state) {
   CountPixels(state, int64_t(4) * W * H);
 }
 
+void BM_ScaleImage32Nearest2x(benchmark::State& state) {
+  std::vector<DWORD> source = MakeAlphaPixels(W, H, 17);
+  for (auto _ : state) {
+    DWORD* pScaled = ScaleImage32(source.data(), W, H, 0, 0, W, H, 2 * W, 2 * H);
+    benchmark::DoNotOptimize(pScaled);
+    std::free(pScaled);
+  }
+  CountPixels(state, int64_t(4) * W * H);
+}
+
 // One full draw through the dispatcher: a 1280 x 800 alpha image covering
 // the whole 1280 x 800 back buffer, and the same image drawn scaled from
 // 640 x 400 with smooth scaling.
@@ -267,6 +277,7 @@ BENCHMARK(BM_BlitPal8);
 BENCHMARK(BM_BlitPalAlpha);
 BENCHMARK(BM_ScaleImage32Smooth2x);
 BENCHMARK(BM_PixmanBilinear2x);
+BENCHMARK(BM_ScaleImage32Nearest2x);
 BENCHMARK(BM_SdlBlitScaled2x);
 BENCHMARK(BM_RasterDrawImageFullSurface)->Arg(1)->Arg(2);
 

@@ -1,0 +1,24 @@
+// How the object module makes the ready-made objects it creates itself:
+// pictures, boards and the shared text renderer. The controls provide the
+// factory; the engine window installs it on the object module. Objects come
+// back unregistered; the object module registers them.
+#pragma once
+
+#include "engine/core/TextRenderer.h"
+#include "engine/render/ImageData.h"
+#include "platform/WinTypes.h"
+
+#include <memory>
+
+class CEngineObject;
+
+class IControlFactory {
+ public:
+  virtual ~IControlFactory() = default;
+  virtual std::unique_ptr<ITextRenderer> NewTextRenderer() = 0;
+  // A picture (also an IPictureObject) that shows the image at its size.
+  virtual CEngineObject* NewPicture(const IMAGE_INFO* pInfo) = 0;
+  // A board of nWidth x nHeight cleared 32-bit pixels with the colour key,
+  // drawing its text with the renderer; its GetImage names its surface.
+  virtual CEngineObject* NewBoard(int nWidth, int nHeight, DWORD dwKey, ITextRenderer* pRenderer) = 0;
+};

@@ -1,0 +1,85 @@
+// The message queue of one thread: posted messages, messages sent from other
+// threads and waiting for this thread's pump, the quit flag and the thread's
+// timers. Any thread may post or send to it; only its own thread retrieves.
+// It exists from the thread's first call that needs it until the thread
+// ends; then what was never received is freed and every waiting sender is
+// answered 0. The public functions of Message.h and Timer.h sit on it.
+#pragma once
+
+#include "platform/Message.h"
+#include "platform/TimerList.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class CMessageQueue {
+ public:
+  explicit CMessageQueue(DWORD dwThreadId) : m_dwThreadId(dwThreadId) {}
+  CMessageQueue(const CMessageQueue&) = delete;
+  CMessageQueue& operator=(const CMessageQueue&) = delete;
+
+  // The calling thread's queue, made on first use.
+  static std::shared_ptr<CMessageQueue> ForCurrentThread();
+  // Another thread's queue; null when that thread has none (or has ended).
+  static std::shared_ptr<CMessageQueue> ForThread(DWORD dwThreadId);
+
+  DWORD ThreadId() const { return m_dwThreadId; }
+
+  // FALSE when the thread has ended; pfnFree then runs on the records.
+  BOOL Post(const MSG& msg, platform::POSTED_FREE pfnFree);
+  void PostQuit(int nExitCode);
+  // Called on the sending thread (whose queue is pSender): waits, servicing
+  // sends to the sender meanwhile, until this queue's thread has run it.
+  LRESULT SendAndWait(const std::shared_ptr<CMessageQueue>& pSender, HWND hWnd, UINT nMsg, WPARAM wParam,
+                      LPARAM lParam);
+  // The pump. With bWait it blocks until a message passes the filter.
+  BOOL Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT nRemove, bool bWait);
+  // Drops (and frees) the queued messages of a destroyed window and its timers.
+  void PurgeWindow(HWND hWnd);
+  // Wakes a waiting pump: another thread made a window of ours need paint.
+  void Wake();
+
+  UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIdEvent, UINT nElapse, TIMERPROC pfnProc);
+  BOOL KillTimer(HWND hWnd, UINT_PTR nIdEvent);
+  // Whether a timer with this procedure still runs: a WM_TIMER whose timer
+  // was killed (or that someone forged) must not call a stale procedure.
+  BOOL IsTimerLive(HWND hWnd, UINT_PTR nIdEvent, TIMERPROC pfnProc);
+
+  // The thread ends: nothing can be posted or sent here any more.
+  void Close();
+
+ private:
+  struct POSTED {
+    MSG msg;
+    platform::POSTED_FREE pfnFree;
+  };
+  struct SENT {
+    HWND hWnd;
+    UINT nMsg;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::shared_ptr<CMessageQueue> pSender;
+    LRESULT lResult = 0;
+    bool bDone = false;  // under the sender's lock
+  };
+
+  static bool Passes(const MSG& msg, HWND hFilter, UINT nMin, UINT nMax);
+  void ServiceSent();
+  static void RunSent(SENT& sent);
+  static void Complete(SENT& sent, LRESULT lResult);
+  void Wait(std::unique_lock<std::mutex>& lock, uint64_t nMs);
+  void WakeBackend();
+
+  const DWORD m_dwThreadId;
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_bWoken = false;
+  bool m_bClosed = false;
+  bool m_bQuit = false;
+  int m_nExitCode = 0;
+  std::deque<POSTED> m_posted;
+  std::deque<std::shared_ptr<SENT>> m_sent;
+  CTimerList m_timers;
+};

@@ -1,0 +1,268 @@
+// The real object module in a core on a fake clock, with fakes of what it
+// drives: a paint module that records every batch, pictures and boards
+// standing in for the controls, and a sound module that records what it is
+// asked to play.
+#pragma once
+
+#include "engine/core/ControlFactory.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/ImageRef.h"
+#include "engine/core/ObjectModule.h"
+#include "engine/core/PaintBatch.h"
+#include "engine/core/PictureObject.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SoundPlayer.h"
+#include "platform/Clock.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RECORDED_NODE {
+  OBJECT_GEOMETRY geometry;
+  CImageRef* pImage;
+};
+
+struct RECORDED_BATCH {
+  int nViewX;
+  int nViewY;
+  std::vector<RECT> rects;
+  std::vector<RECORDED_NODE> nodes;
+};
+
+class FakePaintModule : public IModule {
+ public:
+  int Init() override { return 1; }
+  int Release() override { return 1; }
+  int Update() override {
+    ProcessMessages();
+    return 1;
+  }
+  int GetId() override { return MODULE_ID_PAINT; }
+  const char* GetName() override { return "PaintModule"; }
+  int OnMessage(int nMsg, void* pParam1, intptr_t) override {
+    if (nMsg != MM_PAINT_BATCH) return 0;
+    PAINT_BATCH* pBatch = static_cast<PAINT_BATCH*>(pParam1);
+    RECORDED_BATCH batch{pBatch->nViewX, pBatch->nViewY, {}, {}};
+    batch.rects.assign(pBatch->pRects, pBatch->pRects + pBatch->nRectCount);
+    for (DRAW_NODE* p = pBatch->pFirstNode; p; p = p->pNext) batch.nodes.push_back({p->geometry, p->pImage});
+    m_batches.push_back(batch);
+    FreePaintBatch(pBatch);
+    return 0;
+  }
+  std::vector<RECORDED_BATCH> m_batches;
+};
+
+class FakeSoundModule : public IModule, public ISoundPlayer {
+ public:
+  int Init() override { return 1; }
+  int Release() override { return 1; }
+  int Update() override { return 1; }
+  int GetId() override { return MODULE_ID_MUSIC; }
+  const char* GetName() override { return "MusicModule"; }
+  int OnMessage(int, void*, intptr_t) override { return 1; }
+  int PlayFile(const char* pszPath, int nRepeat, ENGINE_EVENT* pEndEvent) override {
+    m_played.push_back(pszPath);
+    m_nRepeat = nRepeat;
+    m_endEvent = *pEndEvent;
+    return 1;
+  }
+  std::vector<std::string> m_played;
+  int m_nRepeat = 0;
+  ENGINE_EVENT m_endEvent;
+};
+
+// Records the events and action ends it receives, with the engine time.
+class Probe : public CSceneObject {
+ public:
+  struct SEEN {
+    int nEvent;
+    DWORD dwTime;
+  };
+  int OnEvent(ENGINE_EVENT* pEvent) override {
+    m_events.push_back({pEvent->nEvent, GetTime()});
+    if (m_onEvent) m_onEvent(pEvent);
+    return CSceneObject::OnEvent(pEvent);
+  }
+  int OnActionEnd(ENGINE_EVENT* pEvent) override {
+    m_ends.push_back({pEvent->nEvent, GetTime()});
+    return 1;
+  }
+  CImageRef* GetImage() override { return m_bHasImage ? &m_image : nullptr; }
+  IImageHitSource* GetHitImage() override { return GetImage(); }
+  int Count(int nEvent) const {
+    int n = 0;
+    for (const SEEN& s : m_events) n += s.nEvent == nEvent ? 1 : 0;
+    return n;
+  }
+
+  std::vector<SEEN> m_events;
+  std::vector<SEEN> m_ends;
+  std::function<void(ENGINE_EVENT*)> m_onEvent;
+  bool m_bHasImage = true;  // drawn unless told otherwise
+  CImageRef m_image;
+};
+
+// An image record the test owns: true colour, stacked frames.
+struct OwnedImage {
+  OwnedImage(int w, int h, int nFrames, std::vector<int> delays = {}) {
+    image.nImageId = 7;
+    image.wWidth = static_cast<WORD>(w);
+    image.wHeight = static_cast<WORD>(h);
+    image.wFrameCount = static_cast<WORD>(nFrames);
+    image.dwPixelBytes = static_cast<DWORD>(w * h * nFrames * 4);
+    image.pPixels = static_cast<BYTE*>(std::calloc(image.dwPixelBytes, 1));
+    image.dwKey = 0xff00ff;
+    image.dwImageFlags = IMG_ALPHA;
+    image.nFramesPerRow = 1;
+    if (!delays.empty()) {
+      image.pFrameDelays = static_cast<int*>(std::malloc(delays.size() * sizeof(int)));
+      std::memcpy(image.pFrameDelays, delays.data(), delays.size() * sizeof(int));
+      image.dwImageFlags |= IMG_DELAYS;
+    }
+  }
+  ~OwnedImage() { FreeImageData(&image); }
+  IMAGE_INFO Info() {
+    IMAGE_INFO info{};
+    info.nImageId = image.nImageId;
+    info.pImage = &image;
+    info.nSrcWidth = image.wWidth;
+    info.nSrcHeight = image.wHeight;
+    info.dwMatte = 0xff00ff;
+    return info;
+  }
+  void SetAlpha(int nFrame, int x, int y, BYTE a) {
+    image.pPixels[((static_cast<size_t>(nFrame) * image.wHeight + y) * image.wWidth + x) * 4 + 3] = a;
+  }
+  IMAGE_DATA image{};
+};
+
+// A picture as the controls make it, reduced to what the engine asks of it.
+class FakePicture : public Probe, public IPictureObject {
+ public:
+  int GetKind() override { return OBJECT_KIND_PICTURE; }
+  int SetImage(const IMAGE_INFO* pInfo, int bTakeSize) override {
+    m_image.SetImageInfo(pInfo);
+    if (bTakeSize) SetSize(m_image.GetWidth(), m_image.GetHeight());
+    Invalidate();
+    return 1;
+  }
+  IMAGE_INFO* GetDrawSource(IMAGE_INFO* pOut) override { return m_image.GetImageInfo(pOut); }
+  int GetFrameCount() override { return m_image.GetFrameCount(); }
+  int GetCurrentFrame() override { return m_image.GetFrame(); }
+  int GetTotalDuration() override { return m_image.GetTotalDelay(); }
+  int GetFramesDuration(int nFrom, int nTo) override {
+    const int nCount = GetFrameCount();
+    if (nCount == 0) return 0;
+    if (nTo < nFrom) nTo += nCount;
+    int nSum = 0;
+    for (int f = nFrom; f < nTo; ++f) nSum += m_image.GetFrameDelay(f);
+    return nSum;
+  }
+  int SetFrame(int nFrame) override { return m_image.SetFrame(nFrame); }
+  int NextFrame() override { return m_image.NextFrame(); }
+  void SetFrameAtTime(DWORD dwElapsed, int nStartFrame) override { m_image.SetFrameAtTime(dwElapsed, nStartFrame); }
+};
+
+// A board: an object with a drawing surface of its own.
+class FakeBoard : public Probe {
+ public:
+  FakeBoard(int w, int h, DWORD dwKey) : m_surface(w, h, 1) {
+    m_surface.image.nImageId = 1;
+    m_surface.image.dwKey = dwKey;
+    m_surface.image.dwImageFlags = IMG_KEY | IMG_ALPHA;
+    IMAGE_INFO info = m_surface.Info();
+    m_image.SetImageInfo(&info);
+    SetSize(w, h);
+  }
+  int GetKind() override { return OBJECT_KIND_BOARD; }
+  uint32_t Pixel(int x, int y) const {
+    uint32_t v;
+    std::memcpy(&v, m_surface.image.pPixels + (static_cast<size_t>(y) * m_surface.image.wWidth + x) * 4, 4);
+    return v;
+  }
+  OwnedImage m_surface;
+};
+
+class FakeTextRenderer : public ITextRenderer {
+ public:
+  explicit FakeTextRenderer(int* pLive) : m_pLive(pLive) {}
+  BOOL Init() override {
+    ++*m_pLive;
+    return TRUE;
+  }
+  void Release() override { --*m_pLive; }
+
+ private:
+  int* m_pLive;
+};
+
+class FakeControlFactory : public IControlFactory {
+ public:
+  std::unique_ptr<ITextRenderer> NewTextRenderer() override { return std::make_unique<FakeTextRenderer>(&m_nLiveRenderers); }
+  CEngineObject* NewPicture(const IMAGE_INFO* pInfo) override {
+    FakePicture* p = new FakePicture();
+    p->SetImage(pInfo, 1);
+    return p;
+  }
+  CEngineObject* NewBoard(int nWidth, int nHeight, DWORD dwKey, ITextRenderer* pRenderer) override {
+    m_pLastRenderer = pRenderer;
+    return new FakeBoard(nWidth, nHeight, dwKey);
+  }
+  int m_nLiveRenderers = 0;
+  ITextRenderer* m_pLastRenderer = nullptr;
+};
+
+// The object module and the fake paint module in a core on a fake clock,
+// with an 800 x 600 view whose top left corner is the scene's origin.
+class SceneKit {
+ public:
+  SceneKit() : m_scoped(m_clock) {
+    auto pModule = std::make_unique<ObjectModule>();
+    m_pScene = pModule.get();
+    m_core.LoadModule(std::move(pModule), TRUE, FALSE);
+    auto pPaint = std::make_unique<FakePaintModule>();
+    m_pPaint = pPaint.get();
+    m_core.LoadModule(std::move(pPaint), TRUE, FALSE);
+    m_pScene->SetViewCentre(400, 300);
+    m_pScene->SetViewSize(800, 600);
+    m_pScene->SetControlFactory(&m_factory);
+    m_pCaller = Make<Probe>();
+  }
+  ~SceneKit() { m_core.UnloadAllModules(); }
+
+  // Makes and registers an object; the module owns it.
+  template <typename T = Probe>
+  T* Make() {
+    T* p = new T();
+    m_pScene->AddObject(p, nullptr);
+    return p;
+  }
+  // A shown w x h object centred at (x, y), redrawn.
+  template <typename T = Probe>
+  T* Place(double x, double y, double w, double h) {
+    T* p = Make<T>();
+    p->SetSize(w, h);
+    p->MoveTo(x, y);
+    p->Show();
+    p->Invalidate();
+    return p;
+  }
+  // Advances the clock and runs one engine tick.
+  void Tick(DWORD dwMs = 11) {
+    m_clock.Advance(dwMs);
+    m_core.Run();
+  }
+  DWORD Now() { return m_core.GetTime(); }
+
+  FakeControlFactory m_factory;  // outlives the module
+  platform::FakeClock m_clock{1000};
+  platform::ScopedClock m_scoped;
+  GameCore m_core;
+  ObjectModule* m_pScene = nullptr;
+  FakePaintModule* m_pPaint = nullptr;
+  Probe* m_pCaller = nullptr;  // the scene object that requests actions
+};

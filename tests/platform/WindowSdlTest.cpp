@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/Message.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "platform/WindowBackendSdl.h"
+#include "platform/WindowInput.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+
+// SDL and Xlib keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11\nleak:libSDL2\nleak:libdbus\nleak:libxcb\nleak:libXcursor\nleak:libXi\n";
+}
+
+namespace {
+
+constexpr DWORD LEFT_COLOUR = 0xFFFF0000u;   // opaque red, BGRA in memory
+constexpr DWORD RIGHT_COLOUR = 0xFF0000FFu;  // opaque blue
+constexpr int32_t WIDTH = 160;
+constexpr int32_t HEIGHT = 120;
+constexpr UINT_PTR WATCHDOG = 1;
+
+int g_nPaints = 0;
+
+LRESULT PaintingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  if (nMsg == WM_PAINT) {
+    PAINTSTRUCT ps{};
+    BeginPaint(hWnd, &ps);
+    WINDOW_PIXELS pixels{};
+    platform::GetWindowPixels(hWnd, &pixels);
+    for (int32_t y = 0; y < pixels.nHeight; ++y) {
+      for (int32_t x = 0; x < pixels.nWidth; ++x) {
+        pixels.pBits[y * pixels.nWidth + x] = x < pixels.nWidth / 2 ? LEFT_COLOUR : RIGHT_COLOUR;
+      }
+    }
+    EndPaint(hWnd, &ps);
+    ++g_nPaints;
+    return 0;
+  }
+  if (nMsg == WM_TIMER && wParam == WATCHDOG) {
+    PostQuitMessage(1);
+    return 0;
+  }
+  return DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
+
+int g_nXErrors = 0;
+int CountXError(Display*, XErrorEvent*) {
+  ++g_nXErrors;
+  return 0;
+}
+
+TEST(WindowSdl, ShowsThePaintedClientBufferInARealWindow) {
+  CSdlWindowBackend sdl;
+  if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
+  platform::ScopedWindowBackend scoped(sdl);
+  WNDCLASS wc{0, PaintingProc, LoadCursor(nullptr, IDC_ARROW), "SdlPaintTest"};
+  ASSERT_NE(RegisterClass(&wc), 0);
+  const HWND hWnd = CreateWindowEx(0, "SdlPaintTest", "窗口", WS_POPUP | WS_VISIBLE, 20, 30, WIDTH, HEIGHT, 0, nullptr);
+  ASSERT_NE(hWnd, 0u);
+  SDL_Window* pWindow = sdl.GetSdlWindow(hWnd);
+  ASSERT_NE(pWindow, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(pWindow), "\xE7\xAA\x97\xE5\x8F\xA3");  // the GBK title, as UTF-8
+
+  // Pump until the window has been painted; a watchdog on the real clock
+  // ends a pump that never gets there.
+  SetTimer(hWnd, WATCHDOG, 10000, nullptr);
+  MSG msg{};
+  while (g_nPaints == 0 && GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+  ASSERT_GT(g_nPaints, 0) << "no WM_PAINT came";
+  KillTimer(hWnd, WATCHDOG);
+
+  std::vector<DWORD> pixels;
+  int32_t nWidth = 0;
+  int32_t nHeight = 0;
+  ASSERT_TRUE(sdl.ReadPresentedPixels(hWnd, &pixels, &nWidth, &nHeight));
+  ASSERT_EQ(nWidth, WIDTH);
+  ASSERT_EQ(nHeight, HEIGHT);
+  EXPECT_EQ(pixels[10 * WIDTH + 10] & 0xFFFFFF, LEFT_COLOUR & 0xFFFFFF);
+  EXPECT_EQ(pixels[100 * WIDTH + 150] & 0xFFFFFF, RIGHT_COLOUR & 0xFFFFFF);
+
+  // What the X server shows in the window.
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(pWindow, &info), SDL_TRUE);
+    Display* pDisplay = info.info.x11.display;
+    XSync(pDisplay, 0);
+    const auto pfnOldHandler = XSetErrorHandler(CountXError);
+    XImage* pImage = XGetImage(pDisplay, info.info.x11.window, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
+    XSync(pDisplay, 0);
+    XSetErrorHandler(pfnOldHandler);
+    ASSERT_NE(pImage, nullptr) << "the window could not be read from the X server";
+    EXPECT_EQ(XGetPixel(pImage, 10, 10) & 0xFFFFFF, LEFT_COLOUR & 0xFFFFFF);
+    EXPECT_EQ(XGetPixel(pImage, 150, 100) & 0xFFFFFF, RIGHT_COLOUR & 0xFFFFFF);
+    XDestroyImage(pImage);
+  }
+  EXPECT_EQ(g_nXErrors, 0);
+
+  EXPECT_TRUE(DestroyWindow(hWnd));
+  EXPECT_EQ(sdl.GetSdlWindow(hWnd), nullptr);
+  UnregisterClass("SdlPaintTest");
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "tools/PngImage.h"
+
+#include "platform/Path.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+BOOL Fail(std::string* pError, const std::string& text) {
+  if (pError) *pError = text;
+  return FALSE;
+}
+
+BYTE* Allocate(size_t nBytes) { return static_cast<BYTE*>(std::calloc(nBytes + 1, 1)); }
+
+// Fills width, height, frames and delays; FALSE when the picture does not
+// split into nFrames frames of at most 65535 rows.
+bool SetFrames(IMAGE_DATA* pImage, png_uint_32 nWidth, png_uint_32 nHeight, int nFrames, int nDelayMs) {
+  if (nFrames < 1 || nFrames > 65535 || nWidth == 0 || nWidth > 65535 || nHeight % nFrames != 0 ||
+      nHeight / nFrames > 65535)
+    return false;
+  pImage->wWidth = WORD(nWidth);
+  pImage->wHeight = WORD(nHeight / nFrames);
+  pImage->wFrameCount = WORD(nFrames);
+  pImage->nFramesPerRow = 1;
+  if (nFrames > 1) {
+    pImage->dwImageFlags |= IMG_DELAYS;
+    pImage->pFrameDelays = static_cast<int*>(std::malloc(sizeof(int) * nFrames));
+    for (int f = 0; f < nFrames; ++f) pImage->pFrameDelays[f] = nDelayMs;
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL ReadPngImage(const char* pszPath, int nFrames, int nDelayMs, IMAGE_DATA* pImage, std::string* pError) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, platform::NativePath(pszPath).c_str()))
+    return Fail(pError, std::string("cannot read PNG ") + pszPath + ": " + png.message);
+  IMAGE_DATA image{};
+  if (!SetFrames(&image, png.width, png.height, nFrames, nDelayMs)) {
+    png_image_free(&png);
+    FreeImageData(&image);
+    return Fail(pError, "the picture does not split into that many frames of at most 65535 x 65535");
+  }
+  const size_t nPixels = size_t(png.width) * png.height;
+
+  if (png.format & PNG_FORMAT_FLAG_COLORMAP) {
+    png.format = PNG_FORMAT_RGBA_COLORMAP;
+    std::vector<BYTE> indices(PNG_IMAGE_SIZE(png)), colormap(PNG_IMAGE_COLORMAP_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, indices.data(), 0, colormap.data())) {
+      FreeImageData(&image);
+      return Fail(pError, std::string("cannot decode PNG ") + pszPath + ": " + png.message);
+    }
+    const int nEntries = int(png.colormap_entries);
+    image.dwImageFlags |= IMG_PALETTE;
+    image.wPaletteCount = WORD(nEntries);
+    image.pPalette = Allocate(size_t(nEntries) * 3);
+    int nClear = 0, nPartial = 0, nClearIndex = -1;
+    for (int i = 0; i < nEntries; ++i) {
+      std::memcpy(image.pPalette + i * 3, &colormap[i * 4], 3);
+      const BYTE a = colormap[i * 4 + 3];
+      if (a == 0) ++nClear, nClearIndex = i;
+      else if (a != 255) ++nPartial;
+    }
+    image.dwKey = IMG_NO_INDEX;
+    if (nPartial == 0 && nClear <= 1) {
+      if (nClear == 1) image.dwImageFlags |= IMG_KEY, image.dwKey = DWORD(nClearIndex);
+      image.dwPixelBytes = DWORD(nPixels);
+      image.pPixels = Allocate(nPixels);
+      std::memcpy(image.pPixels, indices.data(), nPixels);
+    } else {
+      image.dwImageFlags |= IMG_ALPHA;
+      image.dwPixelBytes = DWORD(nPixels * 2);
+      image.pPixels = Allocate(nPixels * 2);
+      for (size_t i = 0; i < nPixels; ++i) {
+        image.pPixels[2 * i] = indices[i];
+        image.pPixels[2 * i + 1] = colormap[size_t(indices[i]) * 4 + 3];
+      }
+    }
+  } else {
+    const bool bAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    png.format = PNG_FORMAT_BGRA;
+    image.dwPixelBytes = DWORD(nPixels * 4);
+    image.pPixels = Allocate(nPixels * 4);
+    if (!png_image_finish_read(&png, nullptr, image.pPixels, 0, nullptr)) {
+      FreeImageData(&image);
+      return Fail(pError, std::string("cannot decode PNG ") + pszPath + ": " + png.message);
+    }
+    if (bAlpha) image.dwImageFlags |= IMG_ALPHA;
+  }
+  *pImage = image;
+  return TRUE;
+}
+
+void ApplyColourKey(IMAGE_DATA* pImage, DWORD dwKey) {
+  if ((pImage->dwImageFlags & (IMG_INDEXED | IMG_ALPHA)) || pImage->pPixels == nullptr) return;
+  const DWORD dwPixelKey = ((dwKey & 0xff) << 16) | (dwKey & 0xff00) | ((dwKey >> 16) & 0xff);
+  for (DWORD i = 0; i + 4 <= pImage->dwPixelBytes; i += 4) {
+    DWORD p;
+    std::memcpy(&p, pImage->pPixels + i, 4);
+    if ((p & 0x00ffffff) == dwPixelKey) pImage->pPixels[i + 3] = 0;
+  }
+  pImage->dwImageFlags |= IMG_KEY;
+  pImage->dwKey = dwKey & 0x00ffffff;
+}
+
+BOOL WritePngImage(const char* pszPath, const IMAGE_DATA& image, std::string* pError) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = image.wWidth;
+  png.height = png_uint_32(image.wHeight) * std::max<int>(image.wFrameCount, 1);
+  const size_t nPixels = size_t(png.width) * png.height;
+  if (nPixels == 0 || image.pPixels == nullptr || nPixels * ImageBytesPerPixel(image) > image.dwPixelBytes)
+    return Fail(pError, "the image holds no pixels to write");
+  const std::string path = platform::NativePath(pszPath);
+  BOOL bWritten = FALSE;
+  const bool bIndexed = (image.dwImageFlags & IMG_INDEXED) != 0;
+  // Palette entries an index may name: those of the image, black beyond.
+  std::vector<BYTE> palette(256 * 3, 0);
+  if (bIndexed && (image.dwImageFlags & IMG_PALETTE) && image.pPalette != nullptr)
+    std::memcpy(palette.data(), image.pPalette, std::min<size_t>(image.wPaletteCount, 256) * 3);
+
+  if (bIndexed && !(image.dwImageFlags & IMG_ALPHA)) {
+    std::vector<BYTE> colormap(256 * 4);
+    for (int i = 0; i < 256; ++i) {
+      std::memcpy(&colormap[i * 4], &palette[i * 3], 3);
+      colormap[i * 4 + 3] = ((image.dwImageFlags & IMG_KEY) && DWORD(i) == image.dwKey) ? 0 : 255;
+    }
+    png.format = PNG_FORMAT_RGBA_COLORMAP;
+    png.colormap_entries = 256;
+    bWritten = png_image_write_to_file(&png, path.c_str(), 0, image.pPixels, 0, colormap.data());
+  } else if (bIndexed) {
+    std::vector<BYTE> rgba(nPixels * 4);
+    for (size_t i = 0; i < nPixels; ++i) {
+      const BYTE nIndex = image.pPixels[2 * i];
+      std::memcpy(&rgba[i * 4], &palette[nIndex * 3], 3);
+      rgba[i * 4 + 3] = image.pPixels[2 * i + 1];
+    }
+    png.format = PNG_FORMAT_RGBA;
+    bWritten = png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr);
+  } else {
+    png.format = PNG_FORMAT_BGRA;
+    bWritten = png_image_write_to_file(&png, path.c_str(), 0, image.pPixels, 0, nullptr);
+  }
+  if (!bWritten) return Fail(pError, std::string("cannot write PNG ") + pszPath + ": " + png.message);
+  return TRUE;
+}
