@@ -1,0 +1,260 @@
+#include "engine/render/GdiPaintModule.h"
+
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/ImageRef.h"
+#include "engine/render/ResourceModule.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The engine's integer property that tells which paint module is loaded.
+constexpr int PROPERTY_GDI_PAINT = 18;
+
+}  // namespace
+
+GdiPaintModule::GdiPaintModule() = default;
+
+GdiPaintModule::~GdiPaintModule() {
+  // The DC first: deleting it gives the bitmap free for deletion.
+  DestroyGdiObject(&m_dcMemory);
+  DestroyGdiObject(&m_bmpScreen);
+}
+
+int GdiPaintModule::Init() {
+  const int nResult = PaintModule::Init();
+  if (nResult) WriteRunLog("GDI PaintModule Load!");
+  if (GetCore()) GetCore()->SetIntProperty(PROPERTY_GDI_PAINT, 1);
+  return nResult;
+}
+
+void GdiPaintModule::FreeBuffers() {
+  m_pSurface.reset();
+  m_pCompose.reset();
+  m_pPresent.reset();
+  m_pConvert.reset();
+  m_nConvertBytes = 0;
+  if (m_dcMemory.GetSafeHandle()) {
+    SelectObject(m_dcMemory.GetSafeHandle(), m_hPrevBitmap);
+    m_dcMemory.DeleteObject();
+  }
+  m_hPrevBitmap = 0;
+  m_bmpScreen.DeleteObject();
+}
+
+int GdiPaintModule::Release() {
+  FreeBuffers();
+  return PaintModule::Release();
+}
+
+int GdiPaintModule::OnMessage(int nMsg, void* pParam1, intptr_t nParam2) {
+  if (nMsg == MM_PAINT_WINDOW) {
+    BlitToDC(static_cast<HDC>(reinterpret_cast<uintptr_t>(pParam1)));
+    return 0;
+  }
+  return PaintModule::OnMessage(nMsg, pParam1, nParam2);
+}
+
+void GdiPaintModule::CreateBackBuffer(int nWidth, int nHeight) {
+  if (nWidth == m_nScreenWidth && nHeight == m_nScreenHeight) return;
+  FreeBuffers();
+  m_nScreenWidth = m_nScreenHeight = 0;
+  if (nWidth < 1 || nHeight < 1) return;
+  const size_t nPixels = size_t(nWidth) * size_t(nHeight);
+  m_pSurface.reset(new (std::nothrow) DWORD[nPixels]());
+  m_pCompose.reset(new (std::nothrow) DWORD[nPixels]());
+  m_pPresent.reset(new (std::nothrow) DWORD[nPixels]());
+  if (m_nBitsPerPixel == 16 || m_nBitsPerPixel == 24) {
+    m_nConvertBytes = size_t(GetBitmapStride(nWidth, m_nBitsPerPixel)) * size_t(nHeight);
+    m_pConvert.reset(new (std::nothrow) BYTE[m_nConvertBytes]());
+  }
+  if (!m_pSurface || !m_pCompose || !m_pPresent || (m_nConvertBytes && !m_pConvert)) {
+    GameLog("GdiPaintModule::CreateBackBuffer---->no memory for %d x %d", nWidth, nHeight);
+    FreeBuffers();
+    return;
+  }
+  m_nScreenWidth = nWidth;
+  m_nScreenHeight = nHeight;
+
+  const HWND hWnd = GetCore() ? GetCore()->GetHwnd() : 0;
+  const HDC hdcWindow = GetDC(hWnd);
+  m_dcMemory.Attach(CreateCompatibleDC(hdcWindow));
+  SetGraphicsMode(m_dcMemory.GetSafeHandle(), GM_ADVANCED);
+  // A bitmap of the depth the frames are converted to, which is the
+  // screen's.
+  m_bmpScreen.Attach(CreateBitmap(nWidth, nHeight, 1, static_cast<UINT>(m_nBitsPerPixel), nullptr));
+  m_hPrevBitmap = SelectObject(m_dcMemory.GetSafeHandle(), m_bmpScreen.GetSafeHandle());
+  SetBkMode(m_dcMemory.GetSafeHandle(), TRANSPARENT);
+  ReleaseDC(hWnd, hdcWindow);
+}
+
+void GdiPaintModule::CopyDirtyRect(RECT* pRect, const DWORD* pSource, DWORD* pTarget) const {
+  RECT& rc = *pRect;
+  rc.left = std::max(rc.left, 0);
+  rc.right = std::min(rc.right, m_nScreenWidth);
+  rc.top = std::max(rc.top, 0);
+  rc.bottom = std::min(rc.bottom, m_nScreenHeight);
+  rc.left = std::min(rc.left, rc.right);
+  rc.top = std::min(rc.top, rc.bottom);
+  if (!pSource || !pTarget) return;
+  const size_t nWidth = size_t(rc.right - rc.left);
+  if (nWidth == 0) return;
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    const size_t nOffset = size_t(y) * size_t(m_nScreenWidth) + size_t(rc.left);
+    std::memcpy(pTarget + nOffset, pSource + nOffset, nWidth * sizeof(DWORD));
+  }
+}
+
+void GdiPaintModule::PresentDirtyRects(PAINT_BATCH* pBatch) {
+  if (!pBatch) return;
+  m_nViewX = pBatch->nViewX;
+  m_nViewY = pBatch->nViewY;
+  const int nRects = pBatch->pRects ? pBatch->nRectCount : 0;
+  if (m_pSurface) {
+    for (int i = 0; i < nRects; ++i) CopyDirtyRect(&pBatch->pRects[i], m_pSurface.get(), m_pCompose.get());
+    for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext) DrawObject(pNode, pNode->pImage);
+    for (int i = 0; i < nRects; ++i) CopyDirtyRect(&pBatch->pRects[i], m_pCompose.get(), m_pPresent.get());
+    FlushBackBuffer();
+    const HWND hWnd = GetCore() ? GetCore()->GetHwnd() : 0;
+    for (int i = 0; i < nRects && hWnd; ++i) {
+      const RECT& rc = pBatch->pRects[i];
+      if (rc.left < rc.right && rc.top < rc.bottom) InvalidateRect(hWnd, &rc, FALSE);
+    }
+  }
+  FreePaintBatch(pBatch);
+}
+
+void GdiPaintModule::DrawObject(DRAW_NODE* pNode, CImageRef* pImage) {
+  if (!pNode || !pImage || !pImage->GetImageData()) return;
+  if (!pImage->IsValid() && !RelinkImageRef(pImage)) return;
+  if (pImage->GetReserved()) return;
+  DrawImageItem(pNode, pImage);
+}
+
+RASTER_SURFACE GdiPaintModule::SurfaceOf(DWORD* pBits) const {
+  return RASTER_SURFACE{pBits, m_nScreenWidth, m_nScreenHeight, 4, 0xff00ff};
+}
+
+void GdiPaintModule::DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage) {
+  if (!m_pCompose) return;
+  IMAGE_INFO info{};
+  pImage->GetImageInfo(&info);
+  if (!info.pImage) return;
+  RASTER_SURFACE target = SurfaceOf(m_pCompose.get());
+  DRAW_ITEM item = BuildDrawItem(pNode);
+  RasterDrawImage(target, item, *info.pImage, info.nSrcX, info.nSrcY + info.nFrame * info.pImage->wHeight,
+                  info.nSrcWidth, info.nSrcHeight, pNode->geometry.dAlpha, info.dwMatte);
+}
+
+void GdiPaintModule::DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle) {
+  if (!pInfo || !pInfo->pImage || !m_pSurface) return;
+  RASTER_SURFACE target = SurfaceOf(m_pSurface.get());
+  DRAW_ITEM item{};
+  item.dAngle = dAngle;
+  item.nCenterX = x + nWidth / 2;
+  item.nCenterY = y + nHeight / 2;
+  item.nWidth = nWidth;
+  item.nHeight = nHeight;
+  RasterDrawImage(target, item, *pInfo->pImage, pInfo->nSrcX, pInfo->nSrcY + pInfo->nFrame * pInfo->pImage->wHeight,
+                  pInfo->nSrcWidth, pInfo->nSrcHeight, 1.0, pInfo->dwMatte);
+}
+
+void GdiPaintModule::ClearSurface(DWORD dwColour) {
+  if (!m_pSurface) return;
+  const DWORD dwPixel = 0xFF000000u | (dwColour & 0xFF) << 16 | (dwColour & 0xFF00) | (dwColour >> 16 & 0xFF);
+  std::fill_n(m_pSurface.get(), size_t(m_nScreenWidth) * size_t(m_nScreenHeight), dwPixel);
+}
+
+RASTER_SURFACE GdiPaintModule::GetSurface() { return SurfaceOf(m_pSurface.get()); }
+
+void GdiPaintModule::CopyImage(IMAGE_DATA* pDestination, const IMAGE_DATA* pSource) {
+  CopyImageData(pSource, pDestination, TRUE);
+}
+
+void GdiPaintModule::FreeImageBuffers(IMAGE_DATA* pImage) {
+  FreeImageData(pImage);
+}
+
+void GdiPaintModule::ConvertPixelsTo16(const DWORD* pPixels, int nWidth, int nHeight, BYTE* pOut, int nStride) {
+  for (int y = 0; y < nHeight; ++y) {
+    const DWORD* pRow = pPixels + size_t(y) * size_t(nWidth);
+    BYTE* pDst = pOut + size_t(y) * size_t(nStride);
+    for (int x = 0; x < nWidth; ++x) {
+      const WORD w = platform::PackPixel565(pRow[x]);
+      std::memcpy(pDst + 2 * x, &w, 2);
+    }
+  }
+}
+
+void GdiPaintModule::ConvertPixelsTo24(const DWORD* pPixels, int nWidth, int nHeight, BYTE* pOut, int nStride) {
+  for (int y = 0; y < nHeight; ++y) {
+    const DWORD* pRow = pPixels + size_t(y) * size_t(nWidth);
+    BYTE* pDst = pOut + size_t(y) * size_t(nStride);
+    for (int x = 0; x < nWidth; ++x) {
+      const DWORD p = pRow[x];
+      pDst[3 * x] = BYTE(p);
+      pDst[3 * x + 1] = BYTE(p >> 8);
+      pDst[3 * x + 2] = BYTE(p >> 16);
+    }
+  }
+}
+
+void GdiPaintModule::FlushBackBuffer() {
+  if (!m_pPresent) return;
+  const HBITMAP hBitmap = m_bmpScreen.GetSafeHandle();
+  const size_t nPixels = size_t(m_nScreenWidth) * size_t(m_nScreenHeight);
+  switch (m_nBitsPerPixel) {
+    case 32:
+      SetBitmapBits(hBitmap, DWORD(nPixels * 4), m_pPresent.get());
+      break;
+    case 24:
+      ConvertPixelsTo24(m_pPresent.get(), m_nScreenWidth, m_nScreenHeight, m_pConvert.get(),
+                        GetBitmapStride(m_nScreenWidth, 24));
+      SetBitmapBits(hBitmap, DWORD(m_nConvertBytes), m_pConvert.get());
+      break;
+    case 16:
+      ConvertPixelsTo16(m_pPresent.get(), m_nScreenWidth, m_nScreenHeight, m_pConvert.get(),
+                        GetBitmapStride(m_nScreenWidth, 16));
+      SetBitmapBits(hBitmap, DWORD(m_nConvertBytes), m_pConvert.get());
+      break;
+    default:
+      SendModuleMessage(MODULE_ID_ERROR, MM_NOTICE_SCREEN_DEPTH, nullptr, 0);
+      break;
+  }
+}
+
+void GdiPaintModule::BlitToDC(HDC hdc) {
+  const HDC hdcMemory = m_dcMemory.GetSafeHandle();
+  if (!hdcMemory) return;
+  if (hdc) {
+    BitBlt(hdc, 0, 0, m_nScreenWidth, m_nScreenHeight, hdcMemory, 0, 0, SRCCOPY);
+    return;
+  }
+  const HWND hWnd = GetCore() ? GetCore()->GetHwnd() : 0;
+  if (!hWnd) return;
+  const HDC hdcWindow = GetDC(hWnd);
+  BitBlt(hdcWindow, 0, 0, m_nScreenWidth, m_nScreenHeight, hdcMemory, 0, 0, SRCCOPY);
+  ReleaseDC(hWnd, hdcWindow);
+}
+
+int GdiPaintModule::LoadImage(const NAME_KEY* pKey) {
+  if (!pKey || !m_pResources || !m_pResources->HasResource(*pKey)) return 0;
+  RES_ENTRY* pEntry = m_pResources->GetResourceData(*pKey);
+  if (!pEntry || !pEntry->pData) return 0;
+  IMAGE_DATA decoded{};
+  const int nDecoded = DecodeImageBytes(pEntry->pData, pEntry->dwLength, pEntry->dwExtHash, &decoded);
+  // The raw bytes are not kept once decoded, whatever the outcome.
+  m_pResources->ReleaseData(*pKey);
+  if (!nDecoded) return 0;
+  decoded.nImageId = 0;
+  decoded.nFramesPerRow = 1;
+  decoded.dwCacheTime = 0;
+  decoded.dwReserved = 0;
+  AddImage(*pKey, &decoded);
+  // A key cached meanwhile keeps its image, which serves as well.
+  return LookupImage(*pKey) ? 1 : 0;
+}

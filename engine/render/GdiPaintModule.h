@@ -1,0 +1,96 @@
+// GdiPaintModule, the paint module the engine creates. It draws in software
+// into three 32-bit buffers of the client area's size and hands each
+// finished frame to a screen bitmap in a memory device context, which it
+// copies to the engine window when the window paints:
+//
+//   surface  what lies behind every object: ClearSurface and DrawPixels
+//   compose  per redraw, the dirty rectangles are restored from the surface
+//            and the batch's objects are drawn on top (whole, also where
+//            they reach past a rectangle)
+//   present  the finished frame: only the dirty rectangles of compose pass
+//            into it, so elsewhere it keeps the last frame
+//
+// Pixels are 0xAARRGGBB words (blue, green, red, alpha in memory), rows top
+// down without padding. A screen of 16 or 24 bits gets the frame converted
+// (ConvertPixelsTo16, ConvertPixelsTo24) before it reaches the bitmap.
+//
+// Engine thread only.
+#pragma once
+
+#include "engine/render/PaintModule.h"
+#include "platform/GdiObject.h"
+
+#include <cstddef>
+#include <memory>
+
+// The window's WM_PAINT asks for the frame through MM_PAINT_WINDOW.
+
+class GdiPaintModule : public PaintModule {
+ public:
+  GdiPaintModule();
+  ~GdiPaintModule() override;
+
+  // PaintModule's, then "GDI PaintModule Load!" in the run log on success;
+  // the engine's integer property 18 becomes 1 in every case.
+  int Init() override;
+  // Frees the buffers, the memory DC and the screen bitmap, then the cache.
+  int Release() override;
+  // MM_PAINT_WINDOW: BlitToDC; everything else goes to PaintModule.
+  int OnMessage(int nMsg, void* pParam1, intptr_t nParam2) override;
+
+  // Remakes the buffers (zero-filled), the screen bitmap and the memory DC
+  // for a new size; the same size changes nothing. A size below 1 leaves no
+  // buffers.
+  void CreateBackBuffer(int nWidth, int nHeight) override;
+  // One redraw: restore the batch's rectangles (clipped to the surface)
+  // from the surface, draw its nodes in order, promote the rectangles to
+  // the present buffer, flush it to the bitmap and invalidate the
+  // rectangles on the engine window. Frees the batch; null is allowed.
+  void PresentDirtyRects(PAINT_BATCH* pBatch) override;
+  // Nothing without an image; a stale reference is relinked first and
+  // skipped when that fails.
+  void DrawObject(DRAW_NODE* pNode, CImageRef* pImage) override;
+  int LoadImage(const NAME_KEY* pKey) override;
+  void DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle) override;
+  void ClearSurface(DWORD dwColour) override;
+  // 4 bytes per pixel, key 0xff00ff.
+  RASTER_SURFACE GetSurface() override;
+  void CopyImage(IMAGE_DATA* pDestination, const IMAGE_DATA* pSource) override;
+  void FreeImageBuffers(IMAGE_DATA* pImage) override;
+
+  // Draws the node with its reference's image into the compose buffer.
+  virtual void DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage);
+  // Copies the screen bitmap to the DC, or with 0 to the engine window.
+  virtual void BlitToDC(HDC hdc);
+  // Converts the present buffer to the screen's depth into the bitmap; a
+  // depth other than 16, 24 or 32 sends MM_NOTICE_SCREEN_DEPTH instead.
+  virtual void FlushBackBuffer();
+
+  // Clips the rectangle to the surface in place (an empty one ends up with
+  // left = right or top = bottom) and copies it from one buffer to another.
+  void CopyDirtyRect(RECT* pRect, const DWORD* pSource, DWORD* pTarget) const;
+
+  const DWORD* GetComposeBuffer() const { return m_pCompose.get(); }
+  const DWORD* GetPresentBuffer() const { return m_pPresent.get(); }
+  HDC GetMemoryDC() const { return m_dcMemory.GetSafeHandle(); }
+  HBITMAP GetScreenBitmap() const { return m_bmpScreen.GetSafeHandle(); }
+
+  // The frame packed for a 16-bit (5-6-5) bitmap, rows of nStride bytes.
+  static void ConvertPixelsTo16(const DWORD* pPixels, int nWidth, int nHeight, BYTE* pOut, int nStride);
+  // The frame packed for a 24-bit bitmap (blue, green, red), rows of
+  // nStride bytes; the pad bytes of a row are left as they are.
+  static void ConvertPixelsTo24(const DWORD* pPixels, int nWidth, int nHeight, BYTE* pOut, int nStride);
+
+ private:
+  void FreeBuffers();
+  RASTER_SURFACE SurfaceOf(DWORD* pBits) const;
+
+  std::unique_ptr<DWORD[]> m_pSurface;
+  std::unique_ptr<DWORD[]> m_pCompose;
+  std::unique_ptr<DWORD[]> m_pPresent;
+  std::unique_ptr<BYTE[]> m_pConvert;  // 16- and 24-bit screens only
+  size_t m_nConvertBytes = 0;
+  CGdiObject m_bmpScreen;
+  HGDIOBJ m_hPrevBitmap = 0;
+  CGdiObject m_dcMemory;
+};
