@@ -1,8 +1,10 @@
 #include "engine/core/LumoraWnd.h"
 
 #include "engine/core/EngineMessageBox.h"
+#include "engine/core/InputModule.h"
 #include "engine/core/ObjectModule.h"
 #include "engine/core/RectObject.h"
+#include "engine/render/PaintModule.h"
 #include "platform/WindowBackend.h"
 
 #include <atomic>
@@ -13,9 +15,6 @@ namespace {
 // The next engine timer id; process-wide, so two engine windows never share
 // an id.
 std::atomic<UINT> g_nNextTimerId{ENGINE_TIMER_ID_BASE};
-
-// Paint message of the paint module: copy the finished frame to the window.
-constexpr int MM_PAINT_WINDOW = 1034;
 
 struct STANDARD_MODULE {
   int nId;
@@ -130,7 +129,7 @@ void CLumoraWnd::EngineTimerProc(HWND hWnd, UINT, UINT_PTR, DWORD) {
   if (CLumoraWnd* pWnd = dynamic_cast<CLumoraWnd*>(FromHandle(hWnd))) pWnd->Tick();
 }
 
-InputModule* CLumoraWnd::GetInput() { return nullptr; }
+InputModule* CLumoraWnd::GetInput() { return dynamic_cast<InputModule*>(m_core.GetModule(MODULE_ID_INPUT)); }
 
 ObjectModule* CLumoraWnd::GetScene() { return dynamic_cast<ObjectModule*>(m_core.GetModule(MODULE_ID_OBJECT)); }
 
@@ -160,22 +159,81 @@ void CLumoraWnd::OnDestroy() {
 
 BOOL CLumoraWnd::OnEraseBkgnd(void*) { return TRUE; }
 
-BOOL CLumoraWnd::OnSetCursor(CWnd*, UINT, UINT) { return FALSE; }
+BOOL CLumoraWnd::OnSetCursor(CWnd*, UINT, UINT) {
+  if (InputModule* pInput = GetInput()) pInput->ApplyCursor();
+  return FALSE;
+}
 
-void CLumoraWnd::OnMouseMove(UINT, POINT) {}
-void CLumoraWnd::OnLButtonDown(UINT, POINT) {}
-void CLumoraWnd::OnLButtonUp(UINT, POINT) {}
-void CLumoraWnd::OnLButtonDblClk(UINT, POINT) {}
-void CLumoraWnd::OnRButtonDown(UINT, POINT) {}
-void CLumoraWnd::OnRButtonUp(UINT, POINT) {}
-void CLumoraWnd::OnMButtonDown(UINT, POINT) {}
-void CLumoraWnd::OnMButtonUp(UINT, POINT) {}
-BOOL CLumoraWnd::OnMouseWheel(UINT, short, POINT) { return FALSE; }
-void CLumoraWnd::OnKeyDown(UINT, UINT, UINT) {}
-void CLumoraWnd::OnKeyUp(UINT, UINT, UINT) {}
-void CLumoraWnd::OnChar(UINT, UINT, UINT) {}
+void CLumoraWnd::OnMouseMove(UINT nFlags, POINT point) {
+  if (InputModule* pInput = GetInput()) pInput->OnMouseMove(point.x, point.y, nFlags);
+}
 
-void CLumoraWnd::OnKillFocus(CWnd*) { Default(); }
+void CLumoraWnd::OnLButtonDown(UINT nFlags, POINT point) {
+  InputModule* pInput = GetInput();
+  if (pInput == nullptr) return;
+  SetFocus();
+  SetCapture();
+  pInput->OnLButtonDown(point.x, point.y, nFlags);
+}
+
+void CLumoraWnd::OnLButtonUp(UINT nFlags, POINT point) {
+  InputModule* pInput = GetInput();
+  if (pInput == nullptr) return;
+  ::ReleaseCapture();
+  pInput->OnLButtonUp(point.x, point.y, nFlags);
+}
+
+void CLumoraWnd::OnLButtonDblClk(UINT nFlags, POINT point) {
+  if (InputModule* pInput = GetInput()) pInput->OnLButtonDblClk(point.x, point.y, nFlags);
+}
+
+void CLumoraWnd::OnRButtonDown(UINT nFlags, POINT point) {
+  InputModule* pInput = GetInput();
+  if (pInput == nullptr) return;
+  SetCapture();
+  pInput->OnRButtonDown(point.x, point.y, nFlags);
+}
+
+void CLumoraWnd::OnRButtonUp(UINT nFlags, POINT point) {
+  InputModule* pInput = GetInput();
+  if (pInput == nullptr) return;
+  ::ReleaseCapture();
+  pInput->OnRButtonUp(point.x, point.y, nFlags);
+}
+
+void CLumoraWnd::OnMButtonDown(UINT nFlags, POINT point) {
+  if (InputModule* pInput = GetInput()) pInput->OnMButtonDown(point.x, point.y, nFlags);
+}
+
+void CLumoraWnd::OnMButtonUp(UINT nFlags, POINT point) {
+  if (InputModule* pInput = GetInput()) pInput->OnMButtonUp(point.x, point.y, nFlags);
+}
+
+BOOL CLumoraWnd::OnMouseWheel(UINT nFlags, short zDelta, POINT point) {
+  InputModule* pInput = GetInput();
+  if (pInput == nullptr) return FALSE;
+  // The wheel brings a screen point; every mouse call takes client ones.
+  ScreenToClient(&point);
+  pInput->OnMouseWheel(point.x, point.y, zDelta, nFlags);
+  return TRUE;
+}
+
+void CLumoraWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (InputModule* pInput = GetInput()) pInput->OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CLumoraWnd::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (InputModule* pInput = GetInput()) pInput->OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+void CLumoraWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (InputModule* pInput = GetInput()) pInput->OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CLumoraWnd::OnKillFocus(CWnd*) {
+  if (InputModule* pInput = GetInput()) pInput->OnKillFocus();
+  Default();
+}
 
 BOOL CLumoraWnd::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData) {
   if (m_pRoot != nullptr) m_pRoot->OnCopyData(pCopyData);

@@ -1,6 +1,7 @@
 #include "engine/core/LumoraWnd.h"
 
 #include "engine/core/EngineMessageBox.h"
+#include "engine/core/InputModule.h"
 #include "engine/core/ObjectModule.h"
 #include "engine/core/PaintBatch.h"
 #include "engine/core/RectObject.h"
@@ -9,6 +10,7 @@
 #include "platform/WindowBackendHeadless.h"
 
 #include "FakeModule.h"
+#include "SceneKit.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,11 @@ class TestModules : public IEngineModuleFactory {
         m_pTicks = p.get();
         return p;
       }
+      case MODULE_ID_INPUT: {
+        auto p = std::make_unique<InputModule>();
+        m_pInput = p.get();
+        return p;
+      }
       default:
         return nullptr;
     }
@@ -93,6 +100,7 @@ class TestModules : public IEngineModuleFactory {
   ObjectModule* m_pScene = nullptr;
   RecordingPaint* m_pPaint = nullptr;
   TickCounter* m_pTicks = nullptr;
+  InputModule* m_pInput = nullptr;
   std::shared_ptr<ModuleProbe> m_pMusicProbe;
 };
 
@@ -322,6 +330,107 @@ TEST_F(LumoraWndTest, TheEnginesMessageBoxIsRecordedAndAnsweredByTheHeadlessBack
   wnd.DestroyWindow();
   EngineMessageBox(0, "after", "caption", FALSE);
   EXPECT_EQ(m_backend.MessageBoxes().size(), 1u);
+}
+
+TEST_F(LumoraWndTest, MouseMessagesBeforeTheEngineStartsChangeNothing) {
+  CLumoraWnd wnd(m_modules);
+  Open(wnd);
+  m_backend.InjectMouseMove(wnd.GetSafeHwnd(), 20, 20);
+  m_backend.InjectMouseButton(wnd.GetSafeHwnd(), CWindowInput::BUTTON_LEFT, TRUE, 20, 20);
+  m_backend.InjectMouseButton(wnd.GetSafeHwnd(), CWindowInput::BUTTON_RIGHT, TRUE, 20, 20);
+  Pump();
+  EXPECT_EQ(GetCapture(), 0u) << "the mouse is not captured";
+  EXPECT_FALSE(m_backend.IsMouseCaptured());
+}
+
+// A probe that hears every input code and keeps each event with the state
+// snapshot it carried.
+struct HEARD {
+  int nEvent;
+  INPUT_STATE state;
+};
+
+class LumoraWndInputTest : public LumoraWndTest {
+ protected:
+  void SetUp() override {
+    m_pWnd = std::make_unique<CLumoraWnd>(m_modules);
+    Start(*m_pWnd);
+    m_hWnd = m_pWnd->GetSafeHwnd();
+    m_pTarget = new Probe();
+    m_modules.m_pScene->AddObject(m_pTarget, nullptr);
+    m_pTarget->SetSize(100, 80);
+    m_pTarget->MoveTo(200, 150);
+    m_pTarget->Show();
+    m_pTarget->SetInputEnabled(1);
+    m_pTarget->Invalidate();
+    for (int nCode = EV_INPUT_FIRST; nCode <= EV_INPUT_LAST; ++nCode) m_pTarget->AddSelfHandler(nCode);
+    m_pTarget->m_onEvent = [this](ENGINE_EVENT* pEvent) {
+      HEARD heard{pEvent->nEvent, {}};
+      if (pEvent->nParam != 0) heard.state = *reinterpret_cast<const INPUT_STATE*>(pEvent->nParam);
+      m_heard.push_back(heard);
+    };
+    Run(200);
+  }
+  void TearDown() override { m_pWnd.reset(); }
+  // Lets the engine run for nMs of the fake clock, tick by tick.
+  void Run(int nMs) {
+    for (int t = 0; t < nMs; t += 5) Advance(5);
+  }
+  std::vector<int> Heard(std::initializer_list<int> codes) {
+    std::vector<int> got;
+    for (const HEARD& h : m_heard) {
+      if (std::find(codes.begin(), codes.end(), h.nEvent) != codes.end()) got.push_back(h.nEvent);
+    }
+    return got;
+  }
+
+  std::unique_ptr<CLumoraWnd> m_pWnd;
+  HWND m_hWnd = 0;
+  Probe* m_pTarget = nullptr;  // the object module's
+  std::vector<HEARD> m_heard;
+};
+
+TEST_F(LumoraWndInputTest, AClickArrivesAtTheObjectUnderThePointerAndCapturesTheMouseWhilePressed) {
+  m_backend.InjectMouseMove(m_hWnd, 210, 160);
+  m_backend.InjectMouseButton(m_hWnd, CWindowInput::BUTTON_LEFT, TRUE, 210, 160);
+  Pump();
+  EXPECT_EQ(GetCapture(), m_hWnd);
+  EXPECT_EQ(GetFocus(), m_hWnd);
+  m_backend.InjectMouseButton(m_hWnd, CWindowInput::BUTTON_LEFT, FALSE, 210, 160);
+  Pump();
+  EXPECT_EQ(GetCapture(), 0u);
+  Run(300);
+  EXPECT_EQ(Heard({EV_MOUSE_ENTER, EV_LBUTTON_DOWN, EV_LBUTTON_UP, EV_LCLICK, EV_CLICK}),
+            (std::vector<int>{EV_MOUSE_ENTER, EV_LBUTTON_DOWN, EV_LBUTTON_UP, EV_LCLICK, EV_CLICK}));
+
+  // Out of the object: it hears the pointer leave.
+  m_backend.InjectMouseMove(m_hWnd, 600, 400);
+  Run(300);
+  EXPECT_EQ(Heard({EV_MOUSE_LEAVE}), (std::vector<int>{EV_MOUSE_LEAVE}));
+}
+
+TEST_F(LumoraWndInputTest, TheWheelArrivesInClientCoordinatesAndTextAsOneGbkCharacter) {
+  m_modules.m_pInput->SetInputListener(m_pTarget->GetId());
+  m_modules.m_pInput->SetKeyFocus(m_pTarget->GetId());
+  m_backend.InjectMouseButton(m_hWnd, CWindowInput::BUTTON_LEFT, TRUE, 5, 5);  // takes the focus
+  m_backend.InjectMouseButton(m_hWnd, CWindowInput::BUTTON_LEFT, FALSE, 5, 5);
+  Run(300);
+  m_heard.clear();
+
+  m_backend.InjectWheel(m_hWnd, 1, 230, 170);
+  m_backend.InjectText(m_hWnd, "\xE4\xB8\xAD");  // 中 in UTF-8, as SDL reports text
+  Run(300);
+  auto it = std::find_if(m_heard.begin(), m_heard.end(), [](const HEARD& h) { return h.nEvent == EV_WHEEL_UP; });
+  ASSERT_NE(it, m_heard.end());
+  EXPECT_EQ(it->state.nX, 230);
+  EXPECT_EQ(it->state.nY, 170);
+  std::vector<HEARD> chars;
+  for (const HEARD& h : m_heard) {
+    if (h.nEvent == EV_CHAR) chars.push_back(h);
+  }
+  ASSERT_EQ(chars.size(), 1u) << "one character from the two bytes, once for the listener that has the focus";
+  EXPECT_EQ(static_cast<BYTE>(chars[0].state.szChar[0]), 0xD6);
+  EXPECT_EQ(static_cast<BYTE>(chars[0].state.szChar[1]), 0xD0);
 }
 
 // A backend whose message box stays open until the engine has ticked under
