@@ -28,6 +28,7 @@ class ObjectModule;
 class ResourceModule;
 class MusicModule;
 class InputModule;
+class PaintModule;
 
 // Engine properties of the system event: its target object and its code.
 inline constexpr int PROP_SYSTEM_EVENT_TARGET = 16;
@@ -51,6 +52,7 @@ class CSceneObject : public CEngineObject {
   ResourceModule* GetResourceModule();
   MusicModule* GetMusicModule();
   InputModule* GetInputModule();
+  PaintModule* GetPaintModule();
 
   // Sends the block and number to the application's system listener
   // (properties 16 and 17). With no listener, no code, or a listener that is
@@ -58,6 +60,9 @@ class CSceneObject : public CEngineObject {
   // AllocEventData, is freed here.
   void SendSystemEvent(void* pData, intptr_t nData);
 
+  // The paint module's surface; 0 without one.
+  int GetScreenWidth();
+  int GetScreenHeight();
   // The part of the scene shown in the window, in scene coordinates.
   RECT* GetViewRect(RECT* pOut);
   // GameCore's time in ms; 0 while unregistered.
@@ -80,6 +85,23 @@ class CSceneObject : public CEngineObject {
   int LoadResourcePackageMemory(const BYTE* pImage, size_t nLength);
   // The resource's bytes, owned by the resource module; null when absent.
   BYTE* GetResourceData(const char* pszName);
+
+  // Images, by name without the kind suffix. GetImageInfo decodes and
+  // caches the image on first use; a missing image gives a record whose
+  // pImage is null and a line in the run log.
+  IMAGE_INFO* GetImageInfo(IMAGE_INFO* pOut, const char* pszName, int nFrame);
+  // Frees the cached image, so it is decoded again when next asked for;
+  // with bReleaseResource its resource leaves the register too.
+  void UnloadImage(const char* pszName, int bReleaseResource);
+  // Writes frame 0's image, all frames, as a .pps file. 1 when the file was
+  // written; 0 for a missing image, one that cannot be encoded, a path of
+  // MAX_PATH bytes or more, or a failed write.
+  int SaveImageAsPps(const char* pszName, const char* pszPath);
+  // Draws the image into the background surface at (x, y), scaled to the
+  // size (below 1: the screen's) and turned by dAngle degrees.
+  void DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle);
+  // Fills the background surface with the colour 0x00BBGGRR.
+  void ClearScreen(COLORREF dwColour);
 
   // Redraws the whole view at once.
   void RefreshView();

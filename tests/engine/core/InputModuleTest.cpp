@@ -1,7 +1,10 @@
 #include "engine/core/InputModule.h"
 
 #include "SceneKit.h"
+#include "platform/Message.h"
 #include "platform/WinMessages.h"
+#include "platform/Window.h"
+#include "platform/WindowBackendHeadless.h"
 #include "platform/WindowInput.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +372,114 @@ TEST_F(InputModuleTest, ACursorObjectDrawsTheCursorItself) {
   EXPECT_EQ(pCursor->Count(EV_CURSOR_SET), 1);  // at once, not posted
   EXPECT_EQ(GetCursor(), hHand);
   SetCursor(hBefore);
+}
+
+// The window layer in front of the module, as the engine window wires it:
+// native input becomes window messages, which go to the module.
+InputModule* g_pWindowInput = nullptr;
+
+LRESULT ForwardToInput(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  const UINT nFlags = static_cast<UINT>(wParam);
+  switch (nMsg) {
+    case WM_MOUSEMOVE:
+      g_pWindowInput->OnMouseMove(x, y, nFlags);
+      return 0;
+    case WM_LBUTTONDOWN:
+      g_pWindowInput->OnLButtonDown(x, y, nFlags);
+      return 0;
+    case WM_LBUTTONUP:
+      g_pWindowInput->OnLButtonUp(x, y, nFlags);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      g_pWindowInput->OnLButtonDblClk(x, y, nFlags);
+      return 0;
+    case WM_CHAR:
+      g_pWindowInput->OnChar(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD>(lParam)),
+                             HIWORD(static_cast<DWORD>(lParam)));
+      return 0;
+    default:
+      return DefWindowProc(hWnd, nMsg, wParam, lParam);
+  }
+}
+
+class InputWindowTest : public InputModuleTest {
+ protected:
+  InputWindowTest() : m_scopedBackend(m_backend) {
+    g_pWindowInput = m_pInput;
+    WNDCLASS wc{0, ForwardToInput, 0, "InputPlain"};
+    RegisterClass(&wc);
+    wc = WNDCLASS{CS_DBLCLKS, ForwardToInput, 0, "InputDblClk"};
+    RegisterClass(&wc);
+  }
+  ~InputWindowTest() override {
+    for (const HWND hWnd : m_windows) DestroyWindow(hWnd);
+    Pump();
+    g_pWindowInput = nullptr;
+  }
+  HWND Create(const char* pszClass) {
+    const HWND hWnd = CreateWindowEx(0, pszClass, "input", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, 0, nullptr);
+    m_windows.push_back(hWnd);
+    return hWnd;
+  }
+  static void Pump() {
+    MSG msg{};
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+  // Moves there, presses and releases, as a hand does.
+  void WindowClick(HWND hWnd, int x, int y) {
+    m_backend.InjectMouseMove(hWnd, x, y);
+    m_backend.InjectMouseButton(hWnd, CWindowInput::BUTTON_LEFT, TRUE, x, y);
+    m_backend.InjectMouseButton(hWnd, CWindowInput::BUTTON_LEFT, FALSE, x, y);
+    Pump();
+  }
+
+  CHeadlessWindowBackend m_backend;
+  platform::ScopedWindowBackend m_scopedBackend;
+  std::vector<HWND> m_windows;
+};
+
+TEST_F(InputWindowTest, TheWindowsDoubleClickBoxAndTheModulesExactPointCombine) {
+  struct CASE {
+    const char* pszClass;
+    int nOffset;  // of the second press, in pixels
+    bool bDouble;
+  };
+  // Both presses fall in one update of the module, well within both times.
+  const CASE cases[] = {
+      {"InputDblClk", 1, true},   // the window pairs them inside its 4 x 4 box
+      {"InputDblClk", 3, false},  // outside the box, and not the module's point
+      {"InputPlain", 1, false},   // no window pairing; the module wants the very point
+      {"InputPlain", 0, true},    // the module pairs them
+  };
+  for (const CASE& c : cases) {
+    Probe* pButton = Target(100, 100, 40, 40);
+    const HWND hWnd = Create(c.pszClass);
+    WindowClick(hWnd, 100, 100);
+    WindowClick(hWnd, 100 + c.nOffset, 100);
+    const std::vector<int> codes = Codes(GotFor(pButton->GetId()));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), EV_DBLCLICK), c.bDouble ? 1 : 0)
+        << c.pszClass << ", " << c.nOffset << " px";
+    DestroyWindow(hWnd);
+    m_pScene->RemoveObject(pButton->GetId());
+    Got(1000);
+  }
+}
+
+TEST_F(InputWindowTest, TypedChineseArrivesAsOneCharacterOfTwoGbkBytes) {
+  Probe* pEdit = Target(100, 100, 40, 40);
+  pEdit->SetFocusable(1);
+  const HWND hWnd = Create("InputPlain");
+  WindowClick(hWnd, 100, 100);
+  Got();
+  // Text input comes as UTF-8; narrow literals here are GBK already.
+  m_backend.InjectText(hWnd, reinterpret_cast<const char*>(u8"啊a"));
+  Pump();
+  const std::vector<GOT> got = GotFor(pEdit->GetId());
+  ASSERT_EQ(Codes(got), (std::vector<int>{EV_CHAR, EV_CHAR}));
+  EXPECT_EQ(std::string(got[0].state.szChar, 4), std::string("\xB0\xA1\0\0", 4));
+  EXPECT_EQ(std::string(got[1].state.szChar, 4), std::string("a\0\0\0", 4));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "SceneKit.h"
 #include "TempFolder.h"
 #include "engine/core/InputModule.h"
+#include "engine/render/GdiPaintModule.h"
 #include "engine/render/MusicModule.h"
+#include "engine/render/PpsCodec.h"
 #include "engine/render/ResourceModule.h"
 #include "platform/WindowInput.h"
 
@@ -11,6 +13,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -217,6 +222,128 @@ TEST_F(SceneApiTest, SoundsGoToTheSoundModuleAndAreSilentWithoutIt) {
   EXPECT_NE(m_pCaller->PlaySoundFile("Snd_Win.mp3", 1, nullptr), 0u);
   m_pCaller->StopAllSounds();
   m_pCaller->FreeSoundFile("Snd_Win.mp3");
+}
+
+// The real resource, object and paint modules, with the run log in a
+// temporary program folder.
+class SceneImagesTest : public ::testing::Test {
+ protected:
+  SceneImagesTest() : m_scoped(m_clock) {
+    m_core.InitCore();
+    m_core.LoadModule(std::make_unique<ResourceModule>(), TRUE, FALSE);
+    m_core.LoadModule(std::make_unique<ObjectModule>(), TRUE, FALSE);
+    m_core.LoadModule(std::make_unique<GdiPaintModule>(), TRUE, FALSE);
+    m_pResources = dynamic_cast<ResourceModule*>(m_core.GetModule(MODULE_ID_RESOURCE));
+    m_pPaint = dynamic_cast<GdiPaintModule*>(m_core.GetModule(MODULE_ID_PAINT));
+    m_pCaller = new CSceneObject();
+    dynamic_cast<ObjectModule*>(m_core.GetModule(MODULE_ID_OBJECT))->AddObject(m_pCaller, nullptr);
+  }
+  ~SceneImagesTest() override { m_core.UnloadAllModules(); }
+
+  // Registers a w x h .pps image of one colour 0xAARRGGBB as pszFile.
+  void AddImage(const char* pszFile, int w, int h, DWORD dwColour) {
+    std::vector<DWORD> pixels(static_cast<size_t>(w) * h, dwColour);
+    IMAGE_DATA image{};
+    image.wWidth = static_cast<WORD>(w);
+    image.wHeight = static_cast<WORD>(h);
+    image.wFrameCount = 1;
+    image.pPixels = reinterpret_cast<BYTE*>(pixels.data());
+    image.dwPixelBytes = static_cast<DWORD>(pixels.size() * 4);
+    image.dwKey = 0xff00ff;
+    image.nFramesPerRow = 1;
+    image.dwImageFlags = IMG_ALPHA;
+    const std::vector<BYTE> bytes = PpsEncode(image, nullptr, PPS_METHOD_ZLIB);
+    auto data = std::make_unique<BYTE[]>(bytes.size());
+    std::memcpy(data.get(), bytes.data(), bytes.size());
+    m_pResources->AddFileEntry(pszFile, std::move(data), static_cast<DWORD>(bytes.size()));
+  }
+  int CountLogLines(const std::string& text) {
+    const std::string log = m_folder.Read("GameRun.log");
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+
+  TempFolder m_folder;
+  platform::FakeClock m_clock{1000};
+  platform::ScopedClock m_scoped;
+  GameCore m_core;
+  ResourceModule* m_pResources = nullptr;
+  GdiPaintModule* m_pPaint = nullptr;
+  CSceneObject* m_pCaller = nullptr;
+};
+
+TEST_F(SceneImagesTest, ImagesAreDecodedOnFirstUseAndMissingOnesLogged) {
+  AddImage("ball.pps", 4, 3, 0xff0000ff);
+  IMAGE_INFO info{};
+  ASSERT_EQ(m_pCaller->GetImageInfo(&info, "ball", 0), &info);
+  ASSERT_NE(info.pImage, nullptr);
+  EXPECT_EQ(info.nSrcWidth, 4);
+  EXPECT_EQ(info.nSrcHeight, 3);
+  EXPECT_EQ(CountLogLines("does not exists"), 0);
+
+  m_pCaller->GetImageInfo(&info, "nothing", 0);
+  m_pCaller->GetImageInfo(&info, "nothing", 0);
+  EXPECT_EQ(info.pImage, nullptr);
+  EXPECT_EQ(CountLogLines("res \"nothing\" does not exists!"), 2);
+  EXPECT_EQ(m_pCaller->GetResourceData("nothing.imge"), nullptr);
+}
+
+TEST_F(SceneImagesTest, UnloadingDecodesAgainOrForgetsTheResource) {
+  AddImage("ball.pps", 4, 3, 0xff0000ff);
+  IMAGE_INFO info{};
+  const int nFirst = m_pCaller->GetImageInfo(&info, "ball", 0)->nImageId;
+  m_pCaller->UnloadImage("ball", 0);
+  const int nSecond = m_pCaller->GetImageInfo(&info, "ball", 0)->nImageId;
+  ASSERT_NE(info.pImage, nullptr);
+  EXPECT_NE(nSecond, nFirst);
+  const size_t nEntries = m_pResources->GetEntryCount();
+  m_pCaller->UnloadImage("ball", 1);
+  EXPECT_EQ(m_pResources->GetEntryCount(), nEntries - 1);
+  EXPECT_EQ(m_pCaller->GetImageInfo(&info, "ball", 0)->pImage, nullptr);
+}
+
+TEST_F(SceneImagesTest, SavedImagesDecodeToTheSamePixelsAndFailuresAreReported) {
+  AddImage("ball.pps", 4, 3, 0x80123456);
+  const std::string path = m_folder.File("out.pps");
+  ASSERT_EQ(m_pCaller->SaveImageAsPps("ball", path.c_str()), 1);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  IMAGE_DATA image{};
+  ASSERT_NE(PpsDecode(bytes.data(), bytes.size(), &image), 0u);
+  EXPECT_EQ(image.wWidth, 4);
+  EXPECT_EQ(image.wHeight, 3);
+  DWORD dwPixel = 0;
+  std::memcpy(&dwPixel, image.pPixels, 4);
+  EXPECT_EQ(dwPixel, 0x80123456u);
+  FreeImageData(&image);
+
+  EXPECT_EQ(m_pCaller->SaveImageAsPps("nothing", m_folder.File("none.pps").c_str()), 0);
+  EXPECT_FALSE(m_folder.Exists("none.pps"));
+  // The write's own result: a folder that does not exist.
+  EXPECT_EQ(m_pCaller->SaveImageAsPps("ball", m_folder.File("no/such/folder.pps").c_str()), 0);
+  const std::string longPath = m_folder.Path() + "/" + std::string(MAX_PATH, 'a') + ".pps";
+  EXPECT_EQ(m_pCaller->SaveImageAsPps("ball", longPath.c_str()), 0);
+}
+
+TEST_F(SceneImagesTest, DrawPixelsTakesTheScreenSizeForSizesBelowOne) {
+  m_pPaint->CreateBackBuffer(20, 10);
+  EXPECT_EQ(m_pCaller->GetScreenWidth(), 20);
+  EXPECT_EQ(m_pCaller->GetScreenHeight(), 10);
+  m_pCaller->ClearScreen(0x00ff0000);  // blue, as 0x00BBGGRR
+  const RASTER_SURFACE surface = m_pPaint->GetSurface();
+  const DWORD* pBits = static_cast<const DWORD*>(surface.pBits);
+  EXPECT_EQ(pBits[0] & 0xffffff, 0x0000ffu);  // bytes blue, green, red: blue in the low byte
+
+  AddImage("dot.pps", 2, 2, 0xff00ff00);
+  IMAGE_INFO info{};
+  m_pCaller->GetImageInfo(&info, "dot", 0);
+  m_pCaller->DrawPixels(&info, 0, 0, 0, -5, 0.0);
+  // Every corner turned green (the blend rounds full green to 0xfe).
+  for (int i : {0, 19, 20 * 9, 20 * 10 - 1}) {
+    EXPECT_EQ(pBits[i] & 0xff00ff, 0u) << i;
+    EXPECT_GE((pBits[i] >> 8) & 0xff, 0xf0u) << i;
+  }
 }
 
 }  // namespace
