@@ -1,8 +1,6 @@
 #include "tools/enginecheck/CheckScene.h"
 
-#include "engine/core/GameCore.h"
 #include "engine/core/ObjectModule.h"
-#include "engine/render/PaintModule.h"
 #include "tools/enginecheck/CheckPicture.h"
 #include "tools/enginecheck/CheckSkin.h"
 
@@ -21,8 +19,9 @@ constexpr int DEALT_STEP = 50;
 }  // namespace
 
 IMAGE_INFO CCheckScene::Image(const char* pszName) {
-  PaintModule* pPaint = GetCore() ? dynamic_cast<PaintModule*>(GetCore()->GetModule(MODULE_ID_PAINT)) : nullptr;
-  return pPaint != nullptr ? pPaint->GetImageInfo(pszName, 0) : IMAGE_INFO{};
+  IMAGE_INFO info{};
+  GetImageInfo(&info, pszName, 0);
+  return info;
 }
 
 CCheckPicture* CCheckScene::AddPicture(const char* pszName) {
@@ -87,7 +86,8 @@ void CCheckScene::Place() {
   m_pSlider->MoveTo(cx - SLIDE_REACH, cy + SLIDE_ROW_DY);
   m_bSlideRight = true;
   Slide();
-  for (CCheckPicture* p : {m_pTable, m_pBack, m_pFace, m_pFader, m_pSpark, m_pButton}) p->Invalidate();
+  for (CCheckPicture* p : {m_pTable, m_pBack, m_pFace, m_pFader, m_pSlider, m_pSpark, m_pButton}) p->Invalidate();
+  for (CCheckPicture* p : m_dealt) p->Invalidate();
 }
 
 void CCheckScene::Slide() {
