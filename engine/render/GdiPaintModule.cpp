@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,17 @@ namespace {
 
 // The engine's integer property that tells which paint module is loaded.
 constexpr int PROPERTY_GDI_PAINT = 18;
+
+// The first buffer row of the info's source rectangle: frames lie one below
+// the other. False for a frame outside the image, which is not drawn.
+bool FrameSourceY(const IMAGE_INFO& info, int* pY) {
+  const IMAGE_DATA& image = *info.pImage;
+  if (info.nFrame < 0 || info.nFrame >= std::max<int>(image.wFrameCount, 1)) return false;
+  const int64_t nY = int64_t(info.nSrcY) + int64_t(info.nFrame) * image.wHeight;
+  if (nY < 0 || nY > INT32_MAX) return false;
+  *pY = int(nY);
+  return true;
+}
 
 }  // namespace
 
@@ -178,14 +190,17 @@ void GdiPaintModule::DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage) {
   IMAGE_INFO info{};
   pImage->GetImageInfo(&info);
   if (!info.pImage) return;
+  int nSourceY = 0;
+  if (!FrameSourceY(info, &nSourceY)) return;
   RASTER_SURFACE target = SurfaceOf(m_pCompose);
   DRAW_ITEM item = BuildDrawItem(pNode);
-  RasterDrawImage(target, item, *info.pImage, info.nSrcX, info.nSrcY + info.nFrame * info.pImage->wHeight,
-                  info.nSrcWidth, info.nSrcHeight, pNode->geometry.dAlpha, info.dwMatte);
+  RasterDrawImage(target, item, *info.pImage, info.nSrcX, nSourceY, info.nSrcWidth, info.nSrcHeight,
+                  pNode->geometry.dAlpha, info.dwMatte);
 }
 
 void GdiPaintModule::DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle) {
-  if (!pInfo || !pInfo->pImage || !m_pSurface) return;
+  int nSourceY = 0;
+  if (!pInfo || !pInfo->pImage || !m_pSurface || !FrameSourceY(*pInfo, &nSourceY)) return;
   RASTER_SURFACE target = SurfaceOf(m_pSurface.get());
   DRAW_ITEM item{};
   item.dAngle = dAngle;
@@ -193,8 +208,8 @@ void GdiPaintModule::DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidt
   item.nCenterY = y + nHeight / 2;
   item.nWidth = nWidth;
   item.nHeight = nHeight;
-  RasterDrawImage(target, item, *pInfo->pImage, pInfo->nSrcX, pInfo->nSrcY + pInfo->nFrame * pInfo->pImage->wHeight,
-                  pInfo->nSrcWidth, pInfo->nSrcHeight, 1.0, pInfo->dwMatte);
+  RasterDrawImage(target, item, *pInfo->pImage, pInfo->nSrcX, nSourceY, pInfo->nSrcWidth, pInfo->nSrcHeight, 1.0,
+                  pInfo->dwMatte);
 }
 
 void GdiPaintModule::ClearSurface(DWORD dwColour) {
