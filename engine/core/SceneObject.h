@@ -116,6 +116,9 @@ class CSceneObject : public CEngineObject {
   void SetModalObject(int nId);
   void RefreshHover();
   void SetCursor(HCURSOR hCursor);
+  // Loads a cursor file (.cur) and shows it; FALSE, with the cursor
+  // unchanged, when the file cannot be loaded.
+  BOOL SetCursorFromFile(const char* pszPath);
   void ShowCursor(BOOL bShow);
   // Answers the previous focus id, or 0 when the focus did not change.
   int SetKeyFocus(int nId);

@@ -1,6 +1,7 @@
 // The scene API's cursor and input calls, forwarded to the input module.
 #include "engine/core/InputModule.h"
 #include "engine/core/SceneObject.h"
+#include "platform/CursorFile.h"
 
 void CSceneObject::AddInputHandler(int nEvent, const ENGINE_EVENT* pEvent) {
   if (InputModule* pInput = GetInputModule()) pInput->AddListenerHandler(nEvent, pEvent);
@@ -25,6 +26,16 @@ void CSceneObject::RefreshHover() {
 
 void CSceneObject::SetCursor(HCURSOR hCursor) {
   if (InputModule* pInput = GetInputModule()) pInput->SetCursor(hCursor);
+}
+
+BOOL CSceneObject::SetCursorFromFile(const char* pszPath) {
+  InputModule* pInput = GetInputModule();
+  if (!pInput) return FALSE;
+  const HCURSOR hCursor = LoadCursorFromFile(pszPath);
+  // A file that does not load leaves the cursor as it is.
+  if (hCursor == 0) return FALSE;
+  pInput->SetCursor(hCursor);
+  return TRUE;
 }
 
 void CSceneObject::ShowCursor(BOOL bShow) {

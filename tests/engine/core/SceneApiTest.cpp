@@ -7,7 +7,9 @@
 #include "engine/render/MusicModule.h"
 #include "engine/render/PpsCodec.h"
 #include "engine/render/ResourceModule.h"
+#include "platform/CursorFile.h"
 #include "platform/WindowInput.h"
+#include "tests/platform/CursorFileBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,26 @@ TEST_F(SceneApiTest, InputCallsReachTheInputModule) {
   EXPECT_TRUE(pInput->IsCursorShown());
   EXPECT_EQ(pInput->GetCursorHandle(), LoadCursor(nullptr, IDC_HAND));
   m_pCaller->SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+TEST_F(SceneApiTest, ACursorFileThatDoesNotLoadLeavesTheCursorInPlace) {
+  TempFolder folder;
+  const std::vector<BYTE> bytes = cursortest::CurFile({cursortest::Gradient(4, 4)});
+  folder.Write("hand.cur", std::string(bytes.begin(), bytes.end()));
+  folder.Write("broken.cur", std::string(bytes.begin(), bytes.begin() + 30));
+  EXPECT_FALSE(m_pCaller->SetCursorFromFile(folder.File("hand.cur").c_str()));  // no input module
+
+  InputModule* pInput = LoadInput();
+  const HCURSOR hBefore = GetCursor();
+  ASSERT_TRUE(m_pCaller->SetCursorFromFile(folder.File("hand.cur").c_str()));
+  const HCURSOR hFile = pInput->GetCursorHandle();
+  EXPECT_TRUE(platform::IsFileCursor(hFile));
+  EXPECT_EQ(GetCursor(), hFile);
+  EXPECT_FALSE(m_pCaller->SetCursorFromFile(folder.File("broken.cur").c_str()));
+  EXPECT_FALSE(m_pCaller->SetCursorFromFile(folder.File("missing.cur").c_str()));
+  EXPECT_EQ(pInput->GetCursorHandle(), hFile);
+  EXPECT_EQ(GetCursor(), hFile);
+  SetCursor(hBefore);
 }
 
 TEST_F(SceneApiTest, ResourcesAreRegisteredAndReadByName) {
