@@ -1,10 +1,17 @@
 #include "tools/enginecheck/CheckWnd.h"
 
+#include "platform/TextEncoding.h"
 #include "platform/WindowBackend.h"
 #include "tools/PngImage.h"
 
-#include <cstring>
+#include <cstdio>
 #include <vector>
+
+namespace {
+
+constexpr UINT_PTR SCREENSHOT_TIMER = 1;
+
+}  // namespace
 
 BOOL CCheckWnd::SaveScreenshot(const char* pszPath, std::string* pError) {
   CWindowBackend* pBackend = platform::CurrentWindowBackend();
@@ -26,6 +33,25 @@ BOOL CCheckWnd::SaveScreenshot(const char* pszPath, std::string* pError) {
   // The screen is opaque whatever the alpha bytes of the buffer say.
   for (DWORD& p : pixels) p |= 0xFF000000u;
   return WritePngImage(pszPath, image, pError);
+}
+
+void CCheckWnd::ScreenshotLater(const std::string& path, UINT nAfterMs) {
+  m_screenshot = path;
+  SetTimer(SCREENSHOT_TIMER, nAfterMs, &CCheckWnd::ScreenshotTimerProc);
+}
+
+void CCheckWnd::ScreenshotTimerProc(HWND hWnd, UINT, UINT_PTR nIdEvent, DWORD) {
+  ::KillTimer(hWnd, nIdEvent);
+  CCheckWnd* pWnd = dynamic_cast<CCheckWnd*>(FromHandle(hWnd));
+  if (pWnd == nullptr) return;
+  std::string error;
+  if (pWnd->SaveScreenshot(pWnd->m_screenshot.c_str(), &error)) {
+    std::printf("enginecheck: saved %s\n", platform::GbkToUtf8(pWnd->m_screenshot).c_str());
+  } else {
+    std::fprintf(stderr, "enginecheck: no screenshot: %s\n", platform::GbkToUtf8(error).c_str());
+    pWnd->m_nExitCode = 1;
+  }
+  pWnd->DestroyWindow();
 }
 
 void CCheckWnd::OnDestroy() {

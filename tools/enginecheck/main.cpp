@@ -24,24 +24,6 @@
 
 namespace {
 
-constexpr UINT_PTR SCREENSHOT_TIMER = 1;
-
-std::string g_screenshot;  // the program's one option, read by the timer
-CCheckWnd* g_pWnd = nullptr;
-int g_nExit = 0;
-
-void TakeScreenshot(HWND hWnd, UINT, UINT_PTR, DWORD) {
-  KillTimer(hWnd, SCREENSHOT_TIMER);
-  std::string error;
-  if (g_pWnd->SaveScreenshot(g_screenshot.c_str(), &error)) {
-    std::printf("enginecheck: saved %s\n", platform::GbkToUtf8(g_screenshot).c_str());
-  } else {
-    std::fprintf(stderr, "enginecheck: no screenshot: %s\n", platform::GbkToUtf8(error).c_str());
-    g_nExit = 1;
-  }
-  g_pWnd->DestroyWindow();
-}
-
 int Usage() {
   std::fprintf(stderr, "usage: enginecheck [--screenshot <file.png> [--after <ms>]]\n");
   return 2;
@@ -51,9 +33,10 @@ int Usage() {
 
 int main(int argc, char** argv) {
   UINT nAfterMs = 1500;
+  std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-      g_screenshot = platform::Utf8ToGbk(argv[++i]);
+      screenshot = platform::Utf8ToGbk(argv[++i]);
     } else if (std::strcmp(argv[i], "--after") == 0 && i + 1 < argc) {
       char* pEnd = nullptr;
       const unsigned long nMs = std::strtoul(argv[++i], &pEnd, 10);
@@ -89,12 +72,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  int nExit = 0;
   {
     platform::ScopedWindowBackend scoped(sdl);
     CCheckControls controls;
     CStandardModuleFactory modules(&controls);
     CCheckWnd wnd(modules);
-    g_pWnd = &wnd;
     const RECT rc{80, 60, 80 + CHECK_TABLE_WIDTH, 60 + CHECK_TABLE_HEIGHT};
     if (!wnd.Create("Lumora 引擎检查", WS_OVERLAPPEDWINDOW, 0, rc, nullptr)) {
       std::fprintf(stderr, "enginecheck: the window cannot be created\n");
@@ -105,12 +88,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     wnd.ShowWindow(SW_SHOW);
-    if (!g_screenshot.empty()) wnd.SetTimer(SCREENSHOT_TIMER, nAfterMs, &TakeScreenshot);
+    if (!screenshot.empty()) wnd.ScreenshotLater(screenshot, nAfterMs);
 
     MSG msg{};
     while (GetMessage(&msg, 0, 0, 0) > 0) DispatchMessage(&msg);
-    g_pWnd = nullptr;
+    nExit = wnd.GetExitCode();
   }
   sdl.Close();
-  return g_nExit;
+  return nExit;
 }
