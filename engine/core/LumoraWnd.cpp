@@ -26,10 +26,16 @@ constexpr STANDARD_MODULE STANDARD_MODULES[] = {
     {MODULE_ID_MUSIC, FALSE},   {MODULE_ID_INPUT, TRUE},
 };
 
+// Keyboard and mouse messages, which a modal box keeps from its owner.
+bool IsInputMessage(UINT nMsg) {
+  return (nMsg >= WM_KEYDOWN && nMsg <= WM_SYSKEYUP) || (nMsg >= WM_MOUSEMOVE && nMsg <= WM_MOUSEWHEEL);
+}
+
 // The engine's message box while an engine window runs. The box itself is
 // the window layer's; on the UI thread it is shown from a helper thread
 // while this thread keeps dispatching its messages, so timers (the engine
 // tick) and painting go on under it, as under a modal box's own loop.
+// Keyboard and mouse input is dropped meanwhile, as for a disabled owner.
 int ShowEngineMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, BOOL bErrorIcon) {
   char szTitle[256] = "";
   if (pszCaption == nullptr && hOwner != 0) GetWindowText(hOwner, szTitle, sizeof(szTitle));
@@ -57,7 +63,7 @@ int ShowEngineMessageBox(HWND hOwner, const char* pszText, const char* pszCaptio
       nQuitCode = static_cast<int>(msg.wParam);
       continue;
     }
-    DispatchMessage(&msg);
+    if (!IsInputMessage(msg.message)) DispatchMessage(&msg);
   }
   box.join();
   if (bQuit) PostQuitMessage(nQuitCode);

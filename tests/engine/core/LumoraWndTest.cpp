@@ -451,8 +451,10 @@ class BlockingBoxBackend : public CWindowBackend {
   }
   void SetCursorShape(HCURSOR hCursor, BOOL bVisible) override { m_inner.SetCursorShape(hCursor, bVisible); }
   void CaptureMouse(BOOL bCapture) override { m_inner.CaptureMouse(bCapture); }
-  int ShowMessageBox(HWND, const char*, const char*, UINT) override {
+  int ShowMessageBox(HWND hWnd, const char*, const char*, UINT) override {
     m_bOnUiThread = platform::IsUiThread();
+    // Input for the owner while the box is open goes nowhere.
+    PostMessage(hWnd, WM_KEYDOWN, VK_SPACE, MAKELPARAM(1, 0x39));
     const int nBefore = m_ticks();
     // Ends when the UI thread has ticked; a real-time guard keeps a broken
     // modal loop from hanging the test.
@@ -494,6 +496,8 @@ TEST(LumoraWndBox, TheEngineKeepsTickingWhileItsMessageBoxIsOpen) {
   EXPECT_EQ(EngineMessageBox(wnd.GetSafeHwnd(), "text", "caption", FALSE), IDYES);
   EXPECT_FALSE(backend.m_bOnUiThread) << "the box is shown away from the UI thread";
   EXPECT_GT(backend.m_nTicksSeen.load(), 0) << "no tick ran while the box was open";
+  ASSERT_NE(modules.m_pInput, nullptr);
+  EXPECT_EQ(modules.m_pInput->GetState().nKeyDown, 0) << "a key reached the engine under the box";
 }
 
 }  // namespace
