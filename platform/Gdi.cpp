@@ -3,6 +3,8 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -22,6 +24,8 @@ struct GDI_ENTRY {
   int nWidth = 0;
   int nHeight = 0;
   int nBits = GDI_SCREEN_BITS;
+  int nStride = 0;  // bytes per row
+  bool bBottomUp = false;  // a DIB section whose first row is the bottom one
   std::vector<BYTE> bits;
   HDC hSelectedInto = 0;
   // DCs.
@@ -53,7 +57,8 @@ GDI_TABLE& Table() {
     auto* pTable = new GDI_TABLE;
     GDI_ENTRY stock;
     stock.nWidth = stock.nHeight = 1;
-    stock.bits.assign(static_cast<size_t>(GetBitmapStride(1, GDI_SCREEN_BITS)), 0);
+    stock.nStride = GetBitmapStride(1, GDI_SCREEN_BITS);
+    stock.bits.assign(static_cast<size_t>(stock.nStride), 0);
     pTable->objects.emplace(STOCK_BITMAP, std::move(stock));
     return pTable;
   }();
@@ -101,18 +106,28 @@ void WritePixel(BYTE* pRow, int x, int nBits, DWORD p) {
 }
 
 // Where BitBlt reads or writes: rows of some depth and stride.
+// pBits is the top row; a bottom-up bitmap has a negative stride.
 struct PIXEL_AREA {
   BYTE* pBits = nullptr;
   int nWidth = 0;
   int nHeight = 0;
   int nBits = 32;
-  int nStride = 0;
+  ptrdiff_t nStride = 0;
 };
+
+PIXEL_AREA AreaOf(GDI_ENTRY& bitmap) {
+  PIXEL_AREA area{bitmap.bits.data(), bitmap.nWidth, bitmap.nHeight, bitmap.nBits, bitmap.nStride};
+  if (bitmap.bBottomUp) {
+    area.pBits += ptrdiff_t(bitmap.nHeight - 1) * bitmap.nStride;
+    area.nStride = -area.nStride;
+  }
+  return area;
+}
 
 void CopyRows(const PIXEL_AREA& target, int x, int y, const PIXEL_AREA& source, int sx, int sy, int w, int h) {
   for (int row = 0; row < h; ++row) {
-    const BYTE* pSrc = source.pBits + size_t(sy + row) * size_t(source.nStride);
-    BYTE* pDst = target.pBits + size_t(y + row) * size_t(target.nStride);
+    const BYTE* pSrc = source.pBits + ptrdiff_t(sy + row) * source.nStride;
+    BYTE* pDst = target.pBits + ptrdiff_t(y + row) * target.nStride;
     if (source.nBits == target.nBits) {
       const int nUnit = source.nBits / 8;
       std::memmove(pDst + x * nUnit, pSrc + sx * nUnit, size_t(w) * size_t(nUnit));
@@ -223,12 +238,38 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitsPerPixel, 
   entry.nWidth = nWidth;
   entry.nHeight = nHeight;
   entry.nBits = static_cast<int>(nBitsPerPixel);
-  const size_t nBytes = size_t(GetBitmapStride(nWidth, entry.nBits)) * size_t(nHeight);
+  entry.nStride = GetBitmapStride(nWidth, entry.nBits);
+  const size_t nBytes = size_t(entry.nStride) * size_t(nHeight);
   entry.bits.assign(nBytes, 0);
   if (pBits) std::memcpy(entry.bits.data(), pBits, nBytes);
   GDI_TABLE& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   return table.Add(std::move(entry));
+}
+
+HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* pInfo, UINT nUsage, void** ppBits, HANDLE hSection,
+                         DWORD /*dwOffset*/) {
+  if (ppBits) *ppBits = nullptr;
+  if (!pInfo || !ppBits || hSection || nUsage != DIB_RGB_COLORS) return 0;
+  const BITMAPINFOHEADER& h = pInfo->bmiHeader;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+      !IsValidDepth(h.biBitCount) || h.biWidth < 1 || h.biHeight == 0 || h.biHeight == INT32_MIN) {
+    return 0;
+  }
+  GDI_ENTRY entry;
+  entry.kind = GDI_KIND::BITMAP;
+  entry.nWidth = h.biWidth;
+  entry.nHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  entry.nBits = h.biBitCount;
+  entry.nStride = (h.biWidth * (h.biBitCount / 8) + 3) & ~3;
+  entry.bBottomUp = h.biHeight > 0;
+  entry.bits.assign(size_t(entry.nStride) * size_t(entry.nHeight), 0);
+  GDI_TABLE& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  const HBITMAP hBitmap = table.Add(std::move(entry));
+  // The vector's storage stays where it is while the entry exists.
+  *ppBits = table.objects.at(hBitmap).bits.data();
+  return hBitmap;
 }
 
 LONG SetBitmapBits(HBITMAP hBitmap, DWORD nBytes, const void* pBits) {
@@ -316,8 +357,7 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int nWidth, int nHeight, HDC hdcSrc, int 
   const GDI_ENTRY* pSrcDc = table.Find(hdcSrc, GDI_KIND::MEMORY_DC);
   GDI_ENTRY* pSrcBitmap = pSrcDc ? table.Find(pSrcDc->hBitmap, GDI_KIND::BITMAP) : nullptr;
   if (!pSrcBitmap) return FALSE;
-  const PIXEL_AREA source{pSrcBitmap->bits.data(), pSrcBitmap->nWidth, pSrcBitmap->nHeight, pSrcBitmap->nBits,
-                          GetBitmapStride(pSrcBitmap->nWidth, pSrcBitmap->nBits)};
+  const PIXEL_AREA source = AreaOf(*pSrcBitmap);
 
   PIXEL_AREA target;
   const auto itDest = table.objects.find(hdcDest);
@@ -326,8 +366,7 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int nWidth, int nHeight, HDC hdcSrc, int 
   if (dest.kind == GDI_KIND::MEMORY_DC) {
     GDI_ENTRY* pBitmap = table.Find(dest.hBitmap, GDI_KIND::BITMAP);
     if (!pBitmap || dest.hBitmap == STOCK_BITMAP) return FALSE;
-    target = PIXEL_AREA{pBitmap->bits.data(), pBitmap->nWidth, pBitmap->nHeight, pBitmap->nBits,
-                        GetBitmapStride(pBitmap->nWidth, pBitmap->nBits)};
+    target = AreaOf(*pBitmap);
   } else if (dest.kind == GDI_KIND::WINDOW_DC) {
     if (dest.hWnd == 0) return TRUE;  // the screen DC draws nowhere
     WINDOW_PIXELS pixels{};

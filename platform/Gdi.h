@@ -11,10 +11,11 @@
 // device context (CreateCompatibleDC) draws into the bitmap selected into
 // it; it starts with the 1 x 1 stock bitmap, which is never deleted.
 //
-// Bitmaps are device-dependent: 16 (5-6-5), 24 (blue, green, red) or 32
-// (blue, green, red, unused) bits per pixel, rows top down, each row padded
-// to a multiple of 2 bytes (so only 24-bit rows of an odd width have a pad
-// byte). BitBlt converts between depths.
+// Bitmaps are 16 (5-6-5), 24 (blue, green, red) or 32 (blue, green, red,
+// unused) bits per pixel. Device-dependent ones have rows top down, each
+// padded to a multiple of 2 bytes (so only 24-bit rows of an odd width have
+// a pad byte); DIB sections pad rows to 4 bytes and may run bottom up.
+// BitBlt converts between depths.
 //
 // A bitmap is selected into at most one DC at a time and cannot be deleted
 // while it is selected. Handles are process-wide; a window DC must be used
@@ -64,6 +65,37 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int nWidth, int nHeight);
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitsPerPixel, const void* pBits);
 // Bytes per row of a bitmap of that width and depth.
 int GetBitmapStride(int nWidth, int nBitsPerPixel);
+
+// A device-independent bitmap whose pixels the program reaches directly.
+struct BITMAPINFOHEADER {
+  DWORD biSize;  // sizeof(BITMAPINFOHEADER)
+  LONG biWidth;
+  LONG biHeight;  // negative: rows top down; positive: bottom up
+  WORD biPlanes;  // 1
+  WORD biBitCount;  // 16, 24 or 32
+  DWORD biCompression;  // BI_RGB
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  DWORD bmiColors[1];  // unused: no palettes here
+};
+
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+
+// A zero-filled DIB section (BI_RGB, one plane, 16, 24 or 32 bits, rows
+// padded to 4 bytes, as the header orders them); *ppBits receives its
+// pixels, valid until the bitmap is deleted. hSection must be null.
+// 0 (and *ppBits null) for anything else.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pInfo, UINT nUsage, void** ppBits, HANDLE hSection,
+                         DWORD dwOffset);
 // Copies up to nBytes into the bitmap, rows as laid out above; answers the
 // bytes copied (0 for an unknown bitmap).
 LONG SetBitmapBits(HBITMAP hBitmap, DWORD nBytes, const void* pBits);

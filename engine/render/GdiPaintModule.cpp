@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,17 @@ namespace {
 
 // The engine's integer property that tells which paint module is loaded.
 constexpr int PROPERTY_GDI_PAINT = 18;
+
+// The first buffer row of the info's source rectangle: frames lie one below
+// the other. False for a frame outside the image, which is not drawn.
+bool FrameSourceY(const IMAGE_INFO& info, int* pY) {
+  const IMAGE_DATA& image = *info.pImage;
+  if (info.nFrame < 0 || info.nFrame >= std::max<int>(image.wFrameCount, 1)) return false;
+  const int64_t nY = int64_t(info.nSrcY) + int64_t(info.nFrame) * image.wHeight;
+  if (nY < 0 || nY > INT32_MAX) return false;
+  *pY = int(nY);
+  return true;
+}
 
 }  // namespace
 
@@ -23,6 +35,7 @@ GdiPaintModule::~GdiPaintModule() {
   // The DC first: deleting it gives the bitmap free for deletion.
   DestroyGdiObject(&m_dcMemory);
   DestroyGdiObject(&m_bmpScreen);
+  DestroyGdiObject(&m_bmpCompose);
 }
 
 int GdiPaintModule::Init() {
@@ -34,8 +47,8 @@ int GdiPaintModule::Init() {
 
 void GdiPaintModule::FreeBuffers() {
   m_pSurface.reset();
-  m_pCompose.reset();
-  m_pPresent.reset();
+  m_pCompose = m_pPresent = nullptr;
+  m_frameStore.reset();
   m_pConvert.reset();
   m_nConvertBytes = 0;
   if (m_dcMemory.GetSafeHandle()) {
@@ -44,6 +57,7 @@ void GdiPaintModule::FreeBuffers() {
   }
   m_hPrevBitmap = 0;
   m_bmpScreen.DeleteObject();
+  m_bmpCompose.DeleteObject();
 }
 
 int GdiPaintModule::Release() {
@@ -66,30 +80,44 @@ void GdiPaintModule::CreateBackBuffer(int nWidth, int nHeight) {
   if (nWidth < 1 || nHeight < 1) return;
   const size_t nPixels = size_t(nWidth) * size_t(nHeight);
   m_pSurface.reset(new (std::nothrow) DWORD[nPixels]());
-  m_pCompose.reset(new (std::nothrow) DWORD[nPixels]());
-  m_pPresent.reset(new (std::nothrow) DWORD[nPixels]());
-  if (m_nBitsPerPixel == 16 || m_nBitsPerPixel == 24) {
-    m_nConvertBytes = size_t(GetBitmapStride(nWidth, m_nBitsPerPixel)) * size_t(nHeight);
-    m_pConvert.reset(new (std::nothrow) BYTE[m_nConvertBytes]());
+
+  const HWND hWnd = GetCore() ? GetCore()->GetHwnd() : 0;
+  const HDC hdcWindow = GetDC(hWnd);
+  m_dcMemory.Attach(CreateCompatibleDC(hdcWindow));
+  SetGraphicsMode(m_dcMemory.GetSafeHandle(), GM_ADVANCED);
+  if (m_nBitsPerPixel == 32) {
+    // Top-down 32-bit rows without padding, as the buffers have them.
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), nWidth, -nHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pBits = nullptr;
+    m_bmpScreen.Attach(CreateDIBSection(hdcWindow, &info, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    m_pPresent = static_cast<DWORD*>(pBits);
+    m_bmpCompose.Attach(CreateDIBSection(hdcWindow, &info, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    m_pCompose = static_cast<DWORD*>(pBits);
+  } else {
+    // A bitmap of the screen's depth that the frames are converted for.
+    m_frameStore.reset(new (std::nothrow) DWORD[2 * nPixels]());
+    if (m_frameStore) {
+      m_pCompose = m_frameStore.get();
+      m_pPresent = m_frameStore.get() + nPixels;
+    }
+    if (m_nBitsPerPixel == 16 || m_nBitsPerPixel == 24) {
+      m_nConvertBytes = size_t(GetBitmapStride(nWidth, m_nBitsPerPixel)) * size_t(nHeight);
+      m_pConvert.reset(new (std::nothrow) BYTE[m_nConvertBytes]());
+      m_bmpScreen.Attach(CreateBitmap(nWidth, nHeight, 1, static_cast<UINT>(m_nBitsPerPixel), nullptr));
+    }
   }
-  if (!m_pSurface || !m_pCompose || !m_pPresent || (m_nConvertBytes && !m_pConvert)) {
+  m_hPrevBitmap = SelectObject(m_dcMemory.GetSafeHandle(), m_bmpScreen.GetSafeHandle());
+  SetBkMode(m_dcMemory.GetSafeHandle(), TRANSPARENT);
+  ReleaseDC(hWnd, hdcWindow);
+
+  if (!m_pSurface || !m_pCompose || !m_pPresent || (m_nConvertBytes && (!m_pConvert || !m_bmpScreen.GetSafeHandle()))) {
     GameLog("GdiPaintModule::CreateBackBuffer---->no memory for %d x %d", nWidth, nHeight);
     FreeBuffers();
     return;
   }
   m_nScreenWidth = nWidth;
   m_nScreenHeight = nHeight;
-
-  const HWND hWnd = GetCore() ? GetCore()->GetHwnd() : 0;
-  const HDC hdcWindow = GetDC(hWnd);
-  m_dcMemory.Attach(CreateCompatibleDC(hdcWindow));
-  SetGraphicsMode(m_dcMemory.GetSafeHandle(), GM_ADVANCED);
-  // A bitmap of the depth the frames are converted to, which is the
-  // screen's.
-  m_bmpScreen.Attach(CreateBitmap(nWidth, nHeight, 1, static_cast<UINT>(m_nBitsPerPixel), nullptr));
-  m_hPrevBitmap = SelectObject(m_dcMemory.GetSafeHandle(), m_bmpScreen.GetSafeHandle());
-  SetBkMode(m_dcMemory.GetSafeHandle(), TRANSPARENT);
-  ReleaseDC(hWnd, hdcWindow);
 }
 
 void GdiPaintModule::CopyDirtyRect(RECT* pRect, const DWORD* pSource, DWORD* pTarget) const {
@@ -115,9 +143,18 @@ void GdiPaintModule::PresentDirtyRects(PAINT_BATCH* pBatch) {
   m_nViewY = pBatch->nViewY;
   const int nRects = pBatch->pRects ? pBatch->nRectCount : 0;
   if (m_pSurface) {
-    for (int i = 0; i < nRects; ++i) CopyDirtyRect(&pBatch->pRects[i], m_pSurface.get(), m_pCompose.get());
+    bool bWhole = false;
+    for (int i = 0; i < nRects; ++i) {
+      RECT& rc = pBatch->pRects[i];
+      CopyDirtyRect(&rc, m_pSurface.get(), m_pCompose);
+      bWhole = bWhole || (rc.left == 0 && rc.top == 0 && rc.right == m_nScreenWidth && rc.bottom == m_nScreenHeight);
+    }
     for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext) DrawObject(pNode, pNode->pImage);
-    for (int i = 0; i < nRects; ++i) CopyDirtyRect(&pBatch->pRects[i], m_pCompose.get(), m_pPresent.get());
+    if (bWhole) {
+      SwapFrames();
+    } else {
+      for (int i = 0; i < nRects; ++i) CopyDirtyRect(&pBatch->pRects[i], m_pCompose, m_pPresent);
+    }
     FlushBackBuffer();
     const HWND hWnd = GetCore() ? GetCore()->GetHwnd() : 0;
     for (int i = 0; i < nRects && hWnd; ++i) {
@@ -126,6 +163,15 @@ void GdiPaintModule::PresentDirtyRects(PAINT_BATCH* pBatch) {
     }
   }
   FreePaintBatch(pBatch);
+}
+
+void GdiPaintModule::SwapFrames() {
+  std::swap(m_pCompose, m_pPresent);
+  if (!m_bmpCompose.GetSafeHandle()) return;
+  const HGDIOBJ hComposed = m_bmpCompose.Detach();
+  m_bmpCompose.Attach(m_bmpScreen.Detach());
+  m_bmpScreen.Attach(hComposed);
+  SelectObject(m_dcMemory.GetSafeHandle(), hComposed);
 }
 
 void GdiPaintModule::DrawObject(DRAW_NODE* pNode, CImageRef* pImage) {
@@ -144,14 +190,17 @@ void GdiPaintModule::DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage) {
   IMAGE_INFO info{};
   pImage->GetImageInfo(&info);
   if (!info.pImage) return;
-  RASTER_SURFACE target = SurfaceOf(m_pCompose.get());
+  int nSourceY = 0;
+  if (!FrameSourceY(info, &nSourceY)) return;
+  RASTER_SURFACE target = SurfaceOf(m_pCompose);
   DRAW_ITEM item = BuildDrawItem(pNode);
-  RasterDrawImage(target, item, *info.pImage, info.nSrcX, info.nSrcY + info.nFrame * info.pImage->wHeight,
-                  info.nSrcWidth, info.nSrcHeight, pNode->geometry.dAlpha, info.dwMatte);
+  RasterDrawImage(target, item, *info.pImage, info.nSrcX, nSourceY, info.nSrcWidth, info.nSrcHeight,
+                  pNode->geometry.dAlpha, info.dwMatte);
 }
 
 void GdiPaintModule::DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle) {
-  if (!pInfo || !pInfo->pImage || !m_pSurface) return;
+  int nSourceY = 0;
+  if (!pInfo || !pInfo->pImage || !m_pSurface || !FrameSourceY(*pInfo, &nSourceY)) return;
   RASTER_SURFACE target = SurfaceOf(m_pSurface.get());
   DRAW_ITEM item{};
   item.dAngle = dAngle;
@@ -159,8 +208,8 @@ void GdiPaintModule::DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidt
   item.nCenterY = y + nHeight / 2;
   item.nWidth = nWidth;
   item.nHeight = nHeight;
-  RasterDrawImage(target, item, *pInfo->pImage, pInfo->nSrcX, pInfo->nSrcY + pInfo->nFrame * pInfo->pImage->wHeight,
-                  pInfo->nSrcWidth, pInfo->nSrcHeight, 1.0, pInfo->dwMatte);
+  RasterDrawImage(target, item, *pInfo->pImage, pInfo->nSrcX, nSourceY, pInfo->nSrcWidth, pInfo->nSrcHeight, 1.0,
+                  pInfo->dwMatte);
 }
 
 void GdiPaintModule::ClearSurface(DWORD dwColour) {
@@ -206,18 +255,17 @@ void GdiPaintModule::ConvertPixelsTo24(const DWORD* pPixels, int nWidth, int nHe
 void GdiPaintModule::FlushBackBuffer() {
   if (!m_pPresent) return;
   const HBITMAP hBitmap = m_bmpScreen.GetSafeHandle();
-  const size_t nPixels = size_t(m_nScreenWidth) * size_t(m_nScreenHeight);
   switch (m_nBitsPerPixel) {
     case 32:
-      SetBitmapBits(hBitmap, DWORD(nPixels * 4), m_pPresent.get());
+      // The bitmap's pixels are the present buffer: nothing to store.
       break;
     case 24:
-      ConvertPixelsTo24(m_pPresent.get(), m_nScreenWidth, m_nScreenHeight, m_pConvert.get(),
+      ConvertPixelsTo24(m_pPresent, m_nScreenWidth, m_nScreenHeight, m_pConvert.get(),
                         GetBitmapStride(m_nScreenWidth, 24));
       SetBitmapBits(hBitmap, DWORD(m_nConvertBytes), m_pConvert.get());
       break;
     case 16:
-      ConvertPixelsTo16(m_pPresent.get(), m_nScreenWidth, m_nScreenHeight, m_pConvert.get(),
+      ConvertPixelsTo16(m_pPresent, m_nScreenWidth, m_nScreenHeight, m_pConvert.get(),
                         GetBitmapStride(m_nScreenWidth, 16));
       SetBitmapBits(hBitmap, DWORD(m_nConvertBytes), m_pConvert.get());
       break;

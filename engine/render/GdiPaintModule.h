@@ -11,8 +11,12 @@
 //            into it, so elsewhere it keeps the last frame
 //
 // Pixels are 0xAARRGGBB words (blue, green, red, alpha in memory), rows top
-// down without padding. A screen of 16 or 24 bits gets the frame converted
-// (ConvertPixelsTo16, ConvertPixelsTo24) before it reaches the bitmap.
+// down without padding. On a 32-bit screen the compose and present buffers
+// are the pixels of two DIB sections: a finished frame needs no copy into
+// the screen bitmap, and a redraw of the whole surface makes the composed
+// frame the screen bitmap instead of copying it. A screen of 16 or 24 bits
+// gets the frame converted
+// (ConvertPixelsTo16, ConvertPixelsTo24) into a bitmap of its depth.
 //
 // Engine thread only.
 #pragma once
@@ -70,8 +74,8 @@ class GdiPaintModule : public PaintModule {
   // left = right or top = bottom) and copies it from one buffer to another.
   void CopyDirtyRect(RECT* pRect, const DWORD* pSource, DWORD* pTarget) const;
 
-  const DWORD* GetComposeBuffer() const { return m_pCompose.get(); }
-  const DWORD* GetPresentBuffer() const { return m_pPresent.get(); }
+  const DWORD* GetComposeBuffer() const { return m_pCompose; }
+  const DWORD* GetPresentBuffer() const { return m_pPresent; }
   HDC GetMemoryDC() const { return m_dcMemory.GetSafeHandle(); }
   HBITMAP GetScreenBitmap() const { return m_bmpScreen.GetSafeHandle(); }
 
@@ -83,14 +87,21 @@ class GdiPaintModule : public PaintModule {
 
  private:
   void FreeBuffers();
+  // Makes the composed frame the presented one; the old one is composed
+  // over next.
+  void SwapFrames();
   RASTER_SURFACE SurfaceOf(DWORD* pBits) const;
 
   std::unique_ptr<DWORD[]> m_pSurface;
-  std::unique_ptr<DWORD[]> m_pCompose;
-  std::unique_ptr<DWORD[]> m_pPresent;
+  // On a 32-bit screen the pixels of m_bmpCompose and m_bmpScreen, else of
+  // m_frameStore; a redraw of the whole surface swaps the two.
+  DWORD* m_pCompose = nullptr;
+  DWORD* m_pPresent = nullptr;
+  std::unique_ptr<DWORD[]> m_frameStore;
   std::unique_ptr<BYTE[]> m_pConvert;  // 16- and 24-bit screens only
   size_t m_nConvertBytes = 0;
   CGdiObject m_bmpScreen;
+  CGdiObject m_bmpCompose;  // 32-bit screens: the frame being composed
   HGDIOBJ m_hPrevBitmap = 0;
   CGdiObject m_dcMemory;
 };

@@ -1,5 +1,5 @@
-// IMAGE_DATA, the engine's one record of a decoded image, and the three
-// utilities every holder uses on it. The .pps codec and the image decoders
+// IMAGE_DATA, the engine's one record of a decoded image, IMAGE_INFO, the
+// draw source of one image, and the three utilities every holder uses. The .pps codec and the image decoders
 // fill it, the image cache and board objects keep it, the raster library
 // draws from it and image references read single pixels of it.
 //
@@ -16,6 +16,8 @@
 
 #include "engine/core/NameKey.h"
 #include "platform/WinTypes.h"
+
+#include <cstddef>
 
 inline constexpr DWORD IMG_KEY = 0x1;
 inline constexpr DWORD IMG_PALETTE32 = 0x2;
@@ -51,6 +53,25 @@ struct IMAGE_DATA {
 };
 static_assert(sizeof(IMAGE_DATA) == 72, "IMAGE_DATA stays one fixed in-process record");
 
+// The draw source of one image, as the paint module's image lookup hands it
+// out and image references, pictures and boards keep it. It is stale once
+// its image was unloaded and reloaded: nImageId then no longer equals the
+// nImageId of pImage.
+struct IMAGE_INFO {
+  int nImageId;  // the image's nImageId at the time of the lookup
+  IMAGE_DATA* pImage;  // the cached image; null when no image of that name exists
+  int nSrcX;  // source rectangle inside one frame
+  int nSrcY;
+  int nSrcWidth;
+  int nSrcHeight;
+  int nFrame;
+  DWORD dwMatte;  // matte colour of the draw; 0xff00ff means none
+  NAME_KEY keyName;  // key of the image name with ".imge" appended
+};
+static_assert(sizeof(IMAGE_INFO) == 56);
+static_assert(offsetof(IMAGE_INFO, pImage) == 8);
+static_assert(offsetof(IMAGE_INFO, keyName) == 40);
+
 // Bytes per pixel of the record's pixel buffer, from its flags.
 inline int ImageBytesPerPixel(const IMAGE_DATA& image) {
   if (image.dwImageFlags & IMG_INDEXED) return (image.dwImageFlags & IMG_ALPHA) ? 2 : 1;
@@ -71,21 +92,3 @@ void CopyImageData(const IMAGE_DATA* pSource, IMAGE_DATA* pTarget, BOOL bWithPix
 // caller frees. Outside its range (an indexed image, a frame beyond the
 // grid, a buffer shorter than the grid) the result is a cleared frame.
 IMAGE_DATA ExtractImageFrame(const IMAGE_DATA& source, int nFrame);
-
-// The draw source of one image: which cached image, which part of a frame,
-// which frame and which matte colour. The paint module hands it out; image
-// references, pictures and boards keep one. It does not own pImage; it is
-// stale once nImageId differs from pImage->nImageId (the cache reused the
-// record for another image).
-struct IMAGE_INFO {
-  int nImageId;
-  IMAGE_DATA* pImage;  // null when no image of that name exists
-  int nSrcX;  // source rectangle inside one frame
-  int nSrcY;
-  int nSrcWidth;
-  int nSrcHeight;
-  int nFrame;
-  DWORD dwMatte;  // 0xff00ff: none
-  NAME_KEY keyName;  // of the image name with ".imge" appended
-};
-static_assert(sizeof(IMAGE_INFO) == 56, "IMAGE_INFO stays one fixed in-process record");

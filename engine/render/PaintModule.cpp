@@ -8,7 +8,9 @@
 #include "engine/render/ResourceModule.h"
 #include "platform/Gdi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -39,11 +41,18 @@ int WrapFrame(int n, int nCount) {
   return r < 0 ? r + nCount : r;
 }
 
+// A coordinate limited to the range of an int.
+int ToInt(int64_t n) { return int(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX)); }
+
 }  // namespace
 
 PaintModule::PaintModule() = default;
 
-PaintModule::~PaintModule() = default;
+PaintModule::~PaintModule() {
+  // Release frees the images; a module that never got there must not leak
+  // them (FreeImageBuffers is the implementation's, gone by now).
+  for (auto& entry : m_mapImages) FreeImageData(entry.second);
+}
 
 int PaintModule::Init() {
   HWND hWnd = GetCore() ? GetCore()->GetHwnd() : 0;
@@ -236,9 +245,9 @@ DRAW_ITEM PaintModule::BuildDrawItem(const DRAW_NODE* pNode) const {
   // The view's left and top in scene coordinates, as the object module lays
   // the view out over a surface of the same size (odd sizes put the extra
   // pixel left and up).
-  const int nLeft = m_nViewX - (m_nScreenWidth + 1) / 2;
-  const int nTop = m_nViewY - (m_nScreenHeight + 1) / 2;
-  item.rcClip = RECT{g.rcScreen.left - nLeft, g.rcScreen.top - nTop, g.rcScreen.right - nLeft,
-                     g.rcScreen.bottom - nTop};
+  const int64_t nLeft = int64_t(m_nViewX) - (m_nScreenWidth + 1) / 2;
+  const int64_t nTop = int64_t(m_nViewY) - (m_nScreenHeight + 1) / 2;
+  item.rcClip = RECT{ToInt(g.rcScreen.left - nLeft), ToInt(g.rcScreen.top - nTop), ToInt(g.rcScreen.right - nLeft),
+                     ToInt(g.rcScreen.bottom - nTop)};
   return item;
 }

@@ -29,9 +29,9 @@ inline constexpr DWORD COLOUR_MASK = 0x00ffffff;
 inline DWORD BlendColour(DWORD x, DWORD y, DWORD e) {
   const DWORD xrb = x & 0x00ff00ff, yrb = y & 0x00ff00ff;
   const DWORD xg = x & 0x0000ff00, yg = y & 0x0000ff00;
-  const DWORD rb = (((xrb - yrb) * e + (yrb << 8) - yrb) >> 8) & 0x00ff00ff;
-  const DWORD g = (((xg - yg) * e + (yg << 8) - yg) >> 8) & 0x0000ff00;
-  return rb | g;
+  const DWORD rb = (xrb - yrb) * e + (yrb << 8) - yrb;
+  const DWORD g = (xg - yg) * e + (yg << 8) - yg;
+  return ((rb & 0xff00ff00) | (g & 0x00ff0000)) >> 8;
 }
 
 inline DWORD AlphaOf(DWORD pixel) { return pixel >> 24; }

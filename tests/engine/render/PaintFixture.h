@@ -32,14 +32,16 @@ inline Bytes Solid(int nWidth, int nHeight, DWORD dwColour) {
   return pixels;
 }
 
-// An RGBA PNG of a solid colour 0xAARRGGBB.
+// A PNG of a solid colour 0xAARRGGBB: RGB when opaque, else RGBA.
 inline Bytes SolidPng(int nWidth, int nHeight, DWORD dwColour) {
   imagetest::PNG_SPEC spec;
   spec.nWidth = nWidth;
   spec.nHeight = nHeight;
-  spec.nColourType = PNG_COLOR_TYPE_RGB_ALPHA;
+  const bool bOpaque = (dwColour >> 24) == 0xFF;
+  spec.nColourType = bOpaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
   for (int i = 0; i < nWidth * nHeight; ++i) {
-    spec.rows.insert(spec.rows.end(), {BYTE(dwColour >> 16), BYTE(dwColour >> 8), BYTE(dwColour), BYTE(dwColour >> 24)});
+    spec.rows.insert(spec.rows.end(), {BYTE(dwColour >> 16), BYTE(dwColour >> 8), BYTE(dwColour)});
+    if (!bOpaque) spec.rows.push_back(BYTE(dwColour >> 24));
   }
   return imagetest::EncodePng(spec);
 }

@@ -1,0 +1,144 @@
+// One full-window redraw through the GDI paint module: a 1280 x 800 view
+// with 200 objects of mixed kinds (opaque, alpha, colour-keyed, scaled and
+// rotated), drawn as the object module hands them over after a change of
+// the whole view: restore, draw, promote, flush to the screen bitmap.
+#include "engine/core/GameCore.h"
+#include "engine/core/ImageRef.h"
+#include "engine/render/GdiPaintModule.h"
+#include "engine/render/ResourceModule.h"
+#include "platform/Path.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int VIEW_WIDTH = 1280;
+constexpr int VIEW_HEIGHT = 800;
+constexpr int OBJECT_COUNT = 200;
+constexpr int IMAGE_SIZE = 64;
+
+enum OBJECT_KIND { KIND_OPAQUE, KIND_ALPHA, KIND_KEYED, KIND_SCALED, KIND_ROTATED, KIND_COUNT };
+
+// A 64 x 64 32-bit image: a colour gradient; with IMG_ALPHA an alpha ramp,
+// with IMG_KEY a quarter of the pixels in the key colour.
+IMAGE_DATA MakeImage(DWORD dwFlags) {
+  IMAGE_DATA image{};
+  image.wWidth = image.wHeight = IMAGE_SIZE;
+  image.wFrameCount = 1;
+  image.dwImageFlags = dwFlags;
+  image.dwKey = 0xff00ff;
+  image.nFramesPerRow = 1;
+  image.dwPixelBytes = IMAGE_SIZE * IMAGE_SIZE * 4;
+  image.pPixels = static_cast<BYTE*>(std::malloc(image.dwPixelBytes));
+  for (int y = 0; y < IMAGE_SIZE; ++y) {
+    for (int x = 0; x < IMAGE_SIZE; ++x) {
+      BYTE* p = image.pPixels + (y * IMAGE_SIZE + x) * 4;
+      p[0] = BYTE(x * 4);
+      p[1] = BYTE(y * 4);
+      p[2] = BYTE(255 - x * 2);
+      p[3] = (dwFlags & IMG_ALPHA) ? BYTE((x + y) * 2) : 255;
+      if ((dwFlags & IMG_KEY) && x < IMAGE_SIZE / 2 && y < IMAGE_SIZE / 2) {
+        p[0] = 0xFF, p[1] = 0x00, p[2] = 0xFF, p[3] = 0;
+      }
+    }
+  }
+  return image;
+}
+
+class PaintScene {
+ public:
+  PaintScene() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvpaintbenchXXXXXX").string();
+    m_folder = mkdtemp(pattern.data());
+    platform::SetModuleFileNameOverride(m_folder + "/velt");
+    m_core.InitCore(0);
+    m_core.LoadModule(std::make_unique<ResourceModule>(), TRUE, FALSE);
+    m_core.LoadModule(std::make_unique<GdiPaintModule>(), TRUE, FALSE);
+    m_pPaint = static_cast<GdiPaintModule*>(m_core.GetModule(MODULE_ID_PAINT));
+    m_pPaint->CreateBackBuffer(VIEW_WIDTH, VIEW_HEIGHT);
+    m_pPaint->ClearSurface(0x00406080);
+
+    const DWORD aFlags[KIND_COUNT] = {0, IMG_ALPHA, IMG_KEY, 0, IMG_ALPHA};
+    const char* apszNames[KIND_COUNT] = {"opaque", "alpha", "keyed", "scaled", "rotated"};
+    for (int k = 0; k < KIND_COUNT; ++k) {
+      IMAGE_DATA image = MakeImage(aFlags[k]);
+      NAME_KEY key{};
+      MakeNameKey(&key, std::string(apszNames[k]) + ".imge");
+      m_pPaint->AddImage(key, &image);
+      const IMAGE_INFO info = m_pPaint->GetImageInfo(apszNames[k], 0);
+      m_refs[k].SetImageInfo(&info);
+    }
+    // Spread over the view; every fifth object of a kind is half faded.
+    for (int i = 0; i < OBJECT_COUNT; ++i) {
+      OBJECT_GEOMETRY g{};
+      const int nKind = i % KIND_COUNT;
+      g.dX = (i * 211) % VIEW_WIDTH;
+      g.dY = (i * 137) % VIEW_HEIGHT;
+      g.dWidth = g.dHeight = IMAGE_SIZE;
+      g.dAlpha = (i / KIND_COUNT) % 5 == 4 ? 0.5 : 1.0;
+      if (nKind == KIND_SCALED) {
+        g.dWidth = 100, g.dHeight = 80;
+        if (i % 2) g.dwFlags |= DRAW_SMOOTH_SCALE;
+      }
+      if (nKind == KIND_ROTATED) {
+        g.dAngle = 15.0 + i % 60;
+        if (i % 2) g.dwFlags |= DRAW_SMOOTH_ROTATE;
+      }
+      m_geometry.push_back(g);
+    }
+  }
+  ~PaintScene() {
+    m_core.UnloadAllModules();
+    platform::SetModuleFileNameOverride("");
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
+  }
+
+  // The batch of one full redraw, as the object module builds it.
+  PAINT_BATCH* MakeBatch() {
+    PAINT_BATCH* pBatch = new PAINT_BATCH{};
+    pBatch->nViewX = VIEW_WIDTH / 2;
+    pBatch->nViewY = VIEW_HEIGHT / 2;
+    pBatch->pNodePool = &m_nodePool;
+    pBatch->pRects = new RECT[1]{RECT{0, 0, VIEW_WIDTH, VIEW_HEIGHT}};
+    pBatch->nRectCount = 1;
+    DRAW_NODE** ppTail = &pBatch->pFirstNode;
+    for (size_t i = 0; i < m_geometry.size(); ++i) {
+      DRAW_NODE* pNode = new (m_nodePool.Alloc(sizeof(DRAW_NODE))) DRAW_NODE{m_geometry[i], &m_refs[i % KIND_COUNT], nullptr};
+      *ppTail = pNode;
+      ppTail = &pNode->pNext;
+    }
+    return pBatch;
+  }
+
+  GdiPaintModule* m_pPaint = nullptr;
+
+ private:
+  std::string m_folder;
+  GameCore m_core;
+  CMemPool m_nodePool{sizeof(DRAW_NODE), 256};
+  CImageRef m_refs[KIND_COUNT];
+  std::vector<OBJECT_GEOMETRY> m_geometry;
+};
+
+void BM_FullWindowRedraw(benchmark::State& state) {
+  PaintScene scene;
+  for (auto _ : state) {
+    scene.m_pPaint->PresentDirtyRects(scene.MakeBatch());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
+  state.counters["objects"] = OBJECT_COUNT;
+}
+BENCHMARK(BM_FullWindowRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
