@@ -1,6 +1,6 @@
 #include "platform/WindowBackendSdl.h"
 
-#include "platform/CursorFile.h"
+#include "platform/CursorImage.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowInput.h"
 #include "platform/WindowTable.h"
@@ -94,9 +94,9 @@ SDL_SystemCursor SystemCursorOf(HCURSOR hCursor) {
   }
 }
 
-// A colour cursor of a cursor file's pixels (0xAARRGGBB words); null when
+// A colour cursor of an image cursor's pixels (0xAARRGGBB words); null when
 // SDL cannot make one.
-SDL_Cursor* CreateFileCursor(HCURSOR hCursor) {
+SDL_Cursor* CreateImageCursor(HCURSOR hCursor) {
   CURSOR_IMAGE image;
   if (!platform::GetCursorImage(hCursor, &image)) return nullptr;
   SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.nWidth, image.nHeight, 32,
@@ -233,8 +233,8 @@ void CSdlWindowBackend::SetCursorShape(HCURSOR hCursor, BOOL bVisible) {
   }
   SDL_Cursor*& pCursor = m_cursors[hCursor];
   if (pCursor == nullptr) {
-    pCursor = platform::IsFileCursor(hCursor) ? CreateFileCursor(hCursor)
-                                              : SDL_CreateSystemCursor(SystemCursorOf(hCursor));
+    pCursor = platform::IsImageCursor(hCursor) ? CreateImageCursor(hCursor)
+                                               : SDL_CreateSystemCursor(SystemCursorOf(hCursor));
   }
   if (pCursor != nullptr) SDL_SetCursor(pCursor);
   SDL_ShowCursor(SDL_ENABLE);

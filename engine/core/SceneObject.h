@@ -75,10 +75,11 @@ class CSceneObject : public CEngineObject {
   void SetStringProperty(int nKey, const char* pszText);
   const char* GetStringProperty(int nKey);
 
-  // Resources. AddResourceFile registers a loose file (under pszName, or a
-  // name made from the path) and answers the first hash of its key, 0 when
-  // the file cannot be opened; the others answer 1 when the resource module
-  // handled the request, 0 otherwise.
+  // Resources, registered at once. AddResourceFile registers a loose file
+  // (under pszName, or a name made from the path) and answers the first
+  // hash of its key, 0 when the file cannot be opened; the others answer 1
+  // when the folder or package gave at least one entry, 0 when it could not
+  // be read, was empty, or there is no resource module.
   int AddResourceFile(const char* pszPath, const char* pszName);
   int AddResourceDirectory(const char* pszFolder);
   int LoadResourcePackage(const char* pszPath);
@@ -93,7 +94,7 @@ class CSceneObject : public CEngineObject {
   // Frees the cached image, so it is decoded again when next asked for;
   // with bReleaseResource its resource leaves the register too.
   void UnloadImage(const char* pszName, int bReleaseResource);
-  // Writes frame 0's image, all frames, as a .pps file. 1 when the file was
+  // Writes the image, all its frames, as a .pps file. 1 when the file was
   // written; 0 for a missing image, one that cannot be encoded, a path of
   // MAX_PATH bytes or more, or a failed write.
   int SaveImageAsPps(const char* pszName, const char* pszPath);

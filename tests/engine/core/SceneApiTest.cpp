@@ -1,5 +1,6 @@
 #include "engine/core/SceneObject.h"
 
+#include "CursorFileBuilder.h"
 #include "SceneKit.h"
 #include "TempFolder.h"
 #include "engine/core/InputModule.h"
@@ -7,9 +8,8 @@
 #include "engine/render/MusicModule.h"
 #include "engine/render/PpsCodec.h"
 #include "engine/render/ResourceModule.h"
-#include "platform/CursorFile.h"
+#include "platform/CursorImage.h"
 #include "platform/WindowInput.h"
-#include "tests/platform/CursorFileBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -170,21 +170,38 @@ TEST_F(SceneApiTest, InputCallsReachTheInputModule) {
 
 TEST_F(SceneApiTest, ACursorFileThatDoesNotLoadLeavesTheCursorInPlace) {
   TempFolder folder;
-  const std::vector<BYTE> bytes = cursortest::CurFile({cursortest::Gradient(4, 4)});
-  folder.Write("hand.cur", std::string(bytes.begin(), bytes.end()));
-  folder.Write("broken.cur", std::string(bytes.begin(), bytes.begin() + 30));
-  EXPECT_FALSE(m_pCaller->SetCursorFromFile(folder.File("hand.cur").c_str()));  // no input module
+  const std::vector<BYTE> bytes = cursortest::CurFile({cursortest::Gradient(5, 3, 4, 1)});
+  const auto Write = [&folder](const char* pszName, const std::vector<BYTE>& data) {
+    folder.Write(pszName, std::string(data.begin(), data.end()));
+    return folder.File(pszName);
+  };
+  const std::string hand = Write("hand.cur", bytes);
+  EXPECT_FALSE(m_pCaller->SetCursorFromFile(hand.c_str()));  // no input module
 
   InputModule* pInput = LoadInput();
   const HCURSOR hBefore = GetCursor();
-  ASSERT_TRUE(m_pCaller->SetCursorFromFile(folder.File("hand.cur").c_str()));
+  ASSERT_TRUE(m_pCaller->SetCursorFromFile(hand.c_str()));
   const HCURSOR hFile = pInput->GetCursorHandle();
-  EXPECT_TRUE(platform::IsFileCursor(hFile));
+  EXPECT_TRUE(platform::IsImageCursor(hFile));
   EXPECT_EQ(GetCursor(), hFile);
-  EXPECT_FALSE(m_pCaller->SetCursorFromFile(folder.File("broken.cur").c_str()));
-  EXPECT_FALSE(m_pCaller->SetCursorFromFile(folder.File("missing.cur").c_str()));
-  EXPECT_EQ(pInput->GetCursorHandle(), hFile);
-  EXPECT_EQ(GetCursor(), hFile);
+  CURSOR_IMAGE image;
+  ASSERT_TRUE(platform::GetCursorImage(hFile, &image));
+  EXPECT_EQ(image.nWidth, 5);
+  EXPECT_EQ(image.nHeight, 3);
+  EXPECT_EQ(image.nHotX, 4);
+  EXPECT_EQ(image.nHotY, 1);
+  EXPECT_EQ(image.pixels[2 * 5 + 4], 0xff000204u);  // top-down, 0xAARRGGBB
+
+  // Cut short, an icon rather than a cursor, a hot spot off the image, no file.
+  const std::vector<BYTE> shortened(bytes.begin(), bytes.begin() + 30);
+  const std::vector<BYTE> icon = cursortest::CurFile({cursortest::Gradient(5, 3)}, 1);
+  const std::vector<BYTE> offImage = cursortest::CurFile({cursortest::Gradient(5, 3, 5, 0)});
+  for (const std::string& path : {Write("short.cur", shortened), Write("icon.ico", icon), Write("off.cur", offImage),
+                                  folder.File("missing.cur")}) {
+    EXPECT_FALSE(m_pCaller->SetCursorFromFile(path.c_str())) << path;
+    EXPECT_EQ(pInput->GetCursorHandle(), hFile);
+    EXPECT_EQ(GetCursor(), hFile);
+  }
   SetCursor(hBefore);
 }
 
