@@ -1,5 +1,6 @@
 #include "platform/WindowBackendSdl.h"
 
+#include "platform/CursorImage.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowInput.h"
 #include "platform/WindowTable.h"
@@ -91,6 +92,19 @@ SDL_SystemCursor SystemCursorOf(HCURSOR hCursor) {
     case IDC_APPSTARTING: return SDL_SYSTEM_CURSOR_WAITARROW;
     default: return SDL_SYSTEM_CURSOR_ARROW;
   }
+}
+
+// A colour cursor of an image cursor's pixels (0xAARRGGBB words); null when
+// SDL cannot make one.
+SDL_Cursor* CreateImageCursor(HCURSOR hCursor) {
+  CURSOR_IMAGE image;
+  if (!platform::GetCursorImage(hCursor, &image)) return nullptr;
+  SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.nWidth, image.nHeight, 32,
+                                                             image.nWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (pSurface == nullptr) return nullptr;
+  SDL_Cursor* pCursor = SDL_CreateColorCursor(pSurface, image.nHotX, image.nHotY);
+  SDL_FreeSurface(pSurface);
+  return pCursor;
 }
 
 }  // namespace
@@ -218,7 +232,10 @@ void CSdlWindowBackend::SetCursorShape(HCURSOR hCursor, BOOL bVisible) {
     return;
   }
   SDL_Cursor*& pCursor = m_cursors[hCursor];
-  if (pCursor == nullptr) pCursor = SDL_CreateSystemCursor(SystemCursorOf(hCursor));
+  if (pCursor == nullptr) {
+    pCursor = platform::IsImageCursor(hCursor) ? CreateImageCursor(hCursor)
+                                               : SDL_CreateSystemCursor(SystemCursorOf(hCursor));
+  }
   if (pCursor != nullptr) SDL_SetCursor(pCursor);
   SDL_ShowCursor(SDL_ENABLE);
 }

@@ -3,6 +3,11 @@
 // application makes. The scene API (modules, screen, properties, resources,
 // object creation, sounds, timed actions) lives here.
 //
+// Every call goes to the core and the modules of the object's own engine, so
+// the object must be registered first. The property calls test for that;
+// the rest answer null, 0 or nothing when the module they need is not
+// loaded. UI thread only.
+//
 // Timed actions: every request takes a record from the object module's
 // pool, posts it and answers its 64-bit handle (0 when refused or when no
 // object module is loaded); the action joins the list, and the current
@@ -13,10 +18,21 @@
 
 #include "engine/core/ActionRecord.h"
 #include "engine/core/EngineObject.h"
+#include "engine/core/InputState.h"
+#include "engine/render/ImageData.h"
+#include "platform/WinMessages.h"
 
 #include <cstdint>
 
 class ObjectModule;
+class ResourceModule;
+class MusicModule;
+class InputModule;
+class PaintModule;
+
+// Engine properties of the system event: its target object and its code.
+inline constexpr int PROP_SYSTEM_EVENT_TARGET = 16;
+inline constexpr int PROP_SYSTEM_EVENT_CODE = 17;
 
 class CSceneObject : public CEngineObject {
  public:
@@ -29,10 +45,110 @@ class CSceneObject : public CEngineObject {
   void LockEngine();
   void UnlockEngine();
 
-  // The object module of this object's core; null while unregistered.
+  // The modules of this object's core; null while unregistered or when the
+  // module is not loaded.
   ObjectModule* GetScene();
+  ObjectModule* GetObjectModule() { return GetScene(); }
+  ResourceModule* GetResourceModule();
+  MusicModule* GetMusicModule();
+  InputModule* GetInputModule();
+  PaintModule* GetPaintModule();
+
+  // Sends the block and number to the application's system listener
+  // (properties 16 and 17). With no listener, no code, or a listener that is
+  // gone, nothing is sent and the block, which must come from
+  // AllocEventData, is freed here.
+  void SendSystemEvent(void* pData, intptr_t nData);
+
+  // The paint module's surface; 0 without one.
+  int GetScreenWidth();
+  int GetScreenHeight();
+  // The part of the scene shown in the window, in scene coordinates.
+  RECT* GetViewRect(RECT* pOut);
   // GameCore's time in ms; 0 while unregistered.
   DWORD GetTime();
+
+  // Engine properties. Unregistered: setters do nothing, GetIntProperty
+  // answers -2 and GetStringProperty null.
+  void SetIntProperty(int nKey, int nValue);
+  int GetIntProperty(int nKey);
+  void SetStringProperty(int nKey, const char* pszText);
+  const char* GetStringProperty(int nKey);
+
+  // Resources, registered at once. AddResourceFile registers a loose file
+  // (under pszName, or a name made from the path) and answers the first
+  // hash of its key, 0 when the file cannot be opened; the others answer 1
+  // when the folder or package gave at least one entry, 0 when it could not
+  // be read, was empty, or there is no resource module.
+  int AddResourceFile(const char* pszPath, const char* pszName);
+  int AddResourceDirectory(const char* pszFolder);
+  int LoadResourcePackage(const char* pszPath);
+  int LoadResourcePackageMemory(const BYTE* pImage, size_t nLength);
+  // The resource's bytes, owned by the resource module; null when absent.
+  BYTE* GetResourceData(const char* pszName);
+
+  // Images, by name without the kind suffix. GetImageInfo decodes and
+  // caches the image on first use; a missing image gives a record whose
+  // pImage is null and a line in the run log.
+  IMAGE_INFO* GetImageInfo(IMAGE_INFO* pOut, const char* pszName, int nFrame);
+  // Frees the cached image, so it is decoded again when next asked for;
+  // with bReleaseResource its resource leaves the register too.
+  void UnloadImage(const char* pszName, int bReleaseResource);
+  // Writes the image, all its frames, as a .pps file. 1 when the file was
+  // written; 0 for a missing image, one that cannot be encoded, a path of
+  // MAX_PATH bytes or more, or a failed write.
+  int SaveImageAsPps(const char* pszName, const char* pszPath);
+  // Draws the image into the background surface at (x, y), scaled to the
+  // size (below 1: the screen's) and turned by dAngle degrees.
+  void DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle);
+  // Fills the background surface with the colour 0x00BBGGRR.
+  void ClearScreen(COLORREF dwColour);
+
+  // Redraws the whole view at once.
+  void RefreshView();
+
+  // Input, through the input module.
+  void AddInputHandler(int nEvent, const ENGINE_EVENT* pEvent);
+  void RemoveInputHandler(int nEvent);
+  // Both answer the listener id set before (0 without an input module).
+  int SetInputListener(int nId);
+  int ReplaceInputListener(int nId) { return SetInputListener(nId); }
+  // 0: no modal object.
+  void SetModalObject(int nId);
+  void RefreshHover();
+  void SetCursor(HCURSOR hCursor);
+  // Loads a cursor file (.cur) and shows it; FALSE, with the cursor
+  // unchanged, when the file cannot be loaded.
+  BOOL SetCursorFromFile(const char* pszPath);
+  void ShowCursor(BOOL bShow);
+  // Answers the previous focus id, or 0 when the focus did not change.
+  int SetKeyFocus(int nId);
+  // A zeroed record without an input module.
+  INPUT_STATE* GetInputState(INPUT_STATE* pOut);
+
+  // Objects. New objects are registered, hidden and far off screen, and
+  // take this object's owner; the caller places, sizes and shows them.
+  CEngineObject* CreateObject();
+  // Null without a control factory.
+  CEngineObject* CreatePicture(const IMAGE_INFO* pInfo);
+  CEngineObject* CreateBoard(int nWidth, int nHeight, DWORD dwKey);
+  // Exact names: a name differing in case is another name.
+  CEngineObject* FindObject(const char* pszName);
+  CEngineObject* FindObjectById(int nId);
+  // bLater 0: removed and deleted before the call returns, so never from
+  // the object's own handlers or action steps or anything they call. bLater
+  // set: hidden now, removed and deleted two object-module updates later.
+  void DeleteObject(CEngineObject* pObject, int bLater);
+
+  // Sounds, through the sound module; nothing (and 0) without one. A
+  // channel is what PlaySoundFile answered; 0 is the MIDI stream.
+  DWORD PlaySoundFile(const char* pszPath, int nRepeat, const ENGINE_EVENT* pEndEvent);
+  void StopSound(DWORD hChannel);
+  void ResumeSound(DWORD hChannel, int bRestart);
+  void PauseSound(DWORD hChannel);
+  void FreeSoundFile(const char* pszPath);
+  void StopAllSounds();
+  void SetSoundDisabled(int bDisabled);
 
   // A black, blurred silhouette of the object's image, one pixel wider on
   // every side, just behind the object and linked to it as a body; null for
