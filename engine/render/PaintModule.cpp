@@ -173,6 +173,18 @@ int PaintModule::DecodePps(const BYTE* pData, size_t nLength, IMAGE_DATA* pOut) 
     FreeImageData(pOut);
     return 0;
   }
+  // A keyed true-colour frame without an alpha channel is stored without its
+  // alpha bytes and decodes fully opaque; the blitters skip pixels by alpha,
+  // so give the key colour alpha 0 as the other decoders do.
+  const DWORD dwFlags = pOut->dwImageFlags;
+  if ((dwFlags & IMG_KEY) && !(dwFlags & (IMG_ALPHA | IMG_INDEXED))) {
+    const DWORD dwKey = pOut->dwKey & 0xffffff;
+    const BYTE abKey[3] = {GetBValue(dwKey), GetGValue(dwKey), GetRValue(dwKey)};
+    for (DWORD i = 0; i + 4 <= pOut->dwPixelBytes; i += 4) {
+      BYTE* p = pOut->pPixels + i;
+      if (p[0] == abKey[0] && p[1] == abKey[1] && p[2] == abKey[2]) p[3] = 0;
+    }
+  }
   return 1;
 }
 

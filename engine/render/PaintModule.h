@@ -108,7 +108,8 @@ class PaintModule : public IModule {
   // image, a kind without a decoder, or bytes that do not decode.
   virtual int DecodeImageBytes(const BYTE* pData, size_t nLength, DWORD dwExtHash, IMAGE_DATA* pOut);
   // The .pps codec; an IMG_PALETTE32 image, which the engine cannot draw,
-  // is refused. 1 or 0 as DecodeImageBytes.
+  // is refused, and the key colour of a keyed true-colour image without
+  // alpha channel becomes transparent. 1 or 0 as DecodeImageBytes.
   virtual int DecodePps(const BYTE* pData, size_t nLength, IMAGE_DATA* pOut);
   // Deep copy, pixels included, of the source into the empty destination.
   virtual void CopyImage(IMAGE_DATA* pDestination, const IMAGE_DATA* pSource) = 0;

@@ -197,6 +197,29 @@ TEST_F(PaintModuleTest, PpsImagesWithTheThirtyTwoBytePaletteAreRefused) {
   EXPECT_EQ(m_pPaint->DecodePps(nullptr, 0, &out), 0);
 }
 
+TEST_F(PaintModuleTest, PpsKeyColourBecomesTransparentForEveryCodingMethod) {
+  // Two pixels: the key colour (red 0x11, green 0x22, blue 0x33) and another.
+  Bytes pixels = {0x33, 0x22, 0x11, 0xff, 0x33, 0x22, 0x12, 0xff};
+  IMAGE_DATA image{};
+  image.wWidth = 2;
+  image.wHeight = 1;
+  image.pPixels = pixels.data();
+  image.dwPixelBytes = 8;
+  image.wFrameCount = 1;
+  image.dwImageFlags = IMG_KEY;
+  image.dwKey = 0x332211;
+  image.nFramesPerRow = 1;
+  for (int nMethod : {PPS_METHOD_RAW, PPS_METHOD_RLE, PPS_METHOD_RLE_ZLIB, PPS_METHOD_ZLIB, PPS_METHOD_BEST}) {
+    const Bytes bytes = PpsEncode(image, nullptr, nMethod);
+    ASSERT_FALSE(bytes.empty()) << nMethod;
+    IMAGE_DATA out{};
+    ASSERT_EQ(m_pPaint->DecodePps(bytes.data(), bytes.size(), &out), 1) << nMethod;
+    EXPECT_EQ(out.pPixels[3], 0) << nMethod;
+    EXPECT_EQ(out.pPixels[7], 0xff) << nMethod;
+    FreeImageData(&out);
+  }
+}
+
 TEST_F(PaintModuleTest, TheFrameRateAveragesTheUpdatesOfTheLastHundred) {
   EXPECT_EQ(m_pPaint->GetFps(), 0.0);
   // The first update measures from time 0.
