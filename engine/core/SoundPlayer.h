@@ -9,5 +9,5 @@ class ISoundPlayer {
   virtual ~ISoundPlayer() = default;
   // Plays the file nRepeat times; the end event, when it has a code, is
   // delivered when the sound ends. Answers the channel, 0 on failure.
-  virtual int PlayFile(const char* pszPath, int nRepeat, ENGINE_EVENT* pEndEvent) = 0;
+  virtual DWORD PlayFile(const char* pszPath, int nRepeat, const ENGINE_EVENT* pEndEvent) = 0;
 };

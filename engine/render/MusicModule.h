@@ -16,6 +16,7 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/core/IModule.h"
+#include "engine/core/SoundPlayer.h"
 #include "engine/core/MemPool.h"
 #include "engine/core/NameKey.h"
 #include "engine/render/MidiStreamPlayer.h"
@@ -40,7 +41,7 @@ struct SOUND_ENTRY {
   std::unique_ptr<BYTE[]> pData;
 };
 
-class MusicModule : public IModule {
+class MusicModule : public IModule, public ISoundPlayer {
  public:
   static constexpr DWORD UPDATE_INTERVAL_MS = 100;
 
@@ -60,7 +61,7 @@ class MusicModule : public IModule {
   virtual DWORD PlayByKey(NAME_KEY key, int nRepeat, const ENGINE_EVENT* pEvent);
   // The sound named by the path's file title; its handle, or 0 (also for a
   // MIDI file, which plays as handle 0).
-  virtual DWORD PlayFile(const char* pszPath, int nRepeat, const ENGINE_EVENT* pEvent);
+  DWORD PlayFile(const char* pszPath, int nRepeat, const ENGINE_EVENT* pEvent) override;
   virtual BOOL SetVolume(float fVolume);
   virtual float GetVolume();
   virtual void FreeSound(const char* pszPath);

@@ -64,7 +64,7 @@ class FakeSoundModule : public IModule, public ISoundPlayer {
   int GetId() override { return MODULE_ID_MUSIC; }
   const char* GetName() override { return "MusicModule"; }
   int OnMessage(int, void*, intptr_t) override { return 1; }
-  int PlayFile(const char* pszPath, int nRepeat, ENGINE_EVENT* pEndEvent) override {
+  DWORD PlayFile(const char* pszPath, int nRepeat, const ENGINE_EVENT* pEndEvent) override {
     m_played.push_back(pszPath);
     m_nRepeat = nRepeat;
     m_endEvent = *pEndEvent;

@@ -175,6 +175,16 @@ TEST_F(MusicModuleTest, RepeatsASoundItsCountOfTimesThenReportsItsEnd) {
   EXPECT_EQ(1, Calls("BASS_StreamCreateFile"));  // kept after the first play
 }
 
+TEST_F(MusicModuleTest, TimedSoundActionsFindTheModuleAsTheirPlayer) {
+  ASSERT_EQ(LUMORA_RETURN_OK, LoadModules());
+  AddSound("Snd_Deal.wav", WAV_BYTES);
+  // Timed sound actions look the player up by module id, as here.
+  auto* pPlayer = dynamic_cast<ISoundPlayer*>(m_core.GetModule(MODULE_ID_MUSIC));
+  ASSERT_NE(nullptr, pPlayer);
+  EXPECT_NE(0u, pPlayer->PlayFile("Snd_Deal.wav", 1, &END_EVENT));
+  EXPECT_EQ(1, Calls("BASS_StreamCreateFile"));
+}
+
 TEST_F(MusicModuleTest, PlaysWithoutEndUntilStopped) {
   ASSERT_EQ(LUMORA_RETURN_OK, LoadModules());
   AddSound("Loop.ogg", WAV_BYTES);
