@@ -8,14 +8,12 @@
 
 #include "engine/core/EngineFile.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/ObjectModule.h"
 #include "engine/render/ResourceModule.h"
 #include "platform/Path.h"
 
 namespace {
 
-// ObjectModule's message: a heap ENGINE_EVENT to deliver and then delete
-// (no release function in the second parameter).
-constexpr int MM_DISPATCH_AND_RELEASE = 1019;
 constexpr DWORD AUDIO_FREQUENCY = 44100;
 constexpr int AUDIO_DEFAULT_DEVICE = -1;
 constexpr uint32_t PLAY_ENTRIES_PER_CHUNK = 32;

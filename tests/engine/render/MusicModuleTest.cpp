@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/GameCore.h"
+#include "engine/core/ObjectModule.h"
 #include "engine/render/ResourceModule.h"
 #include "platform/Clock.h"
 #include "platform/MidiTimer.h"
@@ -17,8 +18,6 @@
 #include "tests/engine/render/MidiTestFile.h"
 
 namespace {
-
-constexpr int MM_DISPATCH_AND_RELEASE = 1019;
 
 // Stands where the object module is: keeps every event that reaches it.
 class CEventSink : public IModule {
