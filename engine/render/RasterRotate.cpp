@@ -11,6 +11,7 @@
 #include "engine/render/RasterScale.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 using namespace raster;
@@ -300,36 +301,52 @@ void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& sou
                          DWORD /*dwMatte*/) {
   if (source.pBits == nullptr) return;
   const DWORD k = OpacityByte(dOpacity);
-  const bool bInside = source.nBytesPerPixel == 4 && nSourceX >= 0 && nSourceY >= 0 &&
-                       int64_t(nSourceX) + w <= source.nWidth && int64_t(nSourceY) + h <= source.nHeight;
-  if (!bInside) {
+  // Inside a span fx and fy lie in [0, w << 16) and [0, h << 16), so with
+  // the region below 32768 pixels a side and its pixels addressable in 31
+  // bits they and every offset fit 32-bit lanes.
+  const bool bDirect = source.nBytesPerPixel == 4 && nSourceX >= 0 && nSourceY >= 0 &&
+                       int64_t(nSourceX) + w <= source.nWidth && int64_t(nSourceY) + h <= source.nHeight &&
+                       w < 32768 && h < 32768 && int64_t(source.nWidth) * h < INT32_MAX;
+  if (!bDirect) {
     // A region reaching past the surface reads through the clamping sampler.
     RotateSmoothEachPixel(target, rcClip, nX, nY, w, h, dAngle, k,
                           [&](int x, int y) { return SampleNearestAt(source, nSourceX + x, nSourceY + y); });
     return;
   }
-  // Inside the surface every sample is read straight from the region. An
-  // edge sample takes its four neighbours all from its own pixel with
-  // weights 0, which the bilinear blend returns unchanged.
-  const size_t nPitch = size_t(source.nWidth);
+  // Each pass over a span first works out every sample's address, neighbour
+  // offsets and weights in 32-bit lanes, then gathers the pixels, then
+  // blends; the first and the last loop vectorise. An edge sample takes its
+  // four neighbours all from its own pixel with weights 0, which the
+  // bilinear blend returns unchanged.
+  const uint32_t nPitch = uint32_t(source.nWidth), nLastColumn = uint32_t(w - 1), nLastRow = uint32_t(h - 1);
   const DWORD* pRegion = static_cast<const DWORD*>(source.pBits) + size_t(nSourceY) * nPitch + nSourceX;
   RotateSmooth(target, rcClip, nX, nY, w, h, dAngle,
                [&](DWORD* pTarget, int n, int64_t fx, int64_t fy, int64_t c, int64_t s) {
+                 uint32_t aIndex[GATHER_CHUNK], aRight[GATHER_CHUNK], aDown[GATHER_CHUNK];
                  DWORD c00[GATHER_CHUNK], c10[GATHER_CHUNK], c01[GATHER_CHUNK], c11[GATHER_CHUNK];
                  DWORD u[GATHER_CHUNK], v[GATHER_CHUNK];
                  for (int nDone = 0; nDone < n; nDone += GATHER_CHUNK) {
                    const int nCount = std::min(GATHER_CHUNK, n - nDone);
-                   for (int i = 0; i < nCount; ++i, fx += c, fy += s) {
-                     const int ix = int(fx >> 16), iy = int(fy >> 16);
-                     const bool bEdge = ix == 0 || ix == w - 1 || iy == 0 || iy == h - 1;
-                     const size_t nRight = bEdge ? 0 : 1, nDown = bEdge ? 0 : nPitch;
-                     const DWORD* p = pRegion + size_t(iy) * nPitch + ix;
+                   const uint32_t fx0 = uint32_t(fx + nDone * c), fy0 = uint32_t(fy + nDone * s);
+                   for (int i = 0; i < nCount; ++i) {
+                     const uint32_t x = fx0 + uint32_t(i) * uint32_t(c), y = fy0 + uint32_t(i) * uint32_t(s);
+                     const uint32_t ix = x >> 16, iy = y >> 16;
+                     // All ones unless ix is 0 or the last column or iy is 0 or the
+                     // last row (unsigned: 0 - 1 wraps to the top).
+                     const uint32_t nInner =
+                         uint32_t((ix - 1u >= nLastColumn - 1u) | (iy - 1u >= nLastRow - 1u)) - 1u;
+                     aIndex[i] = iy * nPitch + ix;
+                     aRight[i] = nInner & 1;
+                     aDown[i] = nInner & nPitch;
+                     u[i] = nInner & (x >> 8) & 0xff;
+                     v[i] = nInner & (y >> 8) & 0xff;
+                   }
+                   for (int i = 0; i < nCount; ++i) {
+                     const DWORD* p = pRegion + aIndex[i];
                      c00[i] = p[0];
-                     c10[i] = p[nRight];
-                     c01[i] = p[nDown];
-                     c11[i] = p[nDown + nRight];
-                     u[i] = bEdge ? 0 : DWORD(fx >> 8) & 0xff;
-                     v[i] = bEdge ? 0 : DWORD(fy >> 8) & 0xff;
+                     c10[i] = p[aRight[i]];
+                     c01[i] = p[aDown[i]];
+                     c11[i] = p[aDown[i] + aRight[i]];
                    }
                    BlendSampleRow(pTarget + nDone, c00, c10, c01, c11, u, v, nCount, k);
                  }
