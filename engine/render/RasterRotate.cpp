@@ -116,15 +116,32 @@ auto EachNearestPixel(PixelFn fnPixel) {
 
 // A span function that gathers the span's 32-bit source pixels into a row
 // and hands it to fnRow(target pixels, source pixels, count): the row rules
-// then run as the vectorised loops of the unrotated blitters.
+// then run as the vectorised loops of the unrotated blitters. For regions
+// below 32768 pixels a side whose pixels are addressable in 31 bits, a and b
+// (which stay within 1024 times the region's size inside a span) and the
+// addresses are first worked out in 32-bit lanes, a loop that vectorises.
 template <typename RowFn>
-auto GatheredNearestRow(const DWORD* pRegion, int nPitch, RowFn fnRow) {
+auto GatheredNearestRow(const DWORD* pRegion, int nPitch, int w, int h, RowFn fnRow) {
+  const bool bLanes = w < 32768 && h < 32768 && int64_t(nPitch) * h < INT32_MAX;
   return [=](DWORD* pTarget, int n, const NearestStep& step, int64_t a, int64_t b) {
     DWORD aRow[GATHER_CHUNK];
+    uint32_t aIndex[GATHER_CHUNK];
     for (int nDone = 0; nDone < n; nDone += GATHER_CHUNK) {
       const int nCount = std::min(GATHER_CHUNK, n - nDone);
-      for (int i = 0; i < nCount; ++i, a += step.c, b -= step.s)
-        aRow[i] = pRegion[size_t(step.Row(b)) * nPitch + step.Column(a)];
+      if (bLanes) {
+        const uint32_t a0 = uint32_t(a + nDone * step.c), b0 = uint32_t(b - nDone * step.s);
+        const uint32_t c = uint32_t(step.c), s = uint32_t(step.s);
+        for (int i = 0; i < nCount; ++i) {
+          const int32_t nColumn = step.cxs + (int32_t(a0 + uint32_t(i) * c) >> 10);
+          const int32_t nRow = step.cys - (int32_t(b0 - uint32_t(i) * s) >> 10);
+          aIndex[i] = uint32_t(nRow) * uint32_t(nPitch) + uint32_t(nColumn);
+        }
+        for (int i = 0; i < nCount; ++i) aRow[i] = pRegion[aIndex[i]];
+      } else {
+        int64_t x = a + nDone * step.c, y = b - nDone * step.s;
+        for (int i = 0; i < nCount; ++i, x += step.c, y -= step.s)
+          aRow[i] = pRegion[size_t(step.Row(y)) * nPitch + step.Column(x)];
+      }
       fnRow(pTarget + nDone, aRow, nCount);
     }
   };
@@ -209,7 +226,7 @@ void BlitAlpha32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nT
   const bool bMatte = HasMatte(dwMatte);
   const DWORD* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
   RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
-                GatheredNearestRow(pRegion, nSourcePitch, [&](DWORD* t, const DWORD* s, int n) {
+                GatheredNearestRow(pRegion, nSourcePitch, w, h, [&](DWORD* t, const DWORD* s, int n) {
                   if (bMatte) AlphaRowMatte(t, s, n, k, m, threshold);
                   else if (k == 256) AlphaRowFull(t, s, n);
                   else AlphaRowPartial(t, s, n, k);
@@ -225,7 +242,7 @@ void BlitKeyed32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nT
   const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
   const DWORD* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
   RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
-                GatheredNearestRow(pRegion, nSourcePitch, [&](DWORD* t, const DWORD* s, int n) {
+                GatheredNearestRow(pRegion, nSourcePitch, w, h, [&](DWORD* t, const DWORD* s, int n) {
                   if (bFull) KeyedRowFull(t, s, n);
                   else if (bMatte) KeyedRowMatte(t, s, n, k, m, threshold);
                   else KeyedRowPartial(t, s, n, k);

@@ -9,6 +9,7 @@
 #include "engine/render/RasterSurface.h"
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -64,8 +65,8 @@ void ReferenceNearest(const Scene& s, std::vector<DWORD>& target, Fn fn) {
   const int r = Radius(s.w, s.h);
   int64_t c, sn;
   CosSin(s.dAngle, 1024, &c, &sn);
-  for (int j = 0; j < 2 * r; ++j) {
-    for (int i = 0; i < 2 * r; ++i) {
+  for (int j = std::max(0, -s.y); j < std::min(2 * r, s.nTargetHeight - s.y); ++j) {
+    for (int i = std::max(0, -s.x); i < std::min(2 * r, s.nTargetWidth - s.x); ++i) {
       const int64_t dx = i - r, dy = r - j;
       const int64_t col = (s.w + 1) / 2 + ((dx * c + dy * sn) >> 10);
       const int64_t row = (s.h + 1) / 2 - ((dy * c - dx * sn) >> 10);
@@ -83,8 +84,8 @@ void ReferenceSmooth(const Scene& s, std::vector<DWORD>& target, PixelAt pixelAt
   int64_t c, sn;
   CosSin(s.dAngle, 65536, &c, &sn);
   const int k = !(s.dOpacity > 0.0) ? 0 : s.dOpacity >= 1.0 ? 255 : int(s.dOpacity * 255.0);
-  for (int j = 0; j < 2 * r; ++j) {
-    for (int i = 0; i < 2 * r; ++i) {
+  for (int j = std::max(0, -s.y); j < std::min(2 * r, s.nTargetHeight - s.y); ++j) {
+    for (int i = std::max(0, -s.x); i < std::min(2 * r, s.nTargetWidth - s.x); ++i) {
       const int64_t dx = i - r, dy = r - j;
       const int64_t fx = int64_t(s.w + 1) * 32768 + dx * c + dy * sn;
       const int64_t fy = int64_t(s.h + 1) * 32768 - (dy * c - dx * sn);
@@ -359,6 +360,44 @@ TEST(RasterRotate, SmoothRotationMatchesTheReference) {
                           palette.data());
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette)";
   }
+}
+
+// Regions of 32768 pixels a side and more take the blitters' 64-bit walk;
+// only the middle of their huge square is on the target.
+TEST(RasterRotate, HugeRegionsMatchTheReference) {
+  RandomScenes random(4);
+  int nDrawn = 0;
+  for (int n = 0; n < 12; ++n) {
+    Scene s = random.Next();
+    s.w = n % 2 ? 32768 : random.Range(1, 3);
+    s.h = n % 2 ? random.Range(1, 3) : 32768;
+    s.nSourceX = s.nSourceY = 0;
+    s.nPitch = s.w;
+    const int r = Radius(s.w, s.h);
+    s.x = s.nTargetWidth / 2 - r;
+    s.y = s.nTargetHeight / 2 - r;
+    const std::vector<DWORD> source = random.Pixels32(s), target = random.Target(s);
+    auto At = [&](int col, int row) { return source[size_t(row) * s.nPitch + col]; };
+
+    std::vector<DWORD> expected = target, actual = target;
+    ReferenceNearest(s, expected, [&](DWORD& t, int col, int row) {
+      const DWORD p = At(col, row);
+      ReferenceAlpha(t, p, Channel(p, 3), Channel(p, 3) == 0, Channel(p, 3) > int(s.dwMatte >> 24), s);
+    });
+    BlitAlpha32Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), 0, 0,
+                       s.nPitch, s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha)";
+    nDrawn += expected != target;
+
+    expected = actual = target;
+    ReferenceSmooth(s, expected, At);
+    RASTER_SURFACE into{actual.data(), s.nTargetWidth, s.nTargetHeight, 4, 0xff00ff};
+    BlitSmoothRotated32(into, RASTER_SURFACE{const_cast<DWORD*>(source.data()), s.nPitch, s.h, 4, 0}, s.clip, s.x,
+                        s.y, 0, 0, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    ASSERT_TRUE(SameTarget(expected, actual, s)) << " (smooth)";
+    nDrawn += expected != target;
+  }
+  EXPECT_GT(nDrawn, 12);
 }
 
 }  // namespace
