@@ -3,6 +3,12 @@
 // a bilinear sample). Both map every pixel of the 2r x 2r square back into
 // the region (inverse mapping), so the turned image has no holes; target
 // pixels outside the square are never touched.
+//
+// The source point moves linearly along a square row, so the columns whose
+// point lies in the region form one run that is worked out per row instead
+// of testing every pixel of the square; the pixels drawn, and how, are the
+// same. Within a run the source pixels are gathered first and the rules then
+// run over them as straight loops that the compiler vectorises (-O3).
 #include "engine/render/RasterBlit.h"
 
 #include "engine/render/RasterClip.h"
@@ -101,7 +107,8 @@ void RotateNearest(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTarget
                      u.Narrow(&nFirst, &nEnd);
                      v.Narrow(&nFirst, &nEnd);
                      if (nFirst >= nEnd) return;
-                     fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), step, u.start + nFirst * c, v.start - nFirst * s);
+                     fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), step, u.start + nFirst * c,
+                            v.start - nFirst * s);
                    });
 }
 
@@ -168,7 +175,8 @@ void RotateSmooth(const RASTER_SURFACE& target, const RECT& rcClip, int nX, int 
                      fx.Narrow(&nFirst, &nEnd);
                      fy.Narrow(&nFirst, &nEnd);
                      if (nFirst >= nEnd) return;
-                     fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), fx.start + nFirst * c, fy.start + nFirst * s, c, s);
+                     fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), fx.start + nFirst * c,
+                            fy.start + nFirst * s, c, s);
                    });
 }
 
@@ -325,7 +333,8 @@ void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& sou
                        int64_t(nSourceX) + w <= source.nWidth && int64_t(nSourceY) + h <= source.nHeight &&
                        w < 32768 && h < 32768 && int64_t(source.nWidth) * h < INT32_MAX;
   if (!bDirect) {
-    // A region reaching past the surface reads through the clamping sampler.
+    // A region reaching past the surface reads through the clamping sampler,
+    // as does one too large for 32-bit lanes.
     RotateSmoothEachPixel(target, rcClip, nX, nY, w, h, dAngle, k,
                           [&](int x, int y) { return SampleNearestAt(source, nSourceX + x, nSourceY + y); });
     return;
