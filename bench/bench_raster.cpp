@@ -281,4 +281,46 @@ BENCHMARK(BM_ScaleImage32Nearest2x);
 BENCHMARK(BM_SdlBlitScaled2x);
 BENCHMARK(BM_RasterDrawImageFullSurface)->Arg(1)->Arg(2);
 
+
+// Rotation: a 512 x 384 region turned by 30 degrees into the middle of the
+// target (a 640 x 640 square). Rates count the region's pixels.
+namespace {
+
+constexpr int RW = 512, RH = 384;
+
+void BM_BlitAlpha32Rotated(benchmark::State& state) {
+  std::vector<DWORD> source = MakeAlphaPixels(RW, RH, 19), target = MakeTarget(W, H);
+  for (auto _ : state) {
+    BlitAlpha32Rotated(target.data(), 192, 64, W, H, FULL, source.data(), 0, 0, RW, RH, RW, RH, 30.0, 1.0, 0xff00ff);
+    benchmark::ClobberMemory();
+  }
+  CountPixels(state, int64_t(RW) * RH);
+}
+
+void BM_BlitKeyed32Rotated(benchmark::State& state) {
+  std::vector<DWORD> source = MakeKeyedPixels(RW, RH), target = MakeTarget(W, H);
+  for (auto _ : state) {
+    BlitKeyed32Rotated(target.data(), 192, 64, W, H, FULL, source.data(), 0, 0, RW, RH, RW, RH, 30.0, 1.0, 0xff00ff);
+    benchmark::ClobberMemory();
+  }
+  CountPixels(state, int64_t(RW) * RH);
+}
+
+void BM_BlitSmoothRotated32(benchmark::State& state) {
+  std::vector<DWORD> source = MakeAlphaPixels(RW, RH, 23), target = MakeTarget(W, H);
+  RASTER_SURFACE into{target.data(), W, H, 4, 0xff00ff};
+  const RASTER_SURFACE from{source.data(), RW, RH, 4, 0};
+  for (auto _ : state) {
+    BlitSmoothRotated32(into, from, FULL, 192, 64, 0, 0, RW, RH, 30.0, 1.0, 0xff00ff);
+    benchmark::ClobberMemory();
+  }
+  CountPixels(state, int64_t(RW) * RH);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BlitAlpha32Rotated);
+BENCHMARK(BM_BlitKeyed32Rotated);
+BENCHMARK(BM_BlitSmoothRotated32);
+
 BENCHMARK_MAIN();

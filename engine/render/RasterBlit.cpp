@@ -6,6 +6,7 @@
 
 #include "engine/render/RasterClip.h"
 #include "engine/render/RasterPixel.h"
+#include "engine/render/RasterRows.h"
 
 #include <cstring>
 
@@ -38,65 +39,6 @@ bool AlphaFamilyOpacity(double dOpacity, DWORD dwMatte, DWORD* pK) {
   if (dOpacity == 0.0 && !HasMatte(dwMatte)) return false;
   *pK = (dOpacity >= 1.0 || dOpacity <= 0.0) ? 256 : OpacityByte(dOpacity);
   return true;
-}
-
-// --- 32-bit sources with an alpha channel --------------------------------
-
-// Whether every target pixel of the row is opaque, as the back buffer
-// mostly is: rule A then needs neither the transparent-target case nor the
-// alpha maximum (max(255, e) is 255), and the row loop gets much shorter.
-bool IsOpaqueRow(const DWORD* t, int n) {
-  DWORD all = ALPHA_MASK;
-  for (int i = 0; i < n; ++i) all &= t[i];
-  return all == ALPHA_MASK;
-}
-
-void AlphaRowOntoOpaque(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
-  for (int i = 0; i < n; ++i) {
-    const DWORD e = (AlphaOf(s[i]) * k) >> 8;
-    t[i] = AlphaOf(s[i]) != 0 ? (BlendColour(s[i], t[i], e) | ALPHA_MASK) : t[i];
-  }
-}
-
-void AlphaRowFull(DWORD* __restrict t, const DWORD* __restrict s, int n) {
-  if (IsOpaqueRow(t, n)) {
-    for (int i = 0; i < n; ++i)
-      t[i] = AlphaOf(s[i]) != 0 ? (BlendColour(s[i], t[i], AlphaOf(s[i])) | ALPHA_MASK) : t[i];
-    return;
-  }
-  for (int i = 0; i < n; ++i) t[i] = RuleA(t[i], s[i], AlphaOf(s[i]), AlphaOf(s[i]) != 0);
-}
-
-void AlphaRowPartial(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
-  if (IsOpaqueRow(t, n)) return AlphaRowOntoOpaque(t, s, n, k);
-  for (int i = 0; i < n; ++i) t[i] = RuleA(t[i], s[i], (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) != 0);
-}
-
-void AlphaRowMatte(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k, DWORD m, DWORD threshold) {
-  for (int i = 0; i < n; ++i) t[i] = RuleB(t[i], s[i], m, (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) > threshold);
-}
-
-void MaskedRow(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
-  for (int i = 0; i < n; ++i) t[i] = RuleMasked(t[i], s[i], (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) != 0);
-}
-
-void MaskedMatteRow(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k, DWORD m, DWORD threshold) {
-  for (int i = 0; i < n; ++i)
-    t[i] = RuleMaskedMatte(t[i], s[i], m, (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) > threshold);
-}
-
-// --- 32-bit sources without an alpha channel (alpha 0 marks the key) -----
-
-void KeyedRowFull(DWORD* __restrict t, const DWORD* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) t[i] = AlphaOf(s[i]) != 0 ? s[i] : t[i];
-}
-
-void KeyedRowPartial(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
-  for (int i = 0; i < n; ++i) t[i] = AlphaOf(s[i]) != 0 ? (BlendColour(s[i], t[i], k) | ALPHA_MASK) : t[i];
-}
-
-void KeyedRowMatte(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k, DWORD m, DWORD threshold) {
-  for (int i = 0; i < n; ++i) t[i] = AlphaOf(s[i]) > threshold ? (BlendColour(s[i], m, k) | ALPHA_MASK) : t[i];
 }
 
 }  // namespace

@@ -3,80 +3,181 @@
 // a bilinear sample). Both map every pixel of the 2r x 2r square back into
 // the region (inverse mapping), so the turned image has no holes; target
 // pixels outside the square are never touched.
+//
+// The source point moves linearly along a square row, so the columns whose
+// point lies in the region form one run that is worked out per row instead
+// of testing every pixel of the square; the pixels drawn, and how, are the
+// same. Within a run the source pixels are gathered first and the rules then
+// run over them as straight loops that the compiler vectorises (-O3).
 #include "engine/render/RasterBlit.h"
 
 #include "engine/render/RasterClip.h"
 #include "engine/render/RasterPixel.h"
+#include "engine/render/RasterRows.h"
 #include "engine/render/RasterScale.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <cstring>
 
 using namespace raster;
 
 namespace {
 
-// Calls fnPixel(target pixel, region column, region row) for every square
-// pixel whose source point lies in the w x h region and whose target pixel
-// lies in the clip. y grows upward inside the square; the shifts round
-// toward minus infinity.
-template <typename PixelFn>
+// Pixels gathered per pass before a row rule runs over them: a few
+// kilobytes on the stack, enough for most rows in one pass.
+constexpr int GATHER_CHUNK = 256;
+
+// floor(n / d) for d > 0.
+int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+
+// One source coordinate along a square row: start + i x step at column i,
+// inside the region while lo <= it < hi.
+struct Axis {
+  int64_t start, step, lo, hi;
+
+  // Narrows the columns [*pFirst, *pEnd) to those where the coordinate is
+  // inside. The coordinate is linear in i, so they form one interval.
+  void Narrow(int64_t* pFirst, int64_t* pEnd) const {
+    int64_t first, end;
+    if (step > 0) {
+      first = -FloorDiv(start - lo, step);
+      end = -FloorDiv(start - hi, step);
+    } else if (step < 0) {
+      first = FloorDiv(start - hi, -step) + 1;
+      end = FloorDiv(start - lo, -step) + 1;
+    } else {
+      const bool bInside = start >= lo && start < hi;
+      first = bInside ? *pFirst : *pEnd;
+      end = *pEnd;
+    }
+    *pFirst = std::max(*pFirst, first);
+    *pEnd = std::min(*pEnd, end);
+  }
+};
+
+// The square of side 2r at (nX, nY) on the target, clipped. For every row
+// with a visible part, fnRow(dy, first column, end column, target row) is
+// called with the square's columns of that row that lie in the clip, the
+// target row and nX; dy = r - j grows upward.
+template <typename RowFn>
+void ForEachSquareRow(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, const RECT& rcClip, int r,
+                      RowFn fnRow) {
+  const RECT clip = ClipToTarget(rcClip, nTargetWidth, nTargetHeight);
+  const int64_t nFirstColumn = std::max<int64_t>(0, int64_t(clip.left) - nX);
+  const int64_t nEndColumn = std::min<int64_t>(2 * r, int64_t(clip.right) - nX);
+  const int64_t nFirstRow = std::max<int64_t>(0, int64_t(clip.top) - nY);
+  const int64_t nEndRow = std::min<int64_t>(2 * r, int64_t(clip.bottom) - nY);
+  if (nFirstColumn >= nEndColumn) return;
+  for (int64_t j = nFirstRow; j < nEndRow; ++j)
+    fnRow(r - j, nFirstColumn, nEndColumn, pTarget + size_t(nY + j) * nTargetWidth, nX);
+}
+
+// The nearest rotation's mapping of one square row: at column i of the
+// span, a and b have stepped i times; the region column is cxs + (a >> 10)
+// and the region row cys - (b >> 10), the shifts rounding toward minus
+// infinity.
+struct NearestStep {
+  int64_t c, s;
+  int cxs, cys;
+  int Column(int64_t a) const { return cxs + int(a >> 10); }
+  int Row(int64_t b) const { return cys - int(b >> 10); }
+};
+
+// Calls fnSpan(target pixels, count, step, a, b) for the run of every
+// square row whose source point lies in the w x h region and whose target
+// lies in the clip: the columns are found per row from the linear mapping
+// instead of testing each pixel of the square.
+template <typename SpanFn>
 void RotateNearest(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, const RECT& rcClip, int w,
-                   int h, double dAngle, PixelFn fnPixel) {
+                   int h, double dAngle, SpanFn fnSpan) {
   if (pTarget == nullptr) return;
   const int r = RotationRadius(w, h);
   if (r == 0) return;
   int c, s;
   RotationCosSin(dAngle, 1024, &c, &s);
-  const int cxs = (w + 1) / 2, cys = (h + 1) / 2;
-  const RECT clip = ClipToTarget(rcClip, nTargetWidth, nTargetHeight);
-  for (int j = 0; j < 2 * r; ++j) {
-    const int y = nY + j;
-    if (y < clip.top || y >= clip.bottom) continue;
-    const int64_t dy = r - j;
-    DWORD* pRow = pTarget + size_t(y) * nTargetWidth;
-    for (int i = 0; i < 2 * r; ++i) {
-      const int x = nX + i;
-      if (x < clip.left || x >= clip.right) continue;
-      const int64_t dx = i - r;
-      const int64_t u = (dx * c + dy * s) >> 10;
-      const int64_t v = (dy * c - dx * s) >> 10;
-      const int64_t nColumn = cxs + u, nRow = cys - v;
-      if (nColumn < 0 || nColumn >= w || nRow < 0 || nRow >= h) continue;
-      fnPixel(pRow[x], int(nColumn), int(nRow));
-    }
-  }
+  const NearestStep step{c, s, (w + 1) / 2, (h + 1) / 2};
+  ForEachSquareRow(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, r,
+                   [&](int64_t dy, int64_t nFirst, int64_t nEnd, DWORD* pRow, int nRowX) {
+                     // u = (dx c + dy s) >> 10 and v = (dy c - dx s) >> 10 with dx = i - r.
+                     const Axis u{dy * s - int64_t(r) * c, c, -int64_t(step.cxs) * 1024,
+                                  int64_t(w - step.cxs) * 1024};
+                     const Axis v{dy * c + int64_t(r) * s, -s, int64_t(step.cys - h + 1) * 1024,
+                                  int64_t(step.cys + 1) * 1024};
+                     u.Narrow(&nFirst, &nEnd);
+                     v.Narrow(&nFirst, &nEnd);
+                     if (nFirst >= nEnd) return;
+                     fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), step, u.start + nFirst * c,
+                            v.start - nFirst * s);
+                   });
 }
 
-// Calls fnPixel(target pixel, region column, region row, fx, fy) for every
-// square pixel of the smooth rotation that falls in the region and the clip;
-// fx and fy are the 16.16 source position inside the region.
+// A span function that calls fnPixel(target pixel, region column, region
+// row) for each pixel of the span.
 template <typename PixelFn>
+auto EachNearestPixel(PixelFn fnPixel) {
+  return [fnPixel](DWORD* pTarget, int n, const NearestStep& step, int64_t a, int64_t b) {
+    for (int i = 0; i < n; ++i, a += step.c, b -= step.s) fnPixel(pTarget[i], step.Column(a), step.Row(b));
+  };
+}
+
+// A span function that gathers the span's 32-bit source pixels into a row
+// and hands it to fnRow(target pixels, source pixels, count): the row rules
+// then run as the vectorised loops of the unrotated blitters. For regions
+// below 32768 pixels a side whose pixels are addressable in 31 bits, a and b
+// (which stay within 1024 times the region's size inside a span) and the
+// addresses are first worked out in 32-bit lanes, a loop that vectorises.
+template <typename RowFn>
+auto GatheredNearestRow(const DWORD* pRegion, int nPitch, int w, int h, RowFn fnRow) {
+  const bool bLanes = w < 32768 && h < 32768 && int64_t(nPitch) * h < INT32_MAX;
+  return [=](DWORD* pTarget, int n, const NearestStep& step, int64_t a, int64_t b) {
+    DWORD aRow[GATHER_CHUNK];
+    uint32_t aIndex[GATHER_CHUNK];
+    for (int nDone = 0; nDone < n; nDone += GATHER_CHUNK) {
+      const int nCount = std::min(GATHER_CHUNK, n - nDone);
+      if (bLanes) {
+        const uint32_t a0 = uint32_t(a + nDone * step.c), b0 = uint32_t(b - nDone * step.s);
+        const uint32_t c = uint32_t(step.c), s = uint32_t(step.s);
+        for (int i = 0; i < nCount; ++i) {
+          const int32_t nColumn = step.cxs + (int32_t(a0 + uint32_t(i) * c) >> 10);
+          const int32_t nRow = step.cys - (int32_t(b0 - uint32_t(i) * s) >> 10);
+          aIndex[i] = uint32_t(nRow) * uint32_t(nPitch) + uint32_t(nColumn);
+        }
+        for (int i = 0; i < nCount; ++i) aRow[i] = pRegion[aIndex[i]];
+      } else {
+        int64_t x = a + nDone * step.c, y = b - nDone * step.s;
+        for (int i = 0; i < nCount; ++i, x += step.c, y -= step.s)
+          aRow[i] = pRegion[size_t(step.Row(y)) * nPitch + step.Column(x)];
+      }
+      fnRow(pTarget + nDone, aRow, nCount);
+    }
+  };
+}
+
+// Calls fnSpan(target pixels, count, fx, fy, c, s) for the run of every
+// square row of the smooth rotation that falls in the region and the clip;
+// fx and fy are the 16.16 source position of the run's first pixel inside
+// the region, and step by c and s per pixel.
+template <typename SpanFn>
 void RotateSmooth(const RASTER_SURFACE& target, const RECT& rcClip, int nX, int nY, int w, int h, double dAngle,
-                  PixelFn fnPixel) {
+                  SpanFn fnSpan) {
   if (target.pBits == nullptr) return;
   const int r = RotationRadius(w, h);
   if (r == 0) return;
   int c, s;
   RotationCosSin(dAngle, 65536, &c, &s);
   const int64_t fcx = int64_t(w + 1) * 32768, fcy = int64_t(h + 1) * 32768;
-  const RECT clip = ClipToTarget(rcClip, target.nWidth, target.nHeight);
-  DWORD* pBits = static_cast<DWORD*>(target.pBits);
-  for (int j = 0; j < 2 * r; ++j) {
-    const int y = nY + j;
-    if (y < clip.top || y >= clip.bottom) continue;
-    const int64_t dy = r - j;
-    for (int i = 0; i < 2 * r; ++i) {
-      const int x = nX + i;
-      if (x < clip.left || x >= clip.right) continue;
-      const int64_t dx = i - r;
-      const int64_t fx = fcx + dx * c + dy * s;
-      const int64_t fy = fcy - (dy * c - dx * s);
-      const int64_t ix = fx >> 16, iy = fy >> 16;
-      if (ix < 0 || ix >= w || iy < 0 || iy >= h) continue;
-      fnPixel(pBits[size_t(y) * target.nWidth + x], int(ix), int(iy), DWORD(fx >> 8) & 0xff, DWORD(fy >> 8) & 0xff);
-    }
-  }
+  ForEachSquareRow(static_cast<DWORD*>(target.pBits), nX, nY, target.nWidth, target.nHeight, rcClip, r,
+                   [&](int64_t dy, int64_t nFirst, int64_t nEnd, DWORD* pRow, int nRowX) {
+                     // fx = fcx + dx c + dy s and fy = fcy - (dy c - dx s) with dx = i - r.
+                     const Axis fx{fcx + dy * s - int64_t(r) * c, c, 0, int64_t(w) << 16};
+                     const Axis fy{fcy - dy * c - int64_t(r) * s, s, 0, int64_t(h) << 16};
+                     fx.Narrow(&nFirst, &nEnd);
+                     fy.Narrow(&nFirst, &nEnd);
+                     if (nFirst >= nEnd) return;
+                     fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), fx.start + nFirst * c,
+                            fy.start + nFirst * s, c, s);
+                   });
 }
 
 // The smooth sample of a region through fnPixelAt(column, row) -> pixel:
@@ -86,6 +187,34 @@ DWORD SmoothSample(PixelAt fnPixelAt, int ix, int iy, int w, int h, DWORD u, DWO
   if (ix == 0 || ix == w - 1 || iy == 0 || iy == h - 1) return fnPixelAt(ix, iy);
   return BilinearBlend(fnPixelAt(ix, iy), fnPixelAt(ix + 1, iy), fnPixelAt(ix, iy + 1), fnPixelAt(ix + 1, iy + 1), u,
                        v);
+}
+
+// The smooth rotation of a region read through fnPixelAt, one pixel at a
+// time; every sample is blended onto the target with rule D.
+template <typename PixelAt>
+void RotateSmoothEachPixel(const RASTER_SURFACE& target, const RECT& rcClip, int nX, int nY, int w, int h,
+                           double dAngle, DWORD k, PixelAt fnPixelAt) {
+  RotateSmooth(target, rcClip, nX, nY, w, h, dAngle,
+               [&](DWORD* pTarget, int n, int64_t fx, int64_t fy, int64_t c, int64_t s) {
+                 for (int i = 0; i < n; ++i, fx += c, fy += s) {
+                   const DWORD q = SmoothSample(fnPixelAt, int(fx >> 16), int(fy >> 16), w, h, DWORD(fx >> 8) & 0xff,
+                                                DWORD(fy >> 8) & 0xff);
+                   pTarget[i] = BlendSample(pTarget[i], q, k);
+                 }
+               });
+}
+
+// Rule D over a row of gathered bilinear neighbours, branch-free so that it
+// vectorises: a sample onto a transparent target keeps its colour.
+void BlendSampleRow(DWORD* __restrict t, const DWORD* __restrict c00, const DWORD* __restrict c10,
+                    const DWORD* __restrict c01, const DWORD* __restrict c11, const DWORD* __restrict u,
+                    const DWORD* __restrict v, int n, DWORD k) {
+  for (int i = 0; i < n; ++i) {
+    const DWORD q = BilinearBlend(c00[i], c10[i], c01[i], c11[i], u[i], v[i]);
+    const DWORD a = (k * AlphaOf(q)) >> 8, keep = 255 - a;
+    const DWORD blended = BlendColour(q, t[i], a) | ((a > keep ? a : keep) << 24);
+    t[i] = AlphaOf(t[i]) == 0 ? ((q & COLOUR_MASK) | (a << 24)) : blended;
+  }
 }
 
 // Opacity of the nearest-rotation alpha family: full at >= 1 or < 0, else
@@ -104,10 +233,12 @@ void BlitAlpha32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nT
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bMatte = HasMatte(dwMatte);
   const DWORD* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle, [&](DWORD& t, int x, int y) {
-    const DWORD sp = pRegion[size_t(y) * nSourcePitch + x], sa = AlphaOf(sp), e = (sa * k) >> 8;
-    t = bMatte ? RuleB(t, sp, m, e, sa > threshold) : RuleA(t, sp, e, sa != 0);
-  });
+  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
+                GatheredNearestRow(pRegion, nSourcePitch, w, h, [&](DWORD* t, const DWORD* s, int n) {
+                  if (bMatte) AlphaRowMatte(t, s, n, k, m, threshold);
+                  else if (k == 256) AlphaRowFull(t, s, n);
+                  else AlphaRowPartial(t, s, n, k);
+                }));
 }
 
 void BlitKeyed32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
@@ -118,13 +249,12 @@ void BlitKeyed32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nT
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
   const DWORD* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle, [&](DWORD& t, int x, int y) {
-    const DWORD sp = pRegion[size_t(y) * nSourcePitch + x];
-    if (AlphaOf(sp) == 0) return;
-    if (bFull) t = sp;
-    else if (bMatte) t = AlphaOf(sp) > threshold ? (BlendColour(sp, m, k) | ALPHA_MASK) : t;
-    else t = BlendColour(sp, t, k) | ALPHA_MASK;
-  });
+  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
+                GatheredNearestRow(pRegion, nSourcePitch, w, h, [&](DWORD* t, const DWORD* s, int n) {
+                  if (bFull) KeyedRowFull(t, s, n);
+                  else if (bMatte) KeyedRowMatte(t, s, n, k, m, threshold);
+                  else KeyedRowPartial(t, s, n, k);
+                }));
 }
 
 void BlitPalAlphaRotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
@@ -137,12 +267,14 @@ void BlitPalAlphaRotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int n
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bMatte = HasMatte(dwMatte);
   const BYTE* pRegion = pSource + (size_t(nSourceY) * nSourcePitch + nSourceX) * 2;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle, [&](DWORD& t, int x, int y) {
-    const BYTE* sp = pRegion + (size_t(y) * nSourcePitch + x) * 2;
-    const int nIndex = sp[0];
-    const DWORD sa = sp[1], p = palette.aWord[nIndex], e = (sa * k) >> 8;
-    t = bMatte ? RuleB(t, p, m, e, nIndex != nKeyIndex && sa >= threshold) : RuleA(t, p, e, nIndex != nKeyIndex && sa != 0);
-  });
+  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
+                EachNearestPixel([&](DWORD& t, int x, int y) {
+                  const BYTE* sp = pRegion + (size_t(y) * nSourcePitch + x) * 2;
+                  const int nIndex = sp[0];
+                  const DWORD sa = sp[1], p = palette.aWord[nIndex], e = (sa * k) >> 8;
+                  t = bMatte ? RuleB(t, p, m, e, nIndex != nKeyIndex && sa >= threshold)
+                             : RuleA(t, p, e, nIndex != nKeyIndex && sa != 0);
+                }));
 }
 
 void BlitPal8Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
@@ -154,12 +286,13 @@ void BlitPal8Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTarg
   const DWORD m = MatteColour(dwMatte);
   const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
   const BYTE* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle, [&](DWORD& t, int x, int y) {
-    const int nIndex = pRegion[size_t(y) * nSourcePitch + x];
-    if (nIndex == nKeyIndex) return;
-    const DWORD p = palette.aWord[nIndex];
-    t = bFull ? p : (BlendColour(p, bMatte ? m : t, k) | ALPHA_MASK);
-  });
+  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
+                EachNearestPixel([&](DWORD& t, int x, int y) {
+                  const int nIndex = pRegion[size_t(y) * nSourcePitch + x];
+                  if (nIndex == nKeyIndex) return;
+                  const DWORD p = palette.aWord[nIndex];
+                  t = bFull ? p : (BlendColour(p, bMatte ? m : t, k) | ALPHA_MASK);
+                }));
 }
 
 void InvertShape32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
@@ -167,9 +300,10 @@ void InvertShape32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTarget
                    int h, double dAngle, double dOpacity, DWORD /*dwMatte*/) {
   if (pSource == nullptr || dOpacity == 0.0) return;
   const DWORD* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle, [&](DWORD& t, int x, int y) {
-    if (AlphaOf(pRegion[size_t(y) * nSourcePitch + x]) != 0) t = RuleInvert(t);
-  });
+  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
+                EachNearestPixel([&](DWORD& t, int x, int y) {
+                  if (AlphaOf(pRegion[size_t(y) * nSourcePitch + x]) != 0) t = RuleInvert(t);
+                }));
 }
 
 void InvertShapePal(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
@@ -179,11 +313,12 @@ void InvertShapePal(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTarge
   if (pSource == nullptr) return;
   const size_t nUnit = (dwImageFlags & 0x8) ? 2 : 1;
   const BYTE* pRegion = pSource + (size_t(nSourceY) * nSourcePitch + nSourceX) * nUnit;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle, [&](DWORD& t, int x, int y) {
-    const BYTE* sp = pRegion + (size_t(y) * nSourcePitch + x) * nUnit;
-    if (sp[0] == nKeyIndex || (nUnit == 2 && sp[1] == 0)) return;
-    t = RuleInvert(t);
-  });
+  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
+                EachNearestPixel([&](DWORD& t, int x, int y) {
+                  const BYTE* sp = pRegion + (size_t(y) * nSourcePitch + x) * nUnit;
+                  if (sp[0] == nKeyIndex || (nUnit == 2 && sp[1] == 0)) return;
+                  t = RuleInvert(t);
+                }));
 }
 
 void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& source, const RECT& rcClip, int nX,
@@ -191,10 +326,57 @@ void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& sou
                          DWORD /*dwMatte*/) {
   if (source.pBits == nullptr) return;
   const DWORD k = OpacityByte(dOpacity);
-  auto fnPixelAt = [&](int x, int y) { return SampleNearestAt(source, nSourceX + x, nSourceY + y); };
-  RotateSmooth(target, rcClip, nX, nY, w, h, dAngle, [&](DWORD& t, int ix, int iy, DWORD u, DWORD v) {
-    t = BlendSample(t, SmoothSample(fnPixelAt, ix, iy, w, h, u, v), k);
-  });
+  // Inside a span fx and fy lie in [0, w << 16) and [0, h << 16), so with
+  // the region below 32768 pixels a side and its pixels addressable in 31
+  // bits they and every offset fit 32-bit lanes.
+  const bool bDirect = source.nBytesPerPixel == 4 && nSourceX >= 0 && nSourceY >= 0 &&
+                       int64_t(nSourceX) + w <= source.nWidth && int64_t(nSourceY) + h <= source.nHeight &&
+                       w < 32768 && h < 32768 && int64_t(source.nWidth) * h < INT32_MAX;
+  if (!bDirect) {
+    // A region reaching past the surface reads through the clamping sampler,
+    // as does one too large for 32-bit lanes.
+    RotateSmoothEachPixel(target, rcClip, nX, nY, w, h, dAngle, k,
+                          [&](int x, int y) { return SampleNearestAt(source, nSourceX + x, nSourceY + y); });
+    return;
+  }
+  // Each pass over a span first works out every sample's address, neighbour
+  // offsets and weights in 32-bit lanes, then gathers the pixels, then
+  // blends; the first and the last loop vectorise. An edge sample takes its
+  // four neighbours all from its own pixel with weights 0, which the
+  // bilinear blend returns unchanged.
+  const uint32_t nPitch = uint32_t(source.nWidth), nLastColumn = uint32_t(w - 1), nLastRow = uint32_t(h - 1);
+  const DWORD* pRegion = static_cast<const DWORD*>(source.pBits) + size_t(nSourceY) * nPitch + nSourceX;
+  RotateSmooth(target, rcClip, nX, nY, w, h, dAngle,
+               [&](DWORD* pTarget, int n, int64_t fx, int64_t fy, int64_t c, int64_t s) {
+                 uint32_t aIndex[GATHER_CHUNK], aRight[GATHER_CHUNK], aDown[GATHER_CHUNK];
+                 DWORD c00[GATHER_CHUNK], c10[GATHER_CHUNK], c01[GATHER_CHUNK], c11[GATHER_CHUNK];
+                 DWORD u[GATHER_CHUNK], v[GATHER_CHUNK];
+                 for (int nDone = 0; nDone < n; nDone += GATHER_CHUNK) {
+                   const int nCount = std::min(GATHER_CHUNK, n - nDone);
+                   const uint32_t fx0 = uint32_t(fx + nDone * c), fy0 = uint32_t(fy + nDone * s);
+                   for (int i = 0; i < nCount; ++i) {
+                     const uint32_t x = fx0 + uint32_t(i) * uint32_t(c), y = fy0 + uint32_t(i) * uint32_t(s);
+                     const uint32_t ix = x >> 16, iy = y >> 16;
+                     // All ones unless ix is 0 or the last column or iy is 0 or the
+                     // last row (unsigned: 0 - 1 wraps to the top).
+                     const uint32_t nInner =
+                         uint32_t((ix - 1u >= nLastColumn - 1u) | (iy - 1u >= nLastRow - 1u)) - 1u;
+                     aIndex[i] = iy * nPitch + ix;
+                     aRight[i] = nInner & 1;
+                     aDown[i] = nInner & nPitch;
+                     u[i] = nInner & (x >> 8) & 0xff;
+                     v[i] = nInner & (y >> 8) & 0xff;
+                   }
+                   for (int i = 0; i < nCount; ++i) {
+                     const DWORD* p = pRegion + aIndex[i];
+                     c00[i] = p[0];
+                     c10[i] = p[aRight[i]];
+                     c01[i] = p[aDown[i]];
+                     c11[i] = p[aDown[i] + aRight[i]];
+                   }
+                   BlendSampleRow(pTarget + nDone, c00, c10, c01, c11, u, v, nCount, k);
+                 }
+               });
 }
 
 void BlitPalAlphaSmoothRotated(const RASTER_SURFACE& target, const RASTER_SURFACE& source, const RECT& rcClip, int nX,
@@ -202,14 +384,10 @@ void BlitPalAlphaSmoothRotated(const RASTER_SURFACE& target, const RASTER_SURFAC
                                DWORD /*dwMatte*/, const BYTE* pPalette) {
   if (source.pBits == nullptr || pPalette == nullptr) return;
   const PaletteWords palette(pPalette);
-  const DWORD k = OpacityByte(dOpacity);
   const BYTE* pRegion = static_cast<const BYTE*>(source.pBits) + (size_t(nSourceY) * source.nWidth + nSourceX) * 2;
-  auto fnPixelAt = [&](int x, int y) {
+  RotateSmoothEachPixel(target, rcClip, nX, nY, w, h, dAngle, OpacityByte(dOpacity), [&](int x, int y) {
     const BYTE* sp = pRegion + (size_t(y) * source.nWidth + x) * 2;
     return (palette.aWord[sp[0]] & COLOUR_MASK) | (DWORD(sp[1]) << 24);
-  };
-  RotateSmooth(target, rcClip, nX, nY, w, h, dAngle, [&](DWORD& t, int ix, int iy, DWORD u, DWORD v) {
-    t = BlendSample(t, SmoothSample(fnPixelAt, ix, iy, w, h, u, v), k);
   });
 }
 
@@ -218,10 +396,7 @@ void BlitPal8SmoothRotated(const RASTER_SURFACE& target, const RASTER_SURFACE& s
                            DWORD /*dwMatte*/, const BYTE* pPalette) {
   if (source.pBits == nullptr || pPalette == nullptr) return;
   const PaletteWords palette(pPalette);
-  const DWORD k = OpacityByte(dOpacity);
   const BYTE* pRegion = static_cast<const BYTE*>(source.pBits) + size_t(nSourceY) * source.nWidth + nSourceX;
-  auto fnPixelAt = [&](int x, int y) { return palette.aWord[pRegion[size_t(y) * source.nWidth + x]]; };
-  RotateSmooth(target, rcClip, nX, nY, w, h, dAngle, [&](DWORD& t, int ix, int iy, DWORD u, DWORD v) {
-    t = BlendSample(t, SmoothSample(fnPixelAt, ix, iy, w, h, u, v), k);
-  });
+  RotateSmoothEachPixel(target, rcClip, nX, nY, w, h, dAngle, OpacityByte(dOpacity),
+                        [&](int x, int y) { return palette.aWord[pRegion[size_t(y) * source.nWidth + x]]; });
 }
