@@ -46,17 +46,21 @@ RECT ClientRectOf(const WINDOW_ENTRY& entry) {
   return RECT{0, 0, entry.rcWindow.right - entry.rcWindow.left, entry.rcWindow.bottom - entry.rcWindow.top};
 }
 
-void MakeNative(WINDOW_ENTRY& entry) {
-  if (entry.bNative) return;
+// Marks the window native and answers the backend work that creates it,
+// empty when it already is. The caller runs that work after it has let go
+// of the window table: the UI thread takes the table's lock while its queue
+// is locked, so no thread may reach a queue while holding the table.
+std::function<void(CWindowBackend&)> MakeNative(WINDOW_ENTRY& entry) {
+  if (entry.bNative) return {};
   entry.bNative = true;
   const HWND hWnd = entry.hWnd;
   const std::string strTitle = entry.strTitle;
   const NATIVE_WINDOW native{nullptr, entry.rcWindow, entry.dwStyle, entry.dwExStyle};
-  platform::RunOnUiThread([hWnd, strTitle, native](CWindowBackend& backend) {
+  return [hWnd, strTitle, native](CWindowBackend& backend) {
     NATIVE_WINDOW window = native;
     window.pszTitle = strTitle.c_str();
     backend.CreateNative(hWnd, window);
-  });
+  };
 }
 
 }  // namespace
@@ -260,6 +264,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if (!IsOwnWindow(hWnd)) return FALSE;
   bool bWasVisible = false;
   bool bWasIconic = false;
+  std::function<void(CWindowBackend&)> createNative;
   RECT rcClient{};
   CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) {
     bWasVisible = entry.bVisible;
@@ -275,8 +280,9 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
                      nCmdShow != SW_SHOWMAXIMIZED);
     if (nCmdShow == SW_SHOWMAXIMIZED) entry.bMaximized = true;
     if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) entry.bMaximized = false;
-    MakeNative(entry);
+    createNative = MakeNative(entry);
   });
+  if (createNative) platform::RunOnUiThread(std::move(createNative));
   const bool bVisible = nCmdShow != SW_HIDE;
   if (bVisible != bWasVisible) SendMessage(hWnd, WM_SHOWWINDOW, bVisible ? TRUE : FALSE, 0);
   platform::RunOnUiThread([hWnd, nCmdShow](CWindowBackend& backend) { backend.ShowNative(hWnd, nCmdShow); });

@@ -25,9 +25,13 @@ struct OwnedImage {
   IMAGE_DATA* operator->() { return &image; }
 };
 
+// Field by field: the record has padding, which a plain assignment need not zero.
 inline bool IsZero(const IMAGE_DATA& image) {
-  const IMAGE_DATA zero{};
-  return std::memcmp(&image, &zero, sizeof zero) == 0;
+  return image.nImageId == 0 && image.wWidth == 0 && image.wHeight == 0 && image.pPixels == nullptr &&
+         image.dwPixelBytes == 0 && image.dwKey == 0 && image.wFrameCount == 0 && image.dwImageFlags == 0 &&
+         image.pPalette == nullptr && image.wPaletteCount == 0 && image.pFrameDelays == nullptr &&
+         image.nSliceWidth == 0 && image.nSliceHeight == 0 && image.nFramesPerRow == 0 && image.dwCacheTime == 0 &&
+         image.dwReserved == 0;
 }
 
 inline Bytes Pixels(const IMAGE_DATA& image) { return Bytes(image.pPixels, image.pPixels + image.dwPixelBytes); }
