@@ -1,5 +1,7 @@
 #include "engine/render/RasterScale.h"
 
+#include <smmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +32,79 @@ void CopyRegion(BYTE* pTarget, const BYTE* pSource, size_t nSourcePitchBytes, si
 int CornerStep(int nRegion, int nTarget, int nShift) {
   if (nRegion <= 1 || nTarget <= 1) return 0;
   return static_cast<int>((int64_t(nRegion - 1) << nShift) / (nTarget - 1));
+}
+
+// The bilinear sum of one channel, sum of c x w over the four neighbours
+// with weights adding up to 256, is taken as two multiply-adds of byte
+// pairs: (c00, c10) with (w00, w10) and (c01, c11) with (w01, w11). The
+// pixels are moved to signed bytes c - 128 and the weights stay unsigned;
+// each pair's weights add up to at most 256, so neither multiply-add
+// saturates, and the sum of c - 128 times the weights, between -32768 and
+// 32512, is the true sum less 128 x 256. That needs every weight below 256:
+// w00 reaches 256 only when both fractions are 0, and rows whose fraction
+// is 0 take the plain loop instead.
+
+// One source row's neighbour pairs (c(x), c(x + 1)) for a run of target
+// columns, channels interleaved (B, B', G, G', R, R', A, A') and moved to
+// signed bytes; eight bytes per column.
+void GatherPairs(const DWORD* pRow, const uint32_t* pColumns, size_t n, uint64_t* pPairs) {
+  const __m128i kInterleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const __m128i kBias = _mm_set1_epi8(char(0x80));
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pRow + pColumns[i]));
+    const __m128i both = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(pRow + pColumns[i + 1])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pPairs + i),
+                     _mm_xor_si128(_mm_shuffle_epi8(both, kInterleave), kBias));
+  }
+  if (i < n) {
+    const __m128i one = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pRow + pColumns[i]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(pPairs + i), _mm_xor_si128(_mm_shuffle_epi8(one, kInterleave), kBias));
+  }
+}
+
+// The weights of one target row as byte pairs, (w00, w10) in pTop and
+// (w01, w11) in pBottom, from the columns' fractions u (pU, and 256 - u in
+// pRest) and the row's fraction v, 1 to 255. n is a multiple of 8.
+void RowWeights(const uint16_t* pU, const uint16_t* pRest, size_t n, DWORD v, uint16_t* pTop, uint16_t* pBottom) {
+  const __m128i vv = _mm_set1_epi16(short(v));
+  for (size_t i = 0; i < n; i += 8) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pU + i));
+    const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRest + i));
+    const __m128i w11 = _mm_srli_epi16(_mm_mullo_epi16(u, vv), 8);
+    const __m128i w01 = _mm_sub_epi16(vv, w11), w10 = _mm_sub_epi16(u, w11);
+    const __m128i w00 = _mm_sub_epi16(rest, w01);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pTop + i), _mm_or_si128(w00, _mm_slli_epi16(w10, 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pBottom + i), _mm_or_si128(w01, _mm_slli_epi16(w11, 8)));
+  }
+}
+
+// Four target pixels per step from the two rows' pairs and the weights; the
+// last n % 4 are left to the caller.
+size_t BlendPairs(const uint64_t* pPairs0, const uint64_t* pPairs1, const uint16_t* pTop, const uint16_t* pBottom,
+                  size_t n, DWORD* pOut) {
+  const __m128i kSpreadFirst = _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3);
+  const __m128i kSpreadSecond = _mm_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
+  const __m128i kBias = _mm_set1_epi8(char(0x80));
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pTop + i));
+    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pBottom + i));
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pPairs0 + i));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pPairs0 + i + 2));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pPairs1 + i));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pPairs1 + i + 2));
+    const __m128i a = _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(top, kSpreadFirst), a0),
+                                    _mm_maddubs_epi16(_mm_shuffle_epi8(bottom, kSpreadFirst), a1));
+    const __m128i b = _mm_add_epi16(_mm_maddubs_epi16(_mm_shuffle_epi8(top, kSpreadSecond), b0),
+                                    _mm_maddubs_epi16(_mm_shuffle_epi8(bottom, kSpreadSecond), b1));
+    // (sum + 128 x 256) >> 8 is (sum >> 8) + 128: a signed byte, then
+    // moved back by the bias.
+    const __m128i packed = _mm_packs_epi16(_mm_srai_epi16(a, 8), _mm_srai_epi16(b, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + i), _mm_xor_si128(packed, kBias));
+  }
+  return i;
 }
 
 }  // namespace
@@ -111,11 +186,26 @@ DWORD* ScaleImage32Smooth(const RASTER_SURFACE& source, int nRegionX, int nRegio
     if (!bInner && nFirstInner != nTargetWidth && nEndInner == nTargetWidth) nEndInner = i;
   }
 
-  // Interior rows gather their four neighbours into plain arrays first, so
-  // that the blend itself is one straight loop the compiler vectorises.
-  const size_t nInner = size_t(nEndInner - nFirstInner);
-  std::vector<DWORD> c00(nInner), c10(nInner), c01(nInner), c11(nInner);
-  int nGatheredRow = -1;
+  // Interior rows: each source row's neighbour pairs are gathered once for
+  // all inner columns and kept while the rows that read them last (several
+  // target rows share two source rows when scaling up).
+  const size_t nInner = size_t(nEndInner - nFirstInner), nPadded = (nInner + 7) & ~size_t(7);
+  const uint32_t* pColumns = columns.data() + nFirstInner;
+  std::vector<uint16_t> u(nPadded), rest(nPadded), top(nPadded), bottom(nPadded);
+  for (size_t i = 0; i < nInner; ++i) u[i] = uint16_t(fractions[nFirstInner + i]), rest[i] = uint16_t(256 - u[i]);
+  struct GatheredRow {
+    int nRow = -1;
+    std::vector<uint64_t> pairs;
+  } gathered[2];
+  for (GatheredRow& g : gathered) g.pairs.resize(nInner);
+  auto PairsOf = [&](int nRow, const GatheredRow* pKeep) -> const uint64_t* {
+    for (const GatheredRow& g : gathered)
+      if (g.nRow == nRow) return g.pairs.data();
+    GatheredRow& g = &gathered[0] == pKeep ? gathered[1] : gathered[0];
+    GatherPairs(pBits + size_t(nRegionY + nRow) * nPitch, pColumns, nInner, g.pairs.data());
+    g.nRow = nRow;
+    return g.pairs.data();
+  };
   for (int j = 0; j < nTargetHeight; ++j) {
     const int fy = j * nStepY;
     const int iy = std::clamp(fy >> 16, 0, nRegionHeight - 1);
@@ -129,27 +219,21 @@ DWORD* ScaleImage32Smooth(const RASTER_SURFACE& source, int nRegionX, int nRegio
     }
     for (int i = 0; i < nFirstInner; ++i) pOut[i] = pRow0[columns[i]];
     for (int i = nEndInner; i < nTargetWidth; ++i) pOut[i] = pRow0[columns[i]];
-    // Up-scaling gives several target rows the same two source rows.
-    if (iy != nGatheredRow) {
-      const DWORD* pRow1 = pRow0 + nPitch;
-      const uint32_t* pColumns = columns.data() + nFirstInner;
-      for (size_t i = 0; i < nInner; ++i) {
-        const uint32_t x = pColumns[i];
-        c00[i] = pRow0[x];
-        c10[i] = pRow0[x + 1];
-        c01[i] = pRow1[x];
-        c11[i] = pRow1[x + 1];
-      }
-      nGatheredRow = iy;
-    }
+    const DWORD* pRow1 = pRow0 + nPitch;
     const DWORD v = uint32_t(fy >> 8) & 0xff;
-    const uint32_t* __restrict pU = fractions.data() + nFirstInner;
-    DWORD* __restrict pInnerOut = pOut + nFirstInner;
-    const DWORD* __restrict p00 = c00.data();
-    const DWORD* __restrict p10 = c10.data();
-    const DWORD* __restrict p01 = c01.data();
-    const DWORD* __restrict p11 = c11.data();
-    for (size_t i = 0; i < nInner; ++i) pInnerOut[i] = BilinearBlend(p00[i], p10[i], p01[i], p11[i], pU[i], v);
+    DWORD* pInnerOut = pOut + nFirstInner;
+    size_t nDone = 0;
+    if (v != 0) {
+      const uint64_t* pPairs0 = PairsOf(iy, nullptr);
+      const GatheredRow* pKeep = gathered[0].nRow == iy ? &gathered[0] : &gathered[1];
+      const uint64_t* pPairs1 = PairsOf(iy + 1, pKeep);
+      RowWeights(u.data(), rest.data(), nPadded, v, top.data(), bottom.data());
+      nDone = BlendPairs(pPairs0, pPairs1, top.data(), bottom.data(), nInner, pInnerOut);
+    }
+    for (size_t i = nDone; i < nInner; ++i) {
+      const uint32_t x = pColumns[i];
+      pInnerOut[i] = BilinearBlend(pRow0[x], pRow0[x + 1], pRow1[x], pRow1[x + 1], u[i], v);
+    }
   }
   return pTarget;
 }
