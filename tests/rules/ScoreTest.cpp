@@ -13,13 +13,18 @@ class ScoreTest : public GameTableTest {
  protected:
   // The points of a finished hand with the emperor on chair 0 and the guard
   // on chair 1 (or none), the places given.
-  Scores ScoresOf(bool bRuleB, int nGameType, int nGuard, const Scores& places, int nResult = 1) {
+  // pnOutcome, when given, receives who won: 1 the emperor's side, 2 the
+  // others, 0 even.
+  Scores ScoresOf(bool bRuleB, int nGameType, int nGuard, const Scores& places, int nResult = 1,
+                  int* pnOutcome = nullptr) {
     GameTableForTest table(7, 1);
     Deal(table, bRuleB);
     table.SetGameRoles(0, nGuard, nGameType);
     table.SetPlaces(places);
     table.SetResult(nResult);
-    return Calc(table);
+    const Scores scores = Calc(table);
+    if (pnOutcome != nullptr) *pnOutcome = table.GetOutcome();
+    return scores;
   }
   static Scores Calc(GameTableForTest& table) {
     BYTE gameData[32] = {};
@@ -40,27 +45,30 @@ TEST_F(ScoreTest, ScoresEachVariantAndGameType) {
     Scores places;
     Scores scores;
     int nResult;
+    int nOutcome;
   } cases[] = {
-      {"A2 rebels first to third", false, 2, 1, {4, 5, 1, 2, 3}, {-9, -9, 6, 6, 6}, 1},
-      {"A1 rebels first to third, doubled", false, 1, 1, {4, 5, 1, 2, 3}, {-18, -18, 12, 12, 12}, 1},
-      {"A2 rebels third to fifth", false, 2, 1, {1, 2, 3, 4, 5}, {9, 9, -6, -6, -6}, 1},
-      {"A2 even", false, 2, 1, {1, 5, 2, 3, 4}, {0, 0, 0, 0, 0}, 1},
-      {"A3 emperor first", false, 3, 0, {1, 2, 3, 4, 5}, {48, -12, -12, -12, -12}, 1},
-      {"A3 emperor third", false, 3, 0, {3, 1, 2, 4, 5}, {-48, 12, 12, 12, 12}, 1},
-      {"A4 emperor first", false, 4, 0, {1, 2, 3, 4, 5}, {24, -6, -6, -6, -6}, 1},
-      {"A4 emperor second", false, 4, 0, {2, 1, 3, 4, 5}, {0, 0, 0, 0, 0}, 1},
-      {"A4 emperor last", false, 4, 0, {5, 1, 2, 3, 4}, {-24, 6, 6, 6, 6}, 1},
-      {"B2 emperor first, guard second", true, 2, 1, {1, 2, 3, 4, 5}, {6, 3, -3, -3, -3}, 1},
-      {"B1 emperor first, guard second", true, 1, 1, {1, 2, 3, 4, 5}, {12, 6, -6, -6, -6}, 1},
-      {"B2 royals last", true, 2, 1, {5, 4, 1, 2, 3}, {-6, -3, 3, 3, 3}, 0},
-      {"B3 emperor first", true, 3, 0, {1, 2, 3, 4, 5}, {24, -6, -6, -6, -6}, 0},
-      {"B3 emperor second", true, 3, 0, {2, 1, 3, 4, 5}, {0, 0, 0, 0, 0}, 3},
-      {"B4 emperor fourth", true, 4, 0, {4, 1, 2, 3, 5}, {-12, 3, 3, 3, 3}, 1},
-      {"B without a settled result", true, 2, 1, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}, -1},
-      {"no game type", false, 0, 1, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}, 1},
+      {"A2 rebels first to third", false, 2, 1, {4, 5, 1, 2, 3}, {-9, -9, 6, 6, 6}, 1, 2},
+      {"A1 rebels first to third, doubled", false, 1, 1, {4, 5, 1, 2, 3}, {-18, -18, 12, 12, 12}, 1, 2},
+      {"A2 rebels third to fifth", false, 2, 1, {1, 2, 3, 4, 5}, {9, 9, -6, -6, -6}, 1, 1},
+      {"A2 even", false, 2, 1, {1, 5, 2, 3, 4}, {0, 0, 0, 0, 0}, 1, 0},
+      {"A3 emperor first", false, 3, 0, {1, 2, 3, 4, 5}, {48, -12, -12, -12, -12}, 1, 1},
+      {"A3 emperor third", false, 3, 0, {3, 1, 2, 4, 5}, {-48, 12, 12, 12, 12}, 1, 2},
+      {"A4 emperor first", false, 4, 0, {1, 2, 3, 4, 5}, {24, -6, -6, -6, -6}, 1, 1},
+      {"A4 emperor second", false, 4, 0, {2, 1, 3, 4, 5}, {0, 0, 0, 0, 0}, 1, 0},
+      {"A4 emperor last", false, 4, 0, {5, 1, 2, 3, 4}, {-24, 6, 6, 6, 6}, 1, 2},
+      {"B2 emperor first, guard second", true, 2, 1, {1, 2, 3, 4, 5}, {6, 3, -3, -3, -3}, 1, 1},
+      {"B1 emperor first, guard second", true, 1, 1, {1, 2, 3, 4, 5}, {12, 6, -6, -6, -6}, 1, 1},
+      {"B2 royals last", true, 2, 1, {5, 4, 1, 2, 3}, {-6, -3, 3, 3, 3}, 0, 2},
+      {"B3 emperor first", true, 3, 0, {1, 2, 3, 4, 5}, {24, -6, -6, -6, -6}, 0, 1},
+      {"B3 emperor second", true, 3, 0, {2, 1, 3, 4, 5}, {0, 0, 0, 0, 0}, 3, 0},
+      {"B4 emperor fourth", true, 4, 0, {4, 1, 2, 3, 5}, {-12, 3, 3, 3, 3}, 1, 2},
+      {"B without a settled result", true, 2, 1, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}, -1, 0},
+      {"no game type", false, 0, 1, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}, 1, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ScoresOf(c.bRuleB, c.nGameType, c.nGuard, c.places, c.nResult), c.scores) << c.pszCase;
+    int nOutcome = -1;
+    EXPECT_EQ(ScoresOf(c.bRuleB, c.nGameType, c.nGuard, c.places, c.nResult, &nOutcome), c.scores) << c.pszCase;
+    EXPECT_EQ(nOutcome, c.nOutcome) << c.pszCase;
   }
 }
 
@@ -261,6 +269,44 @@ TEST_F(HandEndTest, HandEndsForEachGameTypeAsTheVariantSays) {
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::array<int, GAME_CHAIRS>{1, 2, 3, 4, 5})) << c.pszCase;
   }
+}
+
+TEST_F(HandEndTest, ATurnThatFindsNoCardsStopsAfterOneRoundAndIsLogged) {
+  using cards::Ids;
+  BrxInitLog("Game", 0xA001D);
+  GameTableForTest table(31, 4);
+  Deal(table, false);  // no game type: the hand never ends by itself
+  SetHands(table, {{Ids({9}), {}, {}, {}, {}}});
+  table.SetCurrentChair(0, 20);
+  CARDS_THROW last = MakeThrow(0, Ids({9}));
+  ASSERT_TRUE(table.ValidateThrow(last));
+  table.ApplyThrow(last);
+  EXPECT_FALSE(table.AfterThrow(last));
+  EXPECT_EQ(last.nPlace, 1);
+  EXPECT_EQ(last.nNextChair, 0) << "once round the table and back";
+  const std::vector<std::string> lines = LoggedLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "当前玩家手牌数为0,RoomID:31, TableNo:4, ChairNo:0!");
+}
+
+TEST_F(HandEndTest, WinStreaksGrowOnTheWinningSideAndEndOnAnEvenHand) {
+  GameTableForTest table;
+  Deal(table, false);
+  table.SetGameRoles(0, 1, 2);
+  BYTE gameData[32] = {};
+  table.SetPlaces({1, 2, 3, 4, 5});  // the royals win
+  table.CalcGameResult(nullptr, 0, 0, gameData);
+  table.CalcGameResult(nullptr, 0, 0, gameData);
+  EXPECT_EQ(table.GetWinStreak(0), 2);
+  EXPECT_EQ(table.GetWinStreak(1), 2);
+  EXPECT_EQ(table.GetWinStreak(2), 0);
+  table.SetPlaces({4, 5, 1, 2, 3});  // the rebels win
+  table.CalcGameResult(nullptr, 0, 0, gameData);
+  EXPECT_EQ(table.GetWinStreak(0), 0);
+  EXPECT_EQ(table.GetWinStreak(3), 1);
+  table.SetPlaces({1, 5, 2, 3, 4});  // even
+  table.CalcGameResult(nullptr, 0, 0, gameData);
+  for (int c = 0; c < GAME_CHAIRS; ++c) EXPECT_EQ(table.GetWinStreak(c), 0) << c;
 }
 
 }  // namespace
