@@ -514,4 +514,53 @@ TEST_F(SettlementTest, RankListNeedsEveryChairPresentAndSeated) {
   EXPECT_STREQ(list.entries[0].szLevelName, "四级");
 }
 
+TEST_F(SettlementTest, ReadyModeSettlesFromTheSnapshotsTakenAtTheStart) {
+  const struct {
+    const char* pszCase;
+    int nMode, nFixed, nPermyriad;
+  } cases[] = {
+      {"fixed fee after the game", FEE_MODE_FIXED, 10, 0},
+      {"share of the poorest before the game", FEE_MODE_POOREST_RATE, 0, 100},
+  };
+  for (const auto& c : cases) {
+    TestTable table(3);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_GT(table.Seat({10 + i, i, 100, 1000 * (i + 1)}), 0);
+      table.SetChairUserFlags(i, UF_DEPOSIT);
+    }
+    table.SetChairOptions(0, CO_SNAPSHOTS);  // ready mode: chair 2 is not ready and sits out
+    table.SetChairReady(0);
+    table.SetChairReady(1);
+    START_PARAMS params = OpenStartParams();
+    params.nMinReady = 2;
+    params.nFeeMode = c.nMode;
+    params.nFixedFee = c.nFixed;
+    params.nFeePermyriad = c.nPermyriad;
+    ASSERT_EQ(table.CheckStartGame(nullptr, params), START_OK) << c.pszCase;
+    ASSERT_EQ(table.GetBaseDeposit(), 8) << c.pszCase;
+    // Changes of the live player after the start do not count.
+    table.GetChairPlayer(0)->nDeposit = 5;
+    table.GetChairPlayer(0)->nScore = 7;
+    table.nDepositChanges[0] = 50;
+    table.nDepositChanges[1] = -50;
+    table.nScoreChanges[0] = 5;
+
+    GAME_RESULT result{};
+    ASSERT_TRUE(table.EndGame(&result, sizeof result, 0, FALSE, nullptr));
+    const int expectedBefore[] = {1000, 2000, 0};
+    const int expectedChanges[] = {40, -60, 0};
+    const int expectedFees[] = {10, 10, 0};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(result.nDepositBefore[i], expectedBefore[i]) << c.pszCase << " chair " << i;
+      EXPECT_EQ(result.nDepositChange[i], expectedChanges[i]) << c.pszCase << " chair " << i;
+      EXPECT_EQ(result.nFee[i], expectedFees[i]) << c.pszCase << " chair " << i;
+    }
+    EXPECT_EQ(result.nScoreBefore[0], 100) << c.pszCase;
+    EXPECT_EQ(result.dwEmptyChairMask, 0x4) << c.pszCase;
+    EXPECT_EQ(table.GetChairPlayer(0)->nDeposit, 1040) << c.pszCase;
+    EXPECT_EQ(table.GetChairPlayer(0)->nScore, 105) << c.pszCase;
+    EXPECT_EQ(table.GetChairPlayer(2)->nDeposit, 3000) << c.pszCase;
+  }
+}
+
 }  // namespace
