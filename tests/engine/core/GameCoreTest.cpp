@@ -330,6 +330,16 @@ TEST_F(GameCoreTest, ClockFallsBackToTheTickCountWhenTheCounterGoesBack) {
   EXPECT_EQ(m_core->GetTime(), 300u);
 }
 
+TEST(GameClock, TickCountFallbackAcrossTheWrapCountsOneShortOf2To32) {
+  platform::FakeClock clock(0xFFFFFF00ull);  // the tick count starts 256 ms before its wrap
+  platform::ScopedClock scoped(clock);
+  CGameClock gameClock;
+  clock.Set(0x100000000ull + 1000);
+  EXPECT_EQ(gameClock.GetTime(), 1256);
+  clock.Set(0x100000000ull + 500);  // the counter goes back; the tick count has wrapped
+  EXPECT_EQ(gameClock.GetTime(), 500 + 0xFFFFFFFFll - 0xFFFFFF00ll);
+}
+
 class StandardFactory : public IModuleFactory {
  public:
   std::unique_ptr<IModule> CreateModule(int nModuleId) override {
