@@ -100,8 +100,13 @@ std::unique_ptr<BYTE[]> LoadFileData(const char* pszPath, size_t* pnLength) {
   }
   if (fd >= 0) ::close(fd);
   if (!bRead) {
+    // The line names the file the way it was opened, with backslashes.
+    std::string path = pszPath;
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
     char szMessage[100];
-    std::snprintf(szMessage, sizeof(szMessage), "文件%s 打开失败!", pszPath);
+    std::snprintf(szMessage, sizeof(szMessage), "文件%s 打开失败!", path.c_str());
     GameLog("%s", szMessage);
     return nullptr;
   }

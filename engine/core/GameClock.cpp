@@ -23,9 +23,14 @@ int64_t CGameClock::GetTime() {
     m_nLastValue = nMs;
     return nMs;
   }
-  // The counter went backwards: trust the tick count instead. Unsigned
-  // subtraction gives the right span across its wrap at 2^32.
+  // The counter went backwards: trust the tick count instead. Across the
+  // tick count's wrap the span is counted with 0xFFFFFFFF, one short of 2^32,
+  // as the engine always has.
   m_dwLastTick = GetTickCount();
-  m_nLastValue = static_cast<int64_t>(static_cast<DWORD>(m_dwLastTick - m_dwTickStart));
+  if (m_dwLastTick >= m_dwTickStart) {
+    m_nLastValue = static_cast<int64_t>(m_dwLastTick - m_dwTickStart);
+  } else {
+    m_nLastValue = static_cast<int64_t>(m_dwLastTick) + 0xFFFFFFFFll - static_cast<int64_t>(m_dwTickStart);
+  }
   return m_nLastValue;
 }

@@ -157,8 +157,8 @@ void GameCore::ReportFault(IModule* pModule) {
   if (SendModuleMessage(MODULE_ID_ERROR, MM_NOTICE_ERROR, &nId, 0)) return;
   char szMessage[256];
   std::snprintf(szMessage, sizeof(szMessage), "模块:<%s>因故障关闭!", pModule->GetName());
-  GameLog("%s", szMessage);
   EngineMessageBox(m_hWnd, szMessage, nullptr, FALSE);
+  GameLog("%s", szMessage);
 }
 
 void GameCore::Run() {

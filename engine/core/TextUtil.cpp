@@ -22,19 +22,17 @@ void CutAtCommas(const char* pszText, Add add) {
 }  // namespace
 
 int SplitVariants(const char* pszText, std::vector<CStrVariant>& items) {
-  if (pszText && *pszText) {
-    CutAtCommas(pszText, [&items](std::string piece) {
-      items.emplace_back(std::move(piece));
-      items.back().SetType(STR_VARIANT_TEXT, 0);
-    });
-  }
+  if (!pszText || !*pszText) return 0;
+  CutAtCommas(pszText, [&items](std::string piece) {
+    items.emplace_back(std::move(piece));
+    items.back().SetType(STR_VARIANT_TEXT, 0);
+  });
   return static_cast<int>(items.size());
 }
 
 int SplitComma(const char* pszText, std::vector<std::string>& items) {
-  if (pszText && *pszText) {
-    CutAtCommas(pszText, [&items](std::string piece) { items.push_back(std::move(piece)); });
-  }
+  if (!pszText || !*pszText) return 0;
+  CutAtCommas(pszText, [&items](std::string piece) { items.push_back(std::move(piece)); });
   return static_cast<int>(items.size());
 }
 

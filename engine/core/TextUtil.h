@@ -11,7 +11,7 @@
 // Cuts the text at every ',' and appends the pieces as text variants (type
 // 5, flag 0): pieces between two commas are appended even when empty, the
 // piece after the last comma only when it is not. Answers the vector's size
-// afterwards; an empty text adds nothing.
+// afterwards; an empty text adds nothing and answers 0.
 int SplitVariants(const char* pszText, std::vector<CStrVariant>& items);
 // The same cutting into plain strings.
 int SplitComma(const char* pszText, std::vector<std::string>& items);

@@ -74,6 +74,21 @@ TEST_F(EngineFileTest, LoadFileDataOfAMissingFileLogsAndGivesNull) {
   EXPECT_EQ(log.find("\r\n"), log.size() - 2);  // one line: the empty path logs nothing
 }
 
+TEST_F(EngineFileTest, LoadFileDataLogsTheMissingPathWithBackslashes) {
+  std::string path = m_folder.Path() + "/skin/n.txt";
+  const std::string before = path;
+  size_t nLength = 0;
+  EXPECT_EQ(LoadFileData(path.c_str(), &nLength), nullptr);
+  EXPECT_EQ(path, before);
+  std::string logged = before;
+  for (char& c : logged) {
+    if (c == '/') c = '\\';
+  }
+  const std::string log = m_folder.Read("Game20141223.log");
+  EXPECT_NE(log.find("\xCE\xC4\xBC\xFE" + logged + " \xB4\xF2\xBF\xAA\xCA\xA7\xB0\xDC!\r\n"), std::string::npos)
+      << log;  // "文件" ... "打开失败" in GBK
+}
+
 TEST_F(EngineFileTest, SaveFileDataWritesAndEmptiesFiles) {
   const std::string path = m_folder.File("out.bin");
   EXPECT_TRUE(SaveFileData(path.c_str(), "hello", 5));

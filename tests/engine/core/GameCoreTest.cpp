@@ -1,18 +1,25 @@
 #include "engine/core/GameCore.h"
 
+#include "engine/core/EngineFile.h"
 #include "engine/core/EngineMessageBox.h"
 #include "engine/core/ModuleFactory.h"
 
 #include "FakeModule.h"
 #include "TempFolder.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
 
 std::vector<std::string> g_boxes;
+// The daily log as it stood when each box came up.
+std::vector<std::string> g_logsAtBox;
 int RecordBox(HWND, const char* pszText, const char*, BOOL) {
   g_boxes.push_back(pszText);
+  std::ifstream in(MakeExePath("Game20141223.log"), std::ios::binary);
+  g_logsAtBox.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return 1;
 }
 
@@ -21,6 +28,7 @@ class GameCoreTest : public ::testing::Test {
   GameCoreTest() : m_scoped(m_clock) {
     m_clock.SetLocalTime(MakeLocalTime(2014, 12, 23, 17, 26, 25));
     g_boxes.clear();
+    g_logsAtBox.clear();
     m_pOldPresenter = SetEngineMessageBoxPresenter(&RecordBox);
   }
   ~GameCoreTest() override { SetEngineMessageBoxPresenter(m_pOldPresenter); }
@@ -102,6 +110,8 @@ TEST_F(GameCoreTest, GuardedModuleThatThrowsIsDisabledWhileLaterModulesTick) {
   EXPECT_EQ(g_boxes[0], "模块:<Module1001>因故障关闭!");
   EXPECT_EQ(g_boxes[1], "模块:<Module1003>因故障关闭!");
   EXPECT_NE(DailyLog().find("      模块:<Module1001>因故障关闭!\r\n"), std::string::npos);
+  // The box comes first; the log line is written once it is closed.
+  EXPECT_EQ(g_logsAtBox[0].find("模块:<Module1001>"), std::string::npos);
 
   Tick();
   EXPECT_EQ(bad->nUpdates, 1);
@@ -328,6 +338,16 @@ TEST_F(GameCoreTest, ClockFallsBackToTheTickCountWhenTheCounterGoesBack) {
   EXPECT_EQ(m_core->GetTime(), 200u);
   m_clock.Set(1300);  // compared with the value just returned
   EXPECT_EQ(m_core->GetTime(), 300u);
+}
+
+TEST(GameClock, TickCountFallbackAcrossTheWrapCountsOneShortOf2To32) {
+  platform::FakeClock clock(0xFFFFFF00ull);  // the tick count starts 256 ms before its wrap
+  platform::ScopedClock scoped(clock);
+  CGameClock gameClock;
+  clock.Set(0x100000000ull + 1000);
+  EXPECT_EQ(gameClock.GetTime(), 1256);
+  clock.Set(0x100000000ull + 500);  // the counter goes back; the tick count has wrapped
+  EXPECT_EQ(gameClock.GetTime(), 500 + 0xFFFFFFFFll - 0xFFFFFF00ll);
 }
 
 class StandardFactory : public IModuleFactory {

@@ -8,18 +8,25 @@ TEST(TextUtil, SplitCommaKeepsInnerEmptiesAndDropsATrailingOne) {
   struct Case {
     const char* pszText;
     std::vector<std::string> pieces;
+    int nResult;  // the vector's size afterwards, but 0 for an empty text
   };
   const Case cases[] = {
-      {"a,,b,", {"a", "", "b"}},
-      {",a", {"", "a"}},
-      {"", {}},
-      {"one", {"one"}},
+      {"a,,b,", {"a", "", "b"}, 4},
+      {",a", {"", "a"}, 3},
+      {"", {}, 0},
+      {nullptr, {}, 0},
+      {"one", {"one"}, 2},
   };
   for (const Case& c : cases) {
+    const char* pszName = c.pszText ? c.pszText : "(null)";
     std::vector<std::string> items{"kept"};
-    EXPECT_EQ(SplitComma(c.pszText, items), static_cast<int>(c.pieces.size() + 1)) << c.pszText;
+    EXPECT_EQ(SplitComma(c.pszText, items), c.nResult) << pszName;
     items.erase(items.begin());
-    EXPECT_EQ(items, c.pieces) << c.pszText;
+    EXPECT_EQ(items, c.pieces) << pszName;
+
+    std::vector<CStrVariant> variants(1);
+    EXPECT_EQ(SplitVariants(c.pszText, variants), c.nResult) << pszName;
+    EXPECT_EQ(variants.size(), c.pieces.size() + 1) << pszName;
   }
 }
 
