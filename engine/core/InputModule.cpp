@@ -361,9 +361,11 @@ void InputModule::OnKeyUp(UINT nKey, UINT nRepeat, UINT nFlags) {
 void InputModule::OnChar(UINT nChar, UINT, UINT) {
   if (!m_bInputOn) return;
   // WM_CHAR carries one byte of the GBK text.
+  // A lead byte and a dropped control character leave the last character
+  // as it was.
   const BYTE byChar = static_cast<BYTE>(nChar);
-  std::memset(m_state.szChar, 0, sizeof(m_state.szChar));
   if (m_nLeadByte != 0) {
+    std::memset(m_state.szChar, 0, sizeof(m_state.szChar));
     m_state.szChar[0] = static_cast<char>(m_nLeadByte);
     m_state.szChar[1] = static_cast<char>(byChar);
     m_nLeadByte = 0;
@@ -371,6 +373,7 @@ void InputModule::OnChar(UINT nChar, UINT, UINT) {
     m_nLeadByte = byChar;
     return;
   } else if (byChar >= 32) {
+    std::memset(m_state.szChar, 0, sizeof(m_state.szChar));
     m_state.szChar[0] = static_cast<char>(byChar);
   } else {
     return;

@@ -5,6 +5,7 @@
 #include "engine/core/GameCore.h"
 #include "engine/core/PaintBatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -178,7 +179,9 @@ int ObjectModule::AddObject(CEngineObject* pObject, CEngineObject* pCreator) {
   m_byObject.emplace(pObject, p);
   if (IsDrawnInView(p->geometry)) {
     m_sceneLock.Lock();
-    const RECT rc = GetObjectRect(&p->geometry);
+    const RECT rcObject = GetObjectRect(&p->geometry);
+    const RECT rc{std::max(rcObject.left, m_rcView.left), std::max(rcObject.top, m_rcView.top),
+                  std::min(rcObject.right, m_rcView.right), std::min(rcObject.bottom, m_rcView.bottom)};
     AddDirtyRect(&rc);
     InsertDrawList(p);
     m_sceneLock.Unlock();

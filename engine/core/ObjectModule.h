@@ -182,7 +182,7 @@ class ObjectModule : public IObjectModule {
   void GroupDone(GROUP_RECORD* pGroup);
   void ReleaseNextGroup(GROUP_RECORD* pGroup);
   bool IsGroupReady(const GROUP_RECORD* pGroup) const;
-  bool IsInGroupTree(const GROUP_RECORD* pGroup, const GROUP_RECORD* pRoot) const;
+  bool IsReleasedWith(const GROUP_RECORD* pGroup, const GROUP_RECORD* pRoot) const;
   bool IsLiveGroup(const GROUP_RECORD* pGroup) const;
   void CancelTree(GROUP_RECORD* pGroup);
   void FreeGroup(GROUP_RECORD* pGroup);

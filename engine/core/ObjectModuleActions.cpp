@@ -63,9 +63,12 @@ bool ObjectModule::IsGroupReady(const GROUP_RECORD* pGroup) const {
   return true;
 }
 
-bool ObjectModule::IsInGroupTree(const GROUP_RECORD* pGroup, const GROUP_RECORD* pRoot) const {
+bool ObjectModule::IsReleasedWith(const GROUP_RECORD* pGroup, const GROUP_RECORD* pRoot) const {
+  // The root's children and their children, but not the later groups of a
+  // chain begun inside it: those still wait for the group before them.
   for (; pGroup; pGroup = pGroup->pParent) {
     if (pGroup == pRoot) return true;
+    if (pGroup->pPrev) return false;
   }
   return false;
 }
@@ -276,6 +279,6 @@ void ObjectModule::GroupDone(GROUP_RECORD* pGroup) {
 
 void ObjectModule::ReleaseNextGroup(GROUP_RECORD* pGroup) {
   for (ACTION_RECORD* p = m_pFirstAction; p; p = p->pNext) {
-    if (p->pGroup && IsInGroupTree(p->pGroup, pGroup)) p->bWaiting = 0;
+    if (p->pGroup && IsReleasedWith(p->pGroup, pGroup)) p->bWaiting = 0;
   }
 }

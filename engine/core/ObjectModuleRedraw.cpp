@@ -116,8 +116,15 @@ void ObjectModule::RemoveFromDrawList(SCENE_ENTRY* pEntry) {
 
 void ObjectModule::AddDirtyRect(const RECT* pRect) {
   if (!pRect) return;
-  RECT r{};
-  if (!Intersect(*pRect, m_rcView, &r)) return;
+  RECT rcIn{};
+  if (!Intersect(*pRect, m_rcView, &rcIn)) return;
+  if (m_dirty.empty()) {
+    m_dirty.push_back(rcIn);
+    return;
+  }
+  // Later rectangles are merged and kept as given; the paint module clips
+  // what it is sent to its buffers.
+  const RECT r = *pRect;
   for (RECT& d : m_dirty) {
     const RECT u = Union(r, d);
     if (SameRect(u, r)) {
@@ -187,7 +194,8 @@ void ObjectModule::RebuildDrawList() {
     pEntry->pObject->GetGeometry(&pEntry->geometry);
     if (!IsDrawnInView(pEntry->geometry)) continue;
     InsertDrawList(pEntry.get());
-    const RECT rc = GetObjectRect(&pEntry->geometry);
+    RECT rc{};
+    Intersect(GetObjectRect(&pEntry->geometry), m_rcView, &rc);
     AddDirtyRect(&rc);
   }
   m_sceneLock.Unlock();

@@ -243,6 +243,26 @@ TEST_F(ActionTest, EndlessActionHoldsTheNextGroupUntilCancelled) {
   EXPECT_EQ(m_pCaller->Count(EV_DONE), 1);
 }
 
+TEST_F(ActionTest, ReleasedGroupKeepsItsNestedChainInSequence) {
+  const ENGINE_EVENT first = Done(EV_OTHER);
+  const ENGINE_EVENT second = Done();
+  m_pCaller->BeginGroup();
+  m_pCaller->DelayAction(100, nullptr);
+  m_pCaller->NextGroup();
+  m_pCaller->BeginGroup();
+  m_pCaller->DelayAction(100, &first);
+  m_pCaller->NextGroup();
+  m_pCaller->DelayAction(0, &second);
+  m_pCaller->EndGroup();
+  m_pCaller->EndGroup();
+  ASSERT_GT(TicksUntil(EV_DONE, 30), 0);
+  // The nested chain waits for its own first group, not only for the
+  // group before its parent.
+  ASSERT_EQ(m_pCaller->m_events.size(), 2u);
+  EXPECT_EQ(m_pCaller->m_events[0].nEvent, EV_OTHER);
+  EXPECT_EQ(m_pCaller->m_events[1].nEvent, EV_DONE);
+}
+
 TEST_F(ActionTest, NextGroupRightAfterBeginGroupIsOneGroup) {
   const ENGINE_EVENT done = Done();
   m_pCaller->BeginGroup();

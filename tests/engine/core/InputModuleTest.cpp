@@ -279,6 +279,8 @@ TEST_F(InputModuleTest, KeysAndCharactersGoToTheListenerAndTheKeyFocus) {
   EXPECT_EQ(Got(), (std::vector<GOT>{}));
   m_pInput->OnChar(0xA1, 1, 0);
   m_pInput->OnChar(0x0D, 1, 0);
+  // The dropped control character leaves the last character in the state.
+  EXPECT_EQ(std::string(m_pInput->GetState().szChar, 4), std::string("\xB0\xA1\0\0", 4));
   m_pInput->OnChar('x', 1, 0);
   const std::vector<GOT> chars = GotFor(pEdit->GetId());
   ASSERT_EQ(Codes(chars), (std::vector<int>{EV_CHAR, EV_CHAR}));

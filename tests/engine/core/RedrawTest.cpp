@@ -58,7 +58,9 @@ TEST_F(RedrawTest, DirtyRectanglesMergeByContainmentAndSharedSpans) {
       {"same left and right", {10, 10, 50, 20}, {10, 200, 50, 220}, {{10, 10, 50, 220}}},
       {"same top and bottom", {10, 10, 20, 50}, {300, 10, 320, 50}, {{10, 10, 320, 50}}},
       {"overlapping with no common span", {10, 10, 50, 50}, {30, 30, 70, 70}, {{10, 10, 50, 50}, {30, 30, 70, 70}}},
-      {"clipped to the view", {10, 10, 20, 20}, {700, 500, 900, 700}, {{10, 10, 20, 20}, {700, 500, 800, 600}}},
+      {"first one clipped to the view", {750, 10, 900, 20}, {750, 30, 800, 40}, {{750, 10, 800, 40}}},
+      {"later one kept whole", {10, 10, 20, 20}, {700, 500, 900, 700}, {{10, 10, 20, 20}, {700, 500, 900, 700}}},
+      {"later one compared whole", {700, 10, 800, 20}, {700, 30, 900, 40}, {{700, 10, 800, 20}, {700, 30, 900, 40}}},
       {"outside the view", {10, 10, 20, 20}, {900, 10, 950, 20}, {{10, 10, 20, 20}}},
   };
   for (const MERGE_CASE& c : cases) {
