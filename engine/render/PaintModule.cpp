@@ -152,7 +152,6 @@ int PaintModule::LoadImageByName(const char* pszFullName) {
 void PaintModule::AddImageCopy(const IMAGE_INFO* pInfo, const char* pszName) {
   NAME_KEY key{};
   if (!pInfo || !pInfo->pImage || !MakeImageKey(pszName, &key)) return;
-  if (LookupImage(key)) return;  // the cached image stays; no copy to make
   IMAGE_DATA copy{};
   CopyImage(&copy, pInfo->pImage);
   AddImage(key, &copy);
@@ -190,6 +189,8 @@ int PaintModule::DecodePps(const BYTE* pData, size_t nLength, IMAGE_DATA* pOut) 
 
 BOOL PaintModule::AddImage(NAME_KEY key, IMAGE_DATA* pImage) {
   if (!pImage) return FALSE;
+  // The id is spent even when the key turns out to be cached already.
+  const int nId = ++m_nLastImageId;
   void* pBlock = m_pImagePool ? m_pImagePool->Alloc(sizeof(IMAGE_DATA)) : nullptr;
   if (!pBlock || m_mapImages.count(key) != 0) {
     // Refused: the cached image may be drawn by references, so it stays,
@@ -198,7 +199,7 @@ BOOL PaintModule::AddImage(NAME_KEY key, IMAGE_DATA* pImage) {
     FreeImageBuffers(pImage);
     return FALSE;
   }
-  pImage->nImageId = ++m_nLastImageId;
+  pImage->nImageId = nId;
   pImage->dwCacheTime = GetLastTick();
   IMAGE_DATA* pCached = new (pBlock) IMAGE_DATA(*pImage);
   m_mapImages.emplace(key, pCached);

@@ -117,7 +117,7 @@ class PaintModule : public IModule {
   // Caches the record under the key with the next image id and the time of
   // the current tick; the buffers it points to now belong to the cache.
   // A key that is cached already keeps its image: the record's buffers are
-  // freed and the answer is FALSE.
+  // freed and the answer is FALSE (the id it would have had is used up).
   virtual BOOL AddImage(NAME_KEY key, IMAGE_DATA* pImage);
   // Frees and forgets the cached image pszName + ".imge"; nothing when it
   // is not cached.

@@ -179,7 +179,9 @@ BOOL ResourceModule::HasResource(const NAME_KEY& key) { return m_entries.count(k
 
 BOOL ResourceModule::LoadBytes(RES_ENTRY* pEntry) {
   FILE* pFile = pEntry->pFile;
-  if (pEntry->dwLength == 0) {
+  // Only a loose file learns its size on its first read; a packaged entry of
+  // length 0 is an empty file, not the rest of its package.
+  if (pEntry->dwLength == 0 && (pEntry->dwEntryFlags & RES_ENTRY_OWN_STREAM)) {
     if (std::fseek(pFile, 0, SEEK_END) != 0) return FALSE;
     const long nSize = std::ftell(pFile);
     if (nSize < 0 || uint64_t(nSize) > UINT32_MAX) return FALSE;

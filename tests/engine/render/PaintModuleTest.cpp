@@ -106,17 +106,21 @@ TEST_F(PaintModuleTest, ACachedKeyKeepsItsImageAndTheRefusedRecordIsFreed) {
   EXPECT_EQ(m_pPaint->FindImage("dup.imge"), pCached);
   EXPECT_EQ(pCached->nImageId, 2);
   EXPECT_EQ(pCached->pPixels[0], 0xFF);
+  EXPECT_EQ(m_pPaint->GetLastImageId(), 3);  // the refused record still used up an id
 
   // A copy under a new name gets its own pixels and the next id; a copy
-  // under a cached name changes nothing.
+  // under a cached name leaves the cached image but uses up an id too.
   const IMAGE_INFO info = m_pPaint->GetImageInfo("dup", 0);
   m_pPaint->AddImageCopy(&info, "copy");
   IMAGE_DATA* pCopy = m_pPaint->FindImage("copy.imge");
   ASSERT_NE(pCopy, nullptr);
+  EXPECT_EQ(pCopy->nImageId, 4);
   EXPECT_NE(pCopy->pPixels, pCached->pPixels);
   EXPECT_EQ(pCopy->pPixels[0], 0xFF);
   m_pPaint->AddImageCopy(&info, "copy");
-  EXPECT_EQ(m_pPaint->GetLastImageId(), 3);
+  EXPECT_EQ(m_pPaint->FindImage("copy.imge"), pCopy);
+  EXPECT_EQ(pCopy->nImageId, 4);
+  EXPECT_EQ(m_pPaint->GetLastImageId(), 5);
 
   m_pPaint->UnloadImage("copy");
   EXPECT_EQ(m_pPaint->FindImage("copy.imge"), nullptr);

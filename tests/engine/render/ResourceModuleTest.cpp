@@ -76,6 +76,19 @@ TEST_F(ResourceModuleTest, LooseBytesAreReadOnceAndEndInAZero) {
   EXPECT_STREQ(reinterpret_cast<char*>(m_module.GetData(key)), "line one");
 }
 
+TEST_F(ResourceModuleTest, AnEmptyFileInAPackageReadsAsNoBytesAndNotAsTheRestOfThePackage) {
+  m_folder.Write("p.jqr", AsString(BuildPackage({{"Empty.text", ".txt", ""}, {"Next.text", ".txt", "next"}})));
+  ASSERT_EQ(m_module.LoadPackageFile(Path("p.jqr").c_str()), 2);
+  for (int nRead = 0; nRead < 2; ++nRead) {
+    const RES_ENTRY* pEntry = m_module.GetResourceData(KeyOfName("Empty.text"));
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(pEntry->dwLength, 0u);
+    EXPECT_EQ(pEntry->pData[0], 0);
+    m_module.ReleaseData(KeyOfName("Empty.text"));
+  }
+  EXPECT_EQ(Data("Next.text"), "next");
+}
+
 TEST_F(ResourceModuleTest, MemoryPackagesAndBlocksKeepTheirOwnCopies) {
   std::vector<BYTE> image = BuildPackage({{"Deal.sound", ".wav", "deal"}});
   EXPECT_EQ(m_module.OnMessage(MM_RES_LOAD_PACKAGE_MEMORY, image.data(), intptr_t(image.size())), 1);
