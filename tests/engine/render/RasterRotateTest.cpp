@@ -8,6 +8,7 @@
 #include "engine/render/RasterBlit.h"
 #include "engine/render/RasterSurface.h"
 #include "platform/Random.h"
+#include "tests/engine/render/RasterReference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,24 +17,18 @@
 
 namespace {
 
+using rasterref::Blend;
+using rasterref::Channel;
+using rasterref::MattePixel;
+using rasterref::Pixel;
+
 constexpr DWORD NO_MATTE = 0xff00ff;
 
 // --- the reference ----------------------------------------------------------
 
-int Channel(DWORD p, int n) { return int((p >> (8 * n)) & 0xff); }
-DWORD Pixel(int b, int g, int r, int a) { return DWORD(b) | DWORD(g) << 8 | DWORD(r) << 16 | DWORD(a) << 24; }
-
-// blend(x, y, e) on B, G, R with the given alpha byte.
-DWORD Blend(DWORD x, DWORD y, int e, int a) {
-  int c[3];
-  for (int n = 0; n < 3; ++n) c[n] = (Channel(x, n) * e + Channel(y, n) * (255 - e)) >> 8;
-  return Pixel(c[0], c[1], c[2], a);
-}
 
 DWORD Invert(DWORD t) { return Pixel(255 - Channel(t, 0), 255 - Channel(t, 1), 255 - Channel(t, 2), 255); }
 
-// The matte word 0x00BBGGRR as a pixel.
-DWORD MattePixel(DWORD m) { return Pixel(int((m >> 16) & 0xff), int((m >> 8) & 0xff), int(m & 0xff), 0); }
 
 void CosSin(double dAngle, int nOne, int64_t* pCos, int64_t* pSin) {
   if (dAngle == 0.0) { *pCos = nOne, *pSin = 0; return; }
@@ -131,18 +126,9 @@ void ReferencePartialKeyed(DWORD& t, DWORD p, const Scene& s) {
 
 // --- random scenes ------------------------------------------------------------
 
-class RandomScenes {
+class RandomScenes : public rasterref::RandomPixels {
  public:
-  explicit RandomScenes(uint64_t nSeed) : m_random(nSeed) {}
-
-  int Range(int lo, int hi) { return lo + int(m_random.Below(uint32_t(hi - lo + 1))); }
-
-  DWORD AnyPixel() {
-    const DWORD rgb = m_random.Next32() & 0xffffff;
-    const int pick = Range(0, 3);
-    const DWORD a = pick == 0 ? 0 : pick == 1 ? 255 : DWORD(Range(1, 254));
-    return rgb | a << 24;
-  }
+  using RandomPixels::RandomPixels;
 
   Scene Next() {
     Scene s{};
@@ -198,8 +184,6 @@ class RandomScenes {
     return palette;
   }
 
- private:
-  platform::SeededRandom m_random;
 };
 
 constexpr int SCENES = 1000;

@@ -10,6 +10,7 @@
 #include "engine/render/RasterScale.h"
 #include "engine/render/RasterSurface.h"
 #include "platform/Random.h"
+#include "tests/engine/render/RasterReference.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,22 +19,16 @@
 
 namespace {
 
+using rasterref::Blend;
+using rasterref::Channel;
+using rasterref::MattePixel;
+using rasterref::Pixel;
+
 constexpr DWORD NO_MATTE = 0xff00ff;
 
 // --- the reference ----------------------------------------------------------
 
-int Channel(DWORD p, int n) { return int((p >> (8 * n)) & 0xff); }
-DWORD Pixel(int b, int g, int r, int a) { return DWORD(b) | DWORD(g) << 8 | DWORD(r) << 16 | DWORD(a) << 24; }
 
-// blend(x, y, e) on B, G, R with the given alpha byte.
-DWORD Blend(DWORD x, DWORD y, int e, int a) {
-  int c[3];
-  for (int n = 0; n < 3; ++n) c[n] = (Channel(x, n) * e + Channel(y, n) * (255 - e)) >> 8;
-  return Pixel(c[0], c[1], c[2], a);
-}
-
-// The matte word 0x00BBGGRR as a pixel.
-DWORD MattePixel(DWORD m) { return Pixel(int((m >> 16) & 0xff), int((m >> 8) & 0xff), int(m & 0xff), 0); }
 
 struct Scene {
   int nTargetWidth, nTargetHeight, x, y;
@@ -107,19 +102,9 @@ DWORD ReferenceSmoothPixel(const std::vector<DWORD>& source, int nPitch, int rx,
 
 // --- random scenes ------------------------------------------------------------
 
-class RandomScenes {
+class RandomScenes : public rasterref::RandomPixels {
  public:
-  explicit RandomScenes(uint64_t nSeed) : m_random(nSeed) {}
-
-  int Range(int lo, int hi) { return lo + int(m_random.Below(uint32_t(hi - lo + 1))); }
-
-  // Alpha 0, 255 or between: the three cases every rule tells apart.
-  DWORD AnyPixel() {
-    const DWORD rgb = m_random.Next32() & 0xffffff;
-    const int pick = Range(0, 3);
-    const DWORD a = pick == 0 ? 0 : pick == 1 ? 255 : DWORD(Range(1, 254));
-    return rgb | a << 24;
-  }
+  using RandomPixels::RandomPixels;
 
   Scene Next() {
     Scene s{};
@@ -163,8 +148,6 @@ class RandomScenes {
     return source;
   }
 
- private:
-  platform::SeededRandom m_random;
 };
 
 constexpr int SCENES = 2000;

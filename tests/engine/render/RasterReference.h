@@ -1,0 +1,46 @@
+// Pieces shared by the raster tests that check the blitters against plain
+// references: pixels taken apart channel by channel, the blend as written
+// down, and a seeded source of random sizes and pixels.
+#pragma once
+
+#include "platform/Random.h"
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+
+namespace rasterref {
+
+inline int Channel(DWORD p, int n) { return int((p >> (8 * n)) & 0xff); }
+inline DWORD Pixel(int b, int g, int r, int a) {
+  return DWORD(b) | DWORD(g) << 8 | DWORD(r) << 16 | DWORD(a) << 24;
+}
+
+// blend(x, y, e) on B, G, R with the given alpha byte.
+inline DWORD Blend(DWORD x, DWORD y, int e, int a) {
+  int c[3];
+  for (int n = 0; n < 3; ++n) c[n] = (Channel(x, n) * e + Channel(y, n) * (255 - e)) >> 8;
+  return Pixel(c[0], c[1], c[2], a);
+}
+
+// The matte word 0x00BBGGRR as a pixel.
+inline DWORD MattePixel(DWORD m) { return Pixel(int((m >> 16) & 0xff), int((m >> 8) & 0xff), int(m & 0xff), 0); }
+
+class RandomPixels {
+ public:
+  explicit RandomPixels(uint64_t nSeed) : m_random(nSeed) {}
+
+  int Range(int lo, int hi) { return lo + int(m_random.Below(uint32_t(hi - lo + 1))); }
+
+  // Alpha 0, 255 or between: the three cases every rule tells apart.
+  DWORD AnyPixel() {
+    const DWORD rgb = m_random.Next32() & 0xffffff;
+    const int pick = Range(0, 3);
+    const DWORD a = pick == 0 ? 0 : pick == 1 ? 255 : DWORD(Range(1, 254));
+    return rgb | a << 24;
+  }
+
+ protected:
+  platform::SeededRandom m_random;
+};
+
+}  // namespace rasterref
