@@ -8,7 +8,7 @@
 // samples keep their high byte. One frame.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

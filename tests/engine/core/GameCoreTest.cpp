@@ -4,7 +4,7 @@
 #include "engine/core/EngineMessageBox.h"
 #include "engine/core/ModuleFactory.h"
 
-#include "FakeModule.h"
+#include "tests/support/FakeModule.h"
 #include "TempFolder.h"
 
 #include <fstream>
