@@ -47,6 +47,15 @@ struct Scene {
   int nSourceX, nSourceY, nPitch, w, h;
   double dAngle, dOpacity;
   DWORD dwMatte;
+  // The views the blitters take.
+  RASTER_SURFACE Target(std::vector<DWORD>& pixels) const {
+    return RASTER_SURFACE{pixels.data(), nTargetWidth, nTargetHeight, 4, 0};
+  }
+  POINT At() const { return POINT{x, y}; }
+  RASTER_SURFACE Source(const void* pPixels, int nUnit) const {
+    return ReadOnlySurface(pPixels, nPitch, nSourceY + h, nUnit);
+  }
+  RASTER_RECT Region() const { return RASTER_RECT{nSourceX, nSourceY, w, h}; }
   bool Inside(int tx, int ty) const {
     return tx >= std::max(clip.left, 0) && tx < std::min(clip.right, nTargetWidth) && ty >= std::max(clip.top, 0) &&
            ty < std::min(clip.bottom, nTargetHeight);
@@ -220,8 +229,8 @@ TEST(RasterRotate, NearestRotation32MatchesTheReference) {
       const DWORD p = At(col, row);
       ReferenceAlpha(t, p, Channel(p, 3), Channel(p, 3) == 0, Channel(p, 3) > int(s.dwMatte >> 24), s);
     });
-    BlitAlpha32Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                       s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitAlpha32Rotated(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                       s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha)";
 
     expected = actual = target;
@@ -233,8 +242,8 @@ TEST(RasterRotate, NearestRotation32MatchesTheReference) {
         else if (s.dwMatte == NO_MATTE || Channel(p, 3) > int(s.dwMatte >> 24)) ReferencePartialKeyed(t, p, s);
       });
     }
-    BlitKeyed32Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                       s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitKeyed32Rotated(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                       s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (keyed)";
 
     expected = actual = target;
@@ -243,8 +252,8 @@ TEST(RasterRotate, NearestRotation32MatchesTheReference) {
         if (Channel(At(col, row), 3) != 0) t = Invert(t);
       });
     }
-    InvertShape32(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                  s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    InvertShape32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                  s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (invert)";
   }
 }
@@ -267,9 +276,8 @@ TEST(RasterRotate, NearestRotationPaletteMatchesTheReference) {
       ReferenceAlpha(t, PaletteColour(palette, p[0]), p[1], bKey || p[1] == 0, !bKey && p[1] >= int(s.dwMatte >> 24),
                      s);
     });
-    BlitPalAlphaRotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source2.data(), s.nSourceX,
-                        s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, nKey, palette.data(), s.dAngle, s.dOpacity,
-                        s.dwMatte);
+    BlitPalAlphaRotated(s.Target(actual), s.At(), s.clip, s.Source(source2.data(), 2), s.Region(), nKey, palette.data(),
+                        s.dAngle, s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette alpha)";
 
     expected = actual = target;
@@ -281,9 +289,8 @@ TEST(RasterRotate, NearestRotationPaletteMatchesTheReference) {
         else ReferencePartialKeyed(t, p, s);
       });
     }
-    BlitPal8Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source1.data(), s.nSourceX,
-                    s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, nKey, palette.data(), s.dAngle, s.dOpacity,
-                    s.dwMatte);
+    BlitPal8Rotated(s.Target(actual), s.At(), s.clip, s.Source(source1.data(), 1), s.Region(), nKey, palette.data(),
+                    s.dAngle, s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette)";
 
     for (const DWORD dwFlags : {DWORD(0x2), DWORD(0x8 | 0x2)}) {
@@ -294,9 +301,8 @@ TEST(RasterRotate, NearestRotationPaletteMatchesTheReference) {
         if (!bTransparent) t = Invert(t);
       });
       const BYTE* pSource = dwFlags & 0x8 ? source2.data() : source1.data();
-      InvertShapePal(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, pSource, s.nSourceX,
-                     s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, nKey, dwFlags, s.dAngle, s.dOpacity,
-                     s.dwMatte);
+      InvertShapePal(s.Target(actual), s.At(), s.clip, s.Source(pSource, (dwFlags & 0x8) ? 2 : 1), s.Region(), nKey,
+                     s.dAngle, s.dOpacity, s.dwMatte);
       ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette invert, flags " << dwFlags << ")";
     }
   }
@@ -307,18 +313,14 @@ TEST(RasterRotate, SmoothRotationMatchesTheReference) {
   for (int n = 0; n < SCENES; ++n) {
     const Scene s = random.Next();
     const std::vector<DWORD> target = random.Target(s);
-    const int nRows = s.nSourceY + s.h;
-    const RASTER_SURFACE surface{const_cast<DWORD*>(target.data()), s.nTargetWidth, s.nTargetHeight, 4, 0xff00ff};
 
     const std::vector<DWORD> source = random.Pixels32(s);
     std::vector<DWORD> expected = target, actual = target;
     ReferenceSmooth(s, expected, [&](int col, int row) {
       return source[size_t(s.nSourceY + row) * s.nPitch + s.nSourceX + col];
     });
-    RASTER_SURFACE into = surface;
-    into.pBits = actual.data();
-    BlitSmoothRotated32(into, RASTER_SURFACE{const_cast<DWORD*>(source.data()), s.nPitch, nRows, 4, 0}, s.clip, s.x,
-                        s.y, s.nSourceX, s.nSourceY, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitSmoothRotated32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                        s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (32-bit)";
 
     const std::vector<BYTE> palette = random.Palette();
@@ -328,20 +330,16 @@ TEST(RasterRotate, SmoothRotationMatchesTheReference) {
       const BYTE* p = &source2[(size_t(s.nSourceY + row) * s.nPitch + s.nSourceX + col) * 2];
       return (PaletteColour(palette, p[0]) & 0xffffff) | DWORD(p[1]) << 24;
     });
-    into.pBits = actual.data();
-    BlitPalAlphaSmoothRotated(into, RASTER_SURFACE{const_cast<BYTE*>(source2.data()), s.nPitch, nRows, 2, 0}, s.clip,
-                              s.x, s.y, s.nSourceX, s.nSourceY, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte,
-                              palette.data());
+    BlitPalAlphaSmoothRotated(s.Target(actual), s.At(), s.clip, s.Source(source2.data(), 2), s.Region(), palette.data(),
+                              s.dAngle, s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette alpha)";
 
     expected = actual = target;
     ReferenceSmooth(s, expected, [&](int col, int row) {
       return PaletteColour(palette, source1[size_t(s.nSourceY + row) * s.nPitch + s.nSourceX + col]);
     });
-    into.pBits = actual.data();
-    BlitPal8SmoothRotated(into, RASTER_SURFACE{const_cast<BYTE*>(source1.data()), s.nPitch, nRows, 1, 0}, s.clip,
-                          s.x, s.y, s.nSourceX, s.nSourceY, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte,
-                          palette.data());
+    BlitPal8SmoothRotated(s.Target(actual), s.At(), s.clip, s.Source(source1.data(), 1), s.Region(), palette.data(),
+                          s.dAngle, s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette)";
   }
 }
@@ -368,16 +366,15 @@ TEST(RasterRotate, HugeRegionsMatchTheReference) {
       const DWORD p = At(col, row);
       ReferenceAlpha(t, p, Channel(p, 3), Channel(p, 3) == 0, Channel(p, 3) > int(s.dwMatte >> 24), s);
     });
-    BlitAlpha32Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), 0, 0,
-                       s.nPitch, s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitAlpha32Rotated(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                       s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha)";
     nDrawn += expected != target;
 
     expected = actual = target;
     ReferenceSmooth(s, expected, At);
-    RASTER_SURFACE into{actual.data(), s.nTargetWidth, s.nTargetHeight, 4, 0xff00ff};
-    BlitSmoothRotated32(into, RASTER_SURFACE{const_cast<DWORD*>(source.data()), s.nPitch, s.h, 4, 0}, s.clip, s.x,
-                        s.y, 0, 0, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitSmoothRotated32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                        s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (smooth)";
     nDrawn += expected != target;
   }

@@ -36,6 +36,15 @@ struct Scene {
   int nSourceX, nSourceY, nPitch, w, h;
   double dOpacity;
   DWORD dwMatte;
+  // The views the blitters take.
+  RASTER_SURFACE Target(std::vector<DWORD>& pixels) const {
+    return RASTER_SURFACE{pixels.data(), nTargetWidth, nTargetHeight, 4, 0};
+  }
+  POINT At() const { return POINT{x, y}; }
+  RASTER_SURFACE Source(const void* pPixels, int nUnit) const {
+    return ReadOnlySurface(pPixels, nPitch, nSourceY + h, nUnit);
+  }
+  RASTER_RECT Region() const { return RASTER_RECT{nSourceX, nSourceY, w, h}; }
 };
 
 // fn(target pixel, source pixel) for every region pixel whose target lies
@@ -167,7 +176,7 @@ constexpr int SCENES = 2000;
   return ::testing::AssertionSuccess();
 }
 
-TEST(RasterUnrotated, AlphaAndKeyedBlittersMatchTheReference) {
+TEST(RasterUnrotated, AlphaKeyedAndOpaqueBlittersMatchTheReference) {
   RandomScenes random(11);
   int nChanged = 0;
   for (int n = 0; n < SCENES; ++n) {
@@ -176,22 +185,24 @@ TEST(RasterUnrotated, AlphaAndKeyedBlittersMatchTheReference) {
 
     std::vector<DWORD> expected = target, actual = target;
     ReferenceUnrotated(s, expected, source, [&](DWORD& t, DWORD p) { ReferenceAlpha(t, p, s, false); });
-    BlitAlpha32(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dOpacity, s.dwMatte);
+    BlitAlpha32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha)";
     nChanged += expected != target;
 
     expected = actual = target;
     ReferenceUnrotated(s, expected, source, [&](DWORD& t, DWORD p) { ReferenceAlpha(t, p, s, true); });
-    BlitAlpha32Masked(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                      s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dOpacity, s.dwMatte);
+    BlitAlpha32Masked(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (masked)";
 
     expected = actual = target;
     ReferenceUnrotated(s, expected, source, [&](DWORD& t, DWORD p) { ReferenceKeyed(t, p, s); });
-    BlitKeyed32(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dOpacity, s.dwMatte);
+    BlitKeyed32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (keyed)";
+
+    expected = actual = target;
+    ReferenceUnrotated(s, expected, source, [](DWORD& t, DWORD p) { t = p; });
+    BlitOpaque32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region());
+    ASSERT_TRUE(SameTarget(expected, actual, s)) << " (opaque)";
   }
   // Most scenes land on the target; a reference that never draws would not.
   EXPECT_GT(nChanged, SCENES / 2);
