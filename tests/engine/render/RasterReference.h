@@ -6,7 +6,9 @@
 #include "platform/Random.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace rasterref {
 
@@ -20,6 +22,11 @@ inline DWORD Blend(DWORD x, DWORD y, int e, int a) {
   int c[3];
   for (int n = 0; n < 3; ++n) c[n] = (Channel(x, n) * e + Channel(y, n) * (255 - e)) >> 8;
   return Pixel(c[0], c[1], c[2], a);
+}
+
+// Palette entry nIndex (an RGB triple) as an opaque pixel.
+inline DWORD PaletteColour(const std::vector<BYTE>& palette, int nIndex) {
+  return Pixel(palette[nIndex * 3 + 2], palette[nIndex * 3 + 1], palette[nIndex * 3], 255);
 }
 
 // The matte word 0x00BBGGRR as a pixel.
@@ -37,6 +44,24 @@ class RandomPixels {
     const int pick = Range(0, 3);
     const DWORD a = pick == 0 ? 0 : pick == 1 ? 255 : DWORD(Range(1, 254));
     return rgb | a << 24;
+  }
+
+  // nCount palette pixels of nUnit bytes (index, alpha); a few indices are
+  // the key.
+  std::vector<BYTE> PalettePixels(size_t nCount, int nUnit, int nKey) {
+    std::vector<BYTE> pixels(nCount * nUnit);
+    for (size_t i = 0; i < pixels.size(); i += nUnit) {
+      pixels[i] = Range(0, 5) == 0 ? BYTE(nKey) : BYTE(Range(0, 255));
+      if (nUnit == 2) pixels[i + 1] = BYTE(AnyPixel() >> 24);
+    }
+    return pixels;
+  }
+
+  // 256 RGB triples.
+  std::vector<BYTE> Palette() {
+    std::vector<BYTE> palette(768);
+    for (BYTE& b : palette) b = BYTE(Range(0, 255));
+    return palette;
   }
 
  protected:

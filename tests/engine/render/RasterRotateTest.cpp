@@ -20,6 +20,7 @@ namespace {
 using rasterref::Blend;
 using rasterref::Channel;
 using rasterref::MattePixel;
+using rasterref::PaletteColour;
 using rasterref::Pixel;
 
 constexpr DWORD NO_MATTE = 0xff00ff;
@@ -177,29 +178,12 @@ class RandomScenes : public rasterref::RandomPixels {
     return source;
   }
 
-  // Palette pixels of nUnit bytes (index, alpha); a few indices are the key.
   std::vector<BYTE> PixelsPal(const Scene& s, int nUnit, int nKey) {
-    std::vector<BYTE> source(size_t(s.nPitch) * (s.nSourceY + s.h) * nUnit);
-    for (size_t i = 0; i < source.size(); i += nUnit) {
-      source[i] = Range(0, 5) == 0 ? BYTE(nKey) : BYTE(Range(0, 255));
-      if (nUnit == 2) source[i + 1] = BYTE(AnyPixel() >> 24);
-    }
-    return source;
+    return PalettePixels(size_t(s.nPitch) * (s.nSourceY + s.h), nUnit, nKey);
   }
-
-  std::vector<BYTE> Palette() {
-    std::vector<BYTE> palette(768);
-    for (BYTE& b : palette) b = BYTE(Range(0, 255));
-    return palette;
-  }
-
 };
 
 constexpr int SCENES = 1000;
-
-DWORD PaletteColour(const std::vector<BYTE>& palette, int nIndex) {
-  return Pixel(palette[nIndex * 3 + 2], palette[nIndex * 3 + 1], palette[nIndex * 3], 255);
-}
 
 // Where the two targets first differ, as a readable message.
 ::testing::AssertionResult SameTarget(const std::vector<DWORD>& expected, const std::vector<DWORD>& actual,
