@@ -5,11 +5,9 @@
 #include "platform/Profile.h"
 #include "platform/Random.h"
 #include "tests/rules/TestTable.h"
-
-#include <stdlib.h>
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 namespace {
@@ -283,6 +281,7 @@ TEST_F(StartCheckTest, TheCountdownRunsOnlyWhereItIsEnabled) {
 }
 
 TEST_F(StartCheckTest, KickTimeComesFromTheServerIniBesideTheExecutable) {
+  TempFolder folder;  // restores the executable's path at the end
   platform::SetModuleFileNameOverride("C:\\game\\abcdef.exe");
   EXPECT_EQ(CTableRuleBase::GetSvrIniPath(), "C:\\game\\abcdsvr.ini");
   platform::SetModuleFileNameOverride("abcdef.exe");
@@ -290,17 +289,11 @@ TEST_F(StartCheckTest, KickTimeComesFromTheServerIniBesideTheExecutable) {
   TestTable table(5);
   EXPECT_EQ(table.ReadKickTime(), DEFAULT_KICK_TIME);
 
-  char szFolder[] = "/tmp/kicktime_XXXXXX";
-  ASSERT_NE(mkdtemp(szFolder), nullptr);
-  const std::string folder = szFolder;
-  platform::SetModuleFileNameOverride(folder + "/ab");
-  EXPECT_EQ(CTableRuleBase::GetSvrIniPath(), folder + "/absvr.ini");
+  folder.SetExecutableName("ab");
+  EXPECT_EQ(CTableRuleBase::GetSvrIniPath(), folder.File("absvr.ini"));
   EXPECT_EQ(table.ReadKickTime(), DEFAULT_KICK_TIME);
-  ASSERT_TRUE(WritePrivateProfileString("soloalone", "kicktime", "30", (folder + "/absvr.ini").c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("soloalone", "kicktime", "30", folder.File("absvr.ini").c_str()));
   EXPECT_EQ(table.ReadKickTime(), 30);
-
-  platform::SetModuleFileNameOverride("");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

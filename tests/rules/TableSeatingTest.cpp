@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
-#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tests/rules/TestTable.h"
-
-#include <stdlib.h>
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -255,10 +252,9 @@ TEST_F(TableSeatingTest, FlagTestsLookAtTheUsedChairsOnly) {
 }
 
 TEST_F(TableSeatingTest, TableConfigCarriesTheChairStatesAndTheKickTime) {
-  char szFolder[] = "/tmp/tableconfig_XXXXXX";
-  ASSERT_NE(mkdtemp(szFolder), nullptr);
-  platform::SetModuleFileNameOverride(std::string(szFolder) + "/veltgame");
-  ASSERT_TRUE(WritePrivateProfileString("SoloAlone", "KickTime", "45", (std::string(szFolder) + "/veltsvr.ini").c_str()));
+  TempFolder folder;
+  folder.SetExecutableName("veltgame");
+  ASSERT_TRUE(WritePrivateProfileString("SoloAlone", "KickTime", "45", folder.File("veltsvr.ini").c_str()));
 
   TestTable table(5, 0, 9, 77);
   TABLE_RECORD record{};
@@ -277,9 +273,6 @@ TEST_F(TableSeatingTest, TableConfigCarriesTheChairStatesAndTheKickTime) {
   EXPECT_EQ(config.nBoutCount, 3);
   EXPECT_EQ(config.nKickTime, 45);
   EXPECT_EQ(buffer[96], 0);  // the whole given size is zeroed
-
-  platform::SetModuleFileNameOverride("");
-  std::filesystem::remove_all(szFolder);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/PpsCodec.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tools/PngImage.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/core/GameCore.h"
 
 #include "engine/core/EngineFile.h"
@@ -5,7 +7,9 @@
 #include "engine/core/ModuleFactory.h"
 
 #include "FakeModule.h"
-#include "TempFolder.h"
+#include "platform/Clock.h"
+#include "tests/support/LocalTime.h"
+#include "tests/support/TempFolder.h"
 
 #include <fstream>
 #include <iterator>

@@ -2,7 +2,7 @@
 
 #include "CursorFileBuilder.h"
 #include "SceneKit.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "engine/core/InputModule.h"
 #include "engine/render/GdiPaintModule.h"
 #include "engine/render/MusicModule.h"
