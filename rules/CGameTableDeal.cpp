@@ -39,8 +39,14 @@ constexpr int SHUFFLE_KEY_FACTOR = 1000;
 }  // namespace
 
 CGameTable::CGameTable(int nRoomID, int nTableNO)
-    : CCardRule(nRoomID, nTableNO, 1, GAME_CHAIRS, 0, 0, 3, GAME_TABLE_CARDS, GAME_TABLE_DECKS, HAND_LIST_CARDS, 0,
-                16, 13, 0, nullptr, 30, 4, 2, 400, 0, 100, GameTableCardCallbacks()) {
+    : CCardRule(CARD_RULE_PARAMS{.nRoomID = nRoomID,
+                                 .nTableNO = nTableNO,
+                                 .nChairCount = GAME_CHAIRS,
+                                 .nTotalCards = GAME_TABLE_CARDS,
+                                 .nDeckCount = GAME_TABLE_DECKS,
+                                 .nMaxHandCards = HAND_LIST_CARDS,
+                                 .nParams4To7 = {0, 16, 13, 0}},
+                GameTableCardCallbacks()) {
   CGameTable::Reset(TRUE);
 }
 

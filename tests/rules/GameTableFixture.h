@@ -1,17 +1,15 @@
-// A game table on a fake clock and a fixed random source, with the
-// executable (and so the settings file and the daily log) in a folder of its
-// own, and helpers that arrange hands and build throws and passes.
+// A game table on the rule tests' fixture (a folder of its own for the
+// settings file and the daily log, a fake clock, a fixed random source), and
+// helpers that arrange hands and build throws and passes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "net/BrxLog.h"
-#include "platform/Clock.h"
 #include "platform/Profile.h"
-#include "platform/Random.h"
 #include "rules/CGameTable.h"
 #include "tests/support/LocalTime.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/RuleFixture.h"
 
 #include <array>
 #include <sstream>
@@ -40,7 +38,7 @@ class GameTableForTest : public CGameTable {
   void SetResult(int nResult) { m_nResult = nResult; }
 };
 
-class GameTableTest : public ::testing::Test {
+class GameTableTest : public RuleTest {
  protected:
   void SetUp() override { m_clock.SetLocalTime(MakeLocalTime(2026, 12, 17, 20)); }
   void TearDown() override { BrxCloseLog(); }
@@ -115,10 +113,4 @@ class GameTableTest : public ::testing::Test {
     table.ApplyPass(pass);
     table.AfterPass(pass);
   }
-
-  TempFolder m_folder;
-  platform::FakeClock m_clock{1000000};
-  platform::ScopedClock m_scopedClock{m_clock};
-  platform::SeededRandom m_random{2026};
-  platform::ScopedRandom m_scopedRandom{m_random};
 };

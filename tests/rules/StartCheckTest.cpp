@@ -5,19 +5,16 @@
 #include "platform/Profile.h"
 #include "platform/Random.h"
 #include "tests/rules/TestTable.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/RuleFixture.h"
 
 #include <cstring>
 #include <functional>
 
 namespace {
 
-class StartCheckTest : public ::testing::Test {
+class StartCheckTest : public RuleTest {
  protected:
-  platform::FakeClock m_clock{100000};
-  platform::ScopedClock m_scopedClock{m_clock};
-  platform::SeededRandom m_random{17};
-  platform::ScopedRandom m_scopedRandom{m_random};
+  StartCheckTest() : RuleTest(100000, 17) {}
 };
 
 // Five players with scores 100 to 500 and silver 1000 to 5000.
@@ -281,7 +278,6 @@ TEST_F(StartCheckTest, TheCountdownRunsOnlyWhereItIsEnabled) {
 }
 
 TEST_F(StartCheckTest, KickTimeComesFromTheServerIniBesideTheExecutable) {
-  TempFolder folder;  // restores the executable's path at the end
   platform::SetModuleFileNameOverride("C:\\game\\abcdef.exe");
   EXPECT_EQ(CTableRuleBase::GetSvrIniPath(), "C:\\game\\abcdsvr.ini");
   platform::SetModuleFileNameOverride("abcdef.exe");
@@ -289,10 +285,10 @@ TEST_F(StartCheckTest, KickTimeComesFromTheServerIniBesideTheExecutable) {
   TestTable table(5);
   EXPECT_EQ(table.ReadKickTime(), DEFAULT_KICK_TIME);
 
-  folder.SetExecutableName("ab");
-  EXPECT_EQ(CTableRuleBase::GetSvrIniPath(), folder.File("absvr.ini"));
+  m_folder.SetExecutableName("ab");
+  EXPECT_EQ(CTableRuleBase::GetSvrIniPath(), m_folder.File("absvr.ini"));
   EXPECT_EQ(table.ReadKickTime(), DEFAULT_KICK_TIME);
-  ASSERT_TRUE(WritePrivateProfileString("soloalone", "kicktime", "30", folder.File("absvr.ini").c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("soloalone", "kicktime", "30", m_folder.File("absvr.ini").c_str()));
   EXPECT_EQ(table.ReadKickTime(), 30);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "tests/rules/TestTable.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/RuleFixture.h"
 
 #include <cstring>
 
@@ -30,10 +30,9 @@ std::unique_ptr<CTablePlayer> Counted(int* pAlive, int nUserID, int nChairNO, BO
   return p;
 }
 
-class TableSeatingTest : public ::testing::Test {
+class TableSeatingTest : public RuleTest {
  protected:
-  platform::FakeClock m_clock{1000};
-  platform::ScopedClock m_scoped{m_clock};
+  TableSeatingTest() : RuleTest(1000) {}
 };
 
 TEST_F(TableSeatingTest, ANewTableIsEmptyAndWaitsForNothing) {
@@ -252,9 +251,8 @@ TEST_F(TableSeatingTest, FlagTestsLookAtTheUsedChairsOnly) {
 }
 
 TEST_F(TableSeatingTest, TableConfigCarriesTheChairStatesAndTheKickTime) {
-  TempFolder folder;
-  folder.SetExecutableName("veltgame");
-  ASSERT_TRUE(WritePrivateProfileString("SoloAlone", "KickTime", "45", folder.File("veltsvr.ini").c_str()));
+  m_folder.SetExecutableName("veltgame");
+  ASSERT_TRUE(WritePrivateProfileString("SoloAlone", "KickTime", "45", m_folder.File("veltsvr.ini").c_str()));
 
   TestTable table(5, 0, 9, 77);
   TABLE_RECORD record{};
