@@ -81,7 +81,7 @@ void CGameTable::Reset(BOOL bAll) {
   m_nSpecialCard = IsRuleB() ? RULE_B_SPECIAL_CARD : -1;
   std::memset(m_nRoles, 0, sizeof m_nRoles);
   std::memset(m_nMissingValues, 0, sizeof m_nMissingValues);
-  m_nResult = -1;
+  m_nResult = HAND_RESULT_NONE;
   m_nThrowCount = 0;
   m_nLeastBout = ReadLeastBout();
 }

@@ -209,7 +209,7 @@ TEST_F(SettlementTest, BaseDepositFollowsThePoorestPlayerAndTheFeeModeCaps) {
   params.nDepositBase = 1;
   for (int c = 0; c < 3; ++c) {
     ASSERT_GT(table.Seat({c + 1, c, 0, 1000}), 0);
-    table.SetChairUserFlags(c, UF_DEPOSIT | UF_FLAG_2);
+    table.SetChairUserFlags(c, UF_DEPOSIT | UF_NO_TABLE_FACTOR);
   }
   ASSERT_EQ(table.CheckStartGame(nullptr, params), START_OK);
   EXPECT_EQ(table.GetBaseDeposit(), 8);

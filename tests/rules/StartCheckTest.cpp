@@ -195,7 +195,7 @@ TEST_F(StartCheckTest, ChairStatesAnswersAndTheActingChair) {
   TestTable table(5);
   SeatFive(table);
   table.SetChairState(2, CS_AWAY_2);
-  table.SetChairState(3, CS_STATE_10);
+  table.SetChairState(3, CS_COUNTED_AWAY);
   EXPECT_TRUE(table.IsChairAway(2));
   EXPECT_FALSE(table.IsChairAway(3));
   EXPECT_TRUE(table.HasChairState10(3));

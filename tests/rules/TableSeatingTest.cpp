@@ -155,7 +155,7 @@ TEST_F(TableSeatingTest, StatusChangesMoveTheStatusTick) {
       {"remove", TS_WAITING_THROW, TS_PLAYING},
       {"set", 0, 0},
       {"set", TS_WAITING_START, TS_WAITING_START},
-      {"add", TS_BIT_1000, TS_WAITING_START | TS_BIT_1000},  // other bits keep waiting-start
+      {"add", TS_OWNER_MARK, TS_WAITING_START | TS_OWNER_MARK},  // other bits keep waiting-start
   };
   for (const auto& s : steps) {
     m_clock.Advance(10);
@@ -168,7 +168,7 @@ TEST_F(TableSeatingTest, StatusChangesMoveTheStatusTick) {
     EXPECT_EQ(table.GetStatusTick(), GetTickCount());
   }
   m_clock.Advance(10);
-  EXPECT_EQ(table.OnGameStopped(), TS_WAITING_START | TS_BIT_1000);
+  EXPECT_EQ(table.OnGameStopped(), TS_WAITING_START | TS_OWNER_MARK);
   EXPECT_EQ(table.GetStatusTick(), GetTickCount());
   EXPECT_EQ(table.ClearStatusBit1000(), TS_WAITING_START);
 }
@@ -230,7 +230,7 @@ TEST_F(TableSeatingTest, AnswersUserQueriesFromTheUserMap) {
 }
 
 TEST_F(TableSeatingTest, FlagTestsLookAtTheUsedChairsOnly) {
-  TestTable table(3, TO_USER_FLAG_100000);
+  TestTable table(3, TO_ASSUME_USER_FLAG_100000);
   EXPECT_TRUE(table.HasUserFlag100000());
   EXPECT_TRUE(table.IsNotDepositGame());
   for (int c = 0; c < 3; ++c) table.SetChairUserFlags(c, UF_DEPOSIT);
