@@ -1,8 +1,9 @@
 // Pieces shared by the raster tests that check the blitters against plain
 // references: pixels taken apart channel by channel, the blend as written
-// down, and a seeded source of random sizes and pixels.
+// down, a scene's placement, and a seeded source of random sizes and pixels.
 #pragma once
 
+#include "engine/render/RasterSurface.h"
 #include "platform/Random.h"
 #include "platform/WinTypes.h"
 
@@ -31,6 +32,25 @@ inline DWORD PaletteColour(const std::vector<BYTE>& palette, int nIndex) {
 
 // The matte word 0x00BBGGRR as a pixel.
 inline DWORD MattePixel(DWORD m) { return Pixel(int((m >> 16) & 0xff), int((m >> 8) & 0xff), int(m & 0xff), 0); }
+
+// Where a test scene draws: a region of a source buffer (nPitch pixels a
+// row) placed at (x, y) on a target, clipped; and the views the blitters
+// take of it.
+struct ScenePlacement {
+  int nTargetWidth, nTargetHeight, x, y;
+  RECT clip;
+  int nSourceX, nSourceY, nPitch, w, h;
+
+  RASTER_SURFACE Target(std::vector<DWORD>& pixels) const {
+    return RASTER_SURFACE{pixels.data(), nTargetWidth, nTargetHeight, 4, 0};
+  }
+  POINT At() const { return POINT{x, y}; }
+  // The source buffer reaches down to the region's last row.
+  RASTER_SURFACE Source(const void* pPixels, int nUnit) const {
+    return ReadOnlySurface(pPixels, nPitch, nSourceY + h, nUnit);
+  }
+  RASTER_RECT Region() const { return RASTER_RECT{nSourceX, nSourceY, w, h}; }
+};
 
 class RandomPixels {
  public:

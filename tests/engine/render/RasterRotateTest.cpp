@@ -42,21 +42,9 @@ void CosSin(double dAngle, int nOne, int64_t* pCos, int64_t* pSin) {
 
 int Radius(int w, int h) { return w > 0 && h > 0 ? int(std::sqrt((w / 2.0) * (w / 2.0) + (h / 2.0) * (h / 2.0))) : 0; }
 
-struct Scene {
-  int nTargetWidth, nTargetHeight, x, y;
-  RECT clip;
-  int nSourceX, nSourceY, nPitch, w, h;
+struct Scene : rasterref::ScenePlacement {
   double dAngle, dOpacity;
   DWORD dwMatte;
-  // The views the blitters take.
-  RASTER_SURFACE Target(std::vector<DWORD>& pixels) const {
-    return RASTER_SURFACE{pixels.data(), nTargetWidth, nTargetHeight, 4, 0};
-  }
-  POINT At() const { return POINT{x, y}; }
-  RASTER_SURFACE Source(const void* pPixels, int nUnit) const {
-    return ReadOnlySurface(pPixels, nPitch, nSourceY + h, nUnit);
-  }
-  RASTER_RECT Region() const { return RASTER_RECT{nSourceX, nSourceY, w, h}; }
   bool Inside(int tx, int ty) const {
     return tx >= std::max(clip.left, 0) && tx < std::min(clip.right, nTargetWidth) && ty >= std::max(clip.top, 0) &&
            ty < std::min(clip.bottom, nTargetHeight);

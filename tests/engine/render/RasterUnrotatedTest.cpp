@@ -29,23 +29,9 @@ constexpr DWORD NO_MATTE = 0xff00ff;
 
 // --- the reference ----------------------------------------------------------
 
-
-
-struct Scene {
-  int nTargetWidth, nTargetHeight, x, y;
-  RECT clip;
-  int nSourceX, nSourceY, nPitch, w, h;
+struct Scene : rasterref::ScenePlacement {
   double dOpacity;
   DWORD dwMatte;
-  // The views the blitters take.
-  RASTER_SURFACE Target(std::vector<DWORD>& pixels) const {
-    return RASTER_SURFACE{pixels.data(), nTargetWidth, nTargetHeight, 4, 0};
-  }
-  POINT At() const { return POINT{x, y}; }
-  RASTER_SURFACE Source(const void* pPixels, int nUnit) const {
-    return ReadOnlySurface(pPixels, nPitch, nSourceY + h, nUnit);
-  }
-  RASTER_RECT Region() const { return RASTER_RECT{nSourceX, nSourceY, w, h}; }
 };
 
 // fn(target pixel, region column, region row) for every region pixel whose
