@@ -1,12 +1,17 @@
 #include "tools/PngImage.h"
 
+#include "engine/core/EngineFile.h"
+#include "engine/render/ImageDecoderOutput.h"
 #include "platform/Path.h"
+#include "platform/SafeFile.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,6 +22,10 @@ BOOL Fail(std::string* pError, const std::string& text) {
 }
 
 BYTE* Allocate(size_t nBytes) { return static_cast<BYTE*>(std::calloc(nBytes + 1, 1)); }
+
+struct FileCloser {
+  void operator()(FILE* p) const { std::fclose(p); }
+};
 
 // Fills width, height, frames and delays; FALSE when the picture does not
 // split into nFrames frames of at most 65535 rows.
@@ -31,27 +40,58 @@ bool SetFrames(IMAGE_DATA* pImage, png_uint_32 nWidth, png_uint_32 nHeight, int 
   if (nFrames > 1) {
     pImage->dwImageFlags |= IMG_DELAYS;
     pImage->pFrameDelays = static_cast<int*>(std::malloc(sizeof(int) * nFrames));
+    if (pImage->pFrameDelays == nullptr) return true;  // the caller finds no delays
     for (int f = 0; f < nFrames; ++f) pImage->pFrameDelays[f] = nDelayMs;
   }
   return true;
 }
 
+// Encodes in memory, then writes through the safe writer, so that a failed
+// write leaves an old file whole.
+BOOL WritePng(const char* pszPath, png_image* pPng, const void* pPixels, const void* pColormap, std::string* pError) {
+  png_alloc_size_t nSize = 0;
+  std::vector<BYTE> bytes;
+  if (png_image_write_get_memory_size(*pPng, nSize, 0, pPixels, 0, pColormap)) {
+    bytes.resize(nSize);
+    if (!png_image_write_to_memory(pPng, bytes.data(), &nSize, 0, pPixels, 0, pColormap)) bytes.clear();
+  }
+  if (bytes.empty()) return Fail(pError, std::string("cannot encode PNG ") + pszPath + ": " + pPng->message);
+  if (!SaveFileData(pszPath, bytes.data(), nSize))
+    return Fail(pError, std::string("cannot write ") + pszPath + ": " + platform::FileErrorText(errno));
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL ReadPngImage(const char* pszPath, int nFrames, int nDelayMs, IMAGE_DATA* pImage, std::string* pError) {
+  // A pipe or device in the file's place is refused, never waited on.
+  const std::unique_ptr<FILE, FileCloser> file(platform::OpenRegularStream(platform::NativePath(pszPath)));
+  if (file == nullptr)
+    return Fail(pError, std::string("cannot read ") + pszPath + ": " + platform::FileErrorText(errno));
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, platform::NativePath(pszPath).c_str()))
+  if (!png_image_begin_read_from_stdio(&png, file.get()))
     return Fail(pError, std::string("cannot read PNG ") + pszPath + ": " + png.message);
+  // The engine's own limits, checked before anything is allocated.
+  const bool bColormap = (png.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  if (!ImageSizeAllowed(png.width, png.height, 1, bColormap ? 2 : 4)) {
+    png_image_free(&png);
+    return Fail(pError, std::string(pszPath) + " is larger than the engine takes (" + std::to_string(IMAGE_MAX_SIDE) +
+                            " pixels a side, " + std::to_string(IMAGE_MAX_DECODED_BYTES >> 20) + " MB)");
+  }
   IMAGE_DATA image{};
   if (!SetFrames(&image, png.width, png.height, nFrames, nDelayMs)) {
     png_image_free(&png);
     FreeImageData(&image);
     return Fail(pError, "the picture does not split into that many frames of at most 65535 x 65535");
   }
+  if (nFrames > 1 && image.pFrameDelays == nullptr) {
+    png_image_free(&png);
+    return Fail(pError, "out of memory");
+  }
   const size_t nPixels = size_t(png.width) * png.height;
 
-  if (png.format & PNG_FORMAT_FLAG_COLORMAP) {
+  if (bColormap) {
     png.format = PNG_FORMAT_RGBA_COLORMAP;
     std::vector<BYTE> indices(PNG_IMAGE_SIZE(png)), colormap(PNG_IMAGE_COLORMAP_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, indices.data(), 0, colormap.data())) {
@@ -62,6 +102,10 @@ BOOL ReadPngImage(const char* pszPath, int nFrames, int nDelayMs, IMAGE_DATA* pI
     image.dwImageFlags |= IMG_PALETTE;
     image.wPaletteCount = WORD(nEntries);
     image.pPalette = Allocate(size_t(nEntries) * 3);
+    if (image.pPalette == nullptr) {
+      FreeImageData(&image);
+      return Fail(pError, "out of memory");
+    }
     int nClear = 0, nPartial = 0, nClearIndex = -1;
     for (int i = 0; i < nEntries; ++i) {
       std::memcpy(image.pPalette + i * 3, &colormap[i * 4], 3);
@@ -74,11 +118,19 @@ BOOL ReadPngImage(const char* pszPath, int nFrames, int nDelayMs, IMAGE_DATA* pI
       if (nClear == 1) image.dwImageFlags |= IMG_KEY, image.dwKey = DWORD(nClearIndex);
       image.dwPixelBytes = DWORD(nPixels);
       image.pPixels = Allocate(nPixels);
+      if (image.pPixels == nullptr) {
+        FreeImageData(&image);
+        return Fail(pError, "out of memory");
+      }
       std::memcpy(image.pPixels, indices.data(), nPixels);
     } else {
       image.dwImageFlags |= IMG_ALPHA;
       image.dwPixelBytes = DWORD(nPixels * 2);
       image.pPixels = Allocate(nPixels * 2);
+      if (image.pPixels == nullptr) {
+        FreeImageData(&image);
+        return Fail(pError, "out of memory");
+      }
       for (size_t i = 0; i < nPixels; ++i) {
         image.pPixels[2 * i] = indices[i];
         image.pPixels[2 * i + 1] = colormap[size_t(indices[i]) * 4 + 3];
@@ -89,6 +141,11 @@ BOOL ReadPngImage(const char* pszPath, int nFrames, int nDelayMs, IMAGE_DATA* pI
     png.format = PNG_FORMAT_BGRA;
     image.dwPixelBytes = DWORD(nPixels * 4);
     image.pPixels = Allocate(nPixels * 4);
+    if (image.pPixels == nullptr) {
+      png_image_free(&png);
+      FreeImageData(&image);
+      return Fail(pError, "out of memory");
+    }
     if (!png_image_finish_read(&png, nullptr, image.pPixels, 0, nullptr)) {
       FreeImageData(&image);
       return Fail(pError, std::string("cannot decode PNG ") + pszPath + ": " + png.message);
@@ -119,8 +176,6 @@ BOOL WritePngImage(const char* pszPath, const IMAGE_DATA& image, std::string* pE
   const size_t nPixels = size_t(png.width) * png.height;
   if (nPixels == 0 || image.pPixels == nullptr || nPixels * ImageBytesPerPixel(image) > image.dwPixelBytes)
     return Fail(pError, "the image holds no pixels to write");
-  const std::string path = platform::NativePath(pszPath);
-  BOOL bWritten = FALSE;
   const bool bIndexed = (image.dwImageFlags & IMG_INDEXED) != 0;
   // Palette entries an index may name: those of the image, black beyond.
   std::vector<BYTE> palette(256 * 3, 0);
@@ -135,8 +190,9 @@ BOOL WritePngImage(const char* pszPath, const IMAGE_DATA& image, std::string* pE
     }
     png.format = PNG_FORMAT_RGBA_COLORMAP;
     png.colormap_entries = 256;
-    bWritten = png_image_write_to_file(&png, path.c_str(), 0, image.pPixels, 0, colormap.data());
-  } else if (bIndexed) {
+    return WritePng(pszPath, &png, image.pPixels, colormap.data(), pError);
+  }
+  if (bIndexed) {
     std::vector<BYTE> rgba(nPixels * 4);
     for (size_t i = 0; i < nPixels; ++i) {
       const BYTE nIndex = image.pPixels[2 * i];
@@ -144,11 +200,8 @@ BOOL WritePngImage(const char* pszPath, const IMAGE_DATA& image, std::string* pE
       rgba[i * 4 + 3] = image.pPixels[2 * i + 1];
     }
     png.format = PNG_FORMAT_RGBA;
-    bWritten = png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr);
-  } else {
-    png.format = PNG_FORMAT_BGRA;
-    bWritten = png_image_write_to_file(&png, path.c_str(), 0, image.pPixels, 0, nullptr);
+    return WritePng(pszPath, &png, rgba.data(), nullptr, pError);
   }
-  if (!bWritten) return Fail(pError, std::string("cannot write PNG ") + pszPath + ": " + png.message);
-  return TRUE;
+  png.format = PNG_FORMAT_BGRA;
+  return WritePng(pszPath, &png, image.pPixels, nullptr, pError);
 }
