@@ -11,7 +11,8 @@ BOOL ArgToSystemPath(const char* pszArg, std::string* pPath, std::string* pError
   // Bytes that do not convert come back as '?', so the round trip differs.
   *pPath = platform::Utf8ToGbk(arg);
   if (platform::GbkToUtf8(*pPath) == arg) return TRUE;
-  *pError = "the name " + arg + " is not UTF-8 or holds characters outside GBK, which the engine's paths cannot hold";
+  // The reason is GBK like every message of the tools; '?' marks what GBK lacks.
+  *pError = "the name " + *pPath + " is not UTF-8 or holds characters outside GBK, which the engine's paths cannot hold";
   return FALSE;
 }
 

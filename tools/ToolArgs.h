@@ -8,8 +8,8 @@
 
 #include <string>
 
-// The system path (GBK) of a file name argument; FALSE, with the reason,
-// when the argument is not UTF-8 or holds a character outside GBK.
+// The system path (GBK) of a file name argument; FALSE, with the reason
+// (GBK), when the argument is not UTF-8 or holds a character outside GBK.
 BOOL ArgToSystemPath(const char* pszArg, std::string* pPath, std::string* pError);
 
 // A whole number in base nBase (no sign other than '-', no blanks, no

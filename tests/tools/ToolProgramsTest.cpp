@@ -64,7 +64,8 @@ TEST(ToolPrograms, ANameOutsideGbkIsRefusedNotWrittenUnderAnotherName) {
   const std::string card = folder.File("\xF0\x9F\x82\xA1.jqr");  // a playing card sign, outside GBK
   const CHILD_RESULT result = RunChild({KV_JQRPACK, folder.File("skin"), card});
   EXPECT_EQ(result.nExitCode, 1);
-  EXPECT_NE(result.output.find("outside GBK"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output, "jqrpack: the name " + folder.File("????.jqr") +
+                               " is not UTF-8 or holds characters outside GBK, which the engine's paths cannot hold\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1) << "no file was written";
 }
 

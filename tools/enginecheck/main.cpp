@@ -15,6 +15,7 @@
 #include "tools/enginecheck/CheckScene.h"
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
+#include "tools/ToolArgs.h"
 
 #include <SDL.h>
 #include <pthread.h>
@@ -87,11 +88,14 @@ int main(int argc, char** argv) {
   std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-      screenshot = platform::Utf8ToGbk(argv[++i]);
+      std::string error;
+      if (!ArgToSystemPath(argv[++i], &screenshot, &error)) {
+        std::fprintf(stderr, "enginecheck: %s\n", platform::GbkToUtf8(error).c_str());
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--after") == 0 && i + 1 < argc) {
-      char* pEnd = nullptr;
-      const unsigned long nMs = std::strtoul(argv[++i], &pEnd, 10);
-      if (*pEnd != '\0' || nMs == 0 || nMs > 600000) return Usage();
+      long nMs = 0;
+      if (!ParseArgNumber(argv[++i], 10, 1, 600000, &nMs)) return Usage();
       nAfterMs = static_cast<UINT>(nMs);
     } else {
       return Usage();
