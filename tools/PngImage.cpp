@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineFile.h"
 #include "engine/render/ImageDecoderOutput.h"
+#include "engine/render/ImageDecoderPng.h"
 #include "platform/Path.h"
 #include "platform/SafeFile.h"
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -20,12 +20,6 @@ BOOL Fail(std::string* pError, const std::string& text) {
   if (pError) *pError = text;
   return FALSE;
 }
-
-BYTE* Allocate(size_t nBytes) { return static_cast<BYTE*>(std::calloc(nBytes + 1, 1)); }
-
-struct FileCloser {
-  void operator()(FILE* p) const { std::fclose(p); }
-};
 
 // Fills width, height, frames and delays; FALSE when the picture does not
 // split into nFrames frames of at most 65535 rows.
@@ -44,6 +38,17 @@ bool SetFrames(IMAGE_DATA* pImage, png_uint_32 nWidth, png_uint_32 nHeight, int 
     for (int f = 0; f < nFrames; ++f) pImage->pFrameDelays[f] = nDelayMs;
   }
   return true;
+}
+
+// Whether the picture a PNG's header announces fits the engine's limits,
+// as the engine's decoder would find; a file too short to say passes here.
+bool PngSizeAllowed(const std::vector<BYTE>& bytes) {
+  if (bytes.size() < 26) return true;
+  const auto Be32 = [&](size_t n) {
+    return size_t(bytes[n]) << 24 | size_t(bytes[n + 1]) << 16 | size_t(bytes[n + 2]) << 8 | bytes[n + 3];
+  };
+  // A palette picture decodes to an index and an alpha byte at most.
+  return ImageSizeAllowed(Be32(16), Be32(20), 1, bytes[25] == 3 ? 2 : 4) != FALSE;
 }
 
 // Encodes in memory, then writes through the safe writer, so that a failed
@@ -65,92 +70,25 @@ BOOL WritePng(const char* pszPath, png_image* pPng, const void* pPixels, const v
 
 BOOL ReadPngImage(const char* pszPath, int nFrames, int nDelayMs, IMAGE_DATA* pImage, std::string* pError) {
   // A pipe or device in the file's place is refused, never waited on.
-  const std::unique_ptr<FILE, FileCloser> file(platform::OpenRegularStream(platform::NativePath(pszPath)));
-  if (file == nullptr)
+  std::vector<BYTE> bytes;
+  if (!platform::ReadRegularFile(platform::NativePath(pszPath), &bytes))
     return Fail(pError, std::string("cannot read ") + pszPath + ": " + platform::FileErrorText(errno));
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_stdio(&png, file.get()))
-    return Fail(pError, std::string("cannot read PNG ") + pszPath + ": " + png.message);
-  // The engine's own limits, checked before anything is allocated.
-  const bool bColormap = (png.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-  if (!ImageSizeAllowed(png.width, png.height, 1, bColormap ? 2 : 4)) {
-    png_image_free(&png);
+  if (!PngSizeAllowed(bytes))
     return Fail(pError, std::string(pszPath) + " is larger than the engine takes (" + std::to_string(IMAGE_MAX_SIDE) +
                             " pixels a side, " + std::to_string(IMAGE_MAX_DECODED_BYTES >> 20) + " MB)");
-  }
+  // The engine's own decoder, so a skin image looks the same before and
+  // after conversion.
   IMAGE_DATA image{};
-  if (!SetFrames(&image, png.width, png.height, nFrames, nDelayMs)) {
-    png_image_free(&png);
+  if (!DecodePng(bytes.data(), bytes.size(), &image))
+    return Fail(pError, std::string("cannot decode PNG ") + pszPath);
+  const png_uint_32 nHeight = image.wHeight;
+  if (!SetFrames(&image, image.wWidth, nHeight, nFrames, nDelayMs)) {
     FreeImageData(&image);
     return Fail(pError, "the picture does not split into that many frames of at most 65535 x 65535");
   }
   if (nFrames > 1 && image.pFrameDelays == nullptr) {
-    png_image_free(&png);
+    FreeImageData(&image);
     return Fail(pError, "out of memory");
-  }
-  const size_t nPixels = size_t(png.width) * png.height;
-
-  if (bColormap) {
-    png.format = PNG_FORMAT_RGBA_COLORMAP;
-    std::vector<BYTE> indices(PNG_IMAGE_SIZE(png)), colormap(PNG_IMAGE_COLORMAP_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, indices.data(), 0, colormap.data())) {
-      FreeImageData(&image);
-      return Fail(pError, std::string("cannot decode PNG ") + pszPath + ": " + png.message);
-    }
-    const int nEntries = int(png.colormap_entries);
-    image.dwImageFlags |= IMG_PALETTE;
-    image.wPaletteCount = WORD(nEntries);
-    image.pPalette = Allocate(size_t(nEntries) * 3);
-    if (image.pPalette == nullptr) {
-      FreeImageData(&image);
-      return Fail(pError, "out of memory");
-    }
-    int nClear = 0, nPartial = 0, nClearIndex = -1;
-    for (int i = 0; i < nEntries; ++i) {
-      std::memcpy(image.pPalette + i * 3, &colormap[i * 4], 3);
-      const BYTE a = colormap[i * 4 + 3];
-      if (a == 0) ++nClear, nClearIndex = i;
-      else if (a != 255) ++nPartial;
-    }
-    image.dwKey = IMG_NO_INDEX;
-    if (nPartial == 0 && nClear <= 1) {
-      if (nClear == 1) image.dwImageFlags |= IMG_KEY, image.dwKey = DWORD(nClearIndex);
-      image.dwPixelBytes = DWORD(nPixels);
-      image.pPixels = Allocate(nPixels);
-      if (image.pPixels == nullptr) {
-        FreeImageData(&image);
-        return Fail(pError, "out of memory");
-      }
-      std::memcpy(image.pPixels, indices.data(), nPixels);
-    } else {
-      image.dwImageFlags |= IMG_ALPHA;
-      image.dwPixelBytes = DWORD(nPixels * 2);
-      image.pPixels = Allocate(nPixels * 2);
-      if (image.pPixels == nullptr) {
-        FreeImageData(&image);
-        return Fail(pError, "out of memory");
-      }
-      for (size_t i = 0; i < nPixels; ++i) {
-        image.pPixels[2 * i] = indices[i];
-        image.pPixels[2 * i + 1] = colormap[size_t(indices[i]) * 4 + 3];
-      }
-    }
-  } else {
-    const bool bAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    png.format = PNG_FORMAT_BGRA;
-    image.dwPixelBytes = DWORD(nPixels * 4);
-    image.pPixels = Allocate(nPixels * 4);
-    if (image.pPixels == nullptr) {
-      png_image_free(&png);
-      FreeImageData(&image);
-      return Fail(pError, "out of memory");
-    }
-    if (!png_image_finish_read(&png, nullptr, image.pPixels, 0, nullptr)) {
-      FreeImageData(&image);
-      return Fail(pError, std::string("cannot decode PNG ") + pszPath + ": " + png.message);
-    }
-    if (bAlpha) image.dwImageFlags |= IMG_ALPHA;
   }
   *pImage = image;
   return TRUE;
