@@ -7,25 +7,31 @@
 
 namespace {
 
+// The ciphers are fetched once: an implicit fetch on every call would cost
+// more than enciphering a whole fragment.
 const EVP_CIPHER* CipherForKeyBits(int nKeyBits) {
-  if (nKeyBits > 96 && nKeyBits <= 128) return EVP_aes_128_ecb();
-  if (nKeyBits > 160 && nKeyBits <= 192) return EVP_aes_192_ecb();
-  if (nKeyBits > 224 && nKeyBits <= 256) return EVP_aes_256_ecb();
+  static EVP_CIPHER* const s_ciphers[3] = {EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr),
+                                            EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr),
+                                            EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr)};
+  if (nKeyBits > 96 && nKeyBits <= 128) return s_ciphers[0];
+  if (nKeyBits > 160 && nKeyBits <= 192) return s_ciphers[1];
+  if (nKeyBits > 224 && nKeyBits <= 256) return s_ciphers[2];
   return nullptr;
 }
 
 struct CtxFree {
   void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
 };
-using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
-CtxPtr MakeContext(const BYTE* pKey, int nKeyBits, bool bEncrypt) {
+// Each thread keeps one context and gives it the key on every call; the key
+// schedule is made per call, the allocation only once.
+EVP_CIPHER_CTX* ContextFor(const BYTE* pKey, int nKeyBits, bool bEncrypt) {
+  thread_local std::unique_ptr<EVP_CIPHER_CTX, CtxFree> t_ctx(EVP_CIPHER_CTX_new());
   const EVP_CIPHER* pCipher = CipherForKeyBits(nKeyBits);
-  if (pKey == nullptr || pCipher == nullptr) return nullptr;
-  CtxPtr ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_CipherInit_ex(ctx.get(), pCipher, nullptr, pKey, nullptr, bEncrypt ? 1 : 0) != 1) return nullptr;
-  EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-  return ctx;
+  if (pKey == nullptr || pCipher == nullptr || !t_ctx) return nullptr;
+  if (EVP_CipherInit_ex(t_ctx.get(), pCipher, nullptr, pKey, nullptr, bEncrypt ? 1 : 0) != 1) return nullptr;
+  EVP_CIPHER_CTX_set_padding(t_ctx.get(), 0);
+  return t_ctx.get();
 }
 
 bool Run(EVP_CIPHER_CTX* pCtx, const BYTE* pIn, size_t n, BYTE* pOut) {
@@ -48,11 +54,11 @@ bool Run(EVP_CIPHER_CTX* pCtx, const BYTE* pIn, size_t n, BYTE* pOut) {
 
 BOOL BrxAesEncryptEcb(const BYTE* pKey, int nKeyBits, const void* pIn, size_t n, BYTE* pOut) {
   if ((pIn == nullptr && n) || pOut == nullptr) return FALSE;
-  CtxPtr ctx = MakeContext(pKey, nKeyBits, true);
-  if (!ctx) return FALSE;
+  EVP_CIPHER_CTX* pCtx = ContextFor(pKey, nKeyBits, true);
+  if (pCtx == nullptr) return FALSE;
   const auto* pPlain = static_cast<const BYTE*>(pIn);
   const size_t nWhole = n / BRX_AES_BLOCK * BRX_AES_BLOCK;
-  if (!Run(ctx.get(), pPlain, nWhole, pOut)) return FALSE;
+  if (!Run(pCtx, pPlain, nWhole, pOut)) return FALSE;
   BYTE* pLast = pOut + nWhole;
   const size_t nTail = n - nWhole;
   if (nTail == 0) {
@@ -61,14 +67,14 @@ BOOL BrxAesEncryptEcb(const BYTE* pKey, int nKeyBits, const void* pIn, size_t n,
   }
   BYTE block[BRX_AES_BLOCK] = {};
   std::memcpy(block, pPlain + nWhole, nTail);
-  return Run(ctx.get(), block, BRX_AES_BLOCK, pLast) ? TRUE : FALSE;
+  return Run(pCtx, block, BRX_AES_BLOCK, pLast) ? TRUE : FALSE;
 }
 
 BOOL BrxAesDecryptEcb(const BYTE* pKey, int nKeyBits, const void* pIn, size_t n, BYTE* pOut) {
   if (n % BRX_AES_BLOCK != 0 || (pIn == nullptr && n) || pOut == nullptr) return FALSE;
-  CtxPtr ctx = MakeContext(pKey, nKeyBits, false);
-  if (!ctx) return FALSE;
-  return Run(ctx.get(), static_cast<const BYTE*>(pIn), n, pOut) ? TRUE : FALSE;
+  EVP_CIPHER_CTX* pCtx = ContextFor(pKey, nKeyBits, false);
+  if (pCtx == nullptr) return FALSE;
+  return Run(pCtx, static_cast<const BYTE*>(pIn), n, pOut) ? TRUE : FALSE;
 }
 
 BOOL CBrxAesStage::Transform(const BYTE* pKey, int nKeyBits, const void* pIn, size_t n, BYTE* pOut, size_t* pnOut,
