@@ -297,3 +297,99 @@ TEST_F(BrxSocketTest, AnotherKeyIsNotUnderstood) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bare loopback listener for peers the stand-in server does not play: one
+// that greets first, one that never reads.
+class RawPeer {
+ public:
+  RawPeer() {
+    m_hListen = socket(AF_INET, SOCK_STREAM, 0);
+    const int nSmall = 4096;
+    setsockopt(m_hListen, SOL_SOCKET, SO_RCVBUF, &nSmall, sizeof nSmall);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nSize = sizeof address;
+    bind(m_hListen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(m_hListen, 1);
+    getsockname(m_hListen, reinterpret_cast<sockaddr*>(&address), &nSize);
+    m_nPort = ntohs(address.sin_port);
+  }
+  ~RawPeer() {
+    if (m_hPeer >= 0) close(m_hPeer);
+    close(m_hListen);
+  }
+  int Accept() { return m_hPeer = accept(m_hListen, nullptr, nullptr); }
+  uint16_t Port() const { return m_nPort; }
+
+ private:
+  int m_hListen = -1;
+  int m_hPeer = -1;
+  uint16_t m_nPort = 0;
+};
+
+TEST_F(BrxSocketTest, PassiveOpenWaitsForThePeersGreetingAndKeepsWhatCameWithIt) {
+  RawPeer peer;
+  CBrxSocket socket(kKey, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
+  auto greeter = std::async(std::launch::async, [&] {
+    const int hPeer = peer.Accept();
+    CBrxBuffer stream;
+    AppendRawPacket(stream, "hi", 3);
+    BRX_MESSAGE push = MakeMessage(400, "p", 1);
+    CBrxBuffer body;
+    EncodeMessage(push, {kKey, 128, BRX_CODEC_AES, 0}, body);
+    FreeMessageData(&push);
+    std::atomic<int32_t> nFragmentSerial{0};
+    AppendMessagePackets(stream, body.GetData(), body.GetSize(), BRX_MAX_CHUNK, BRX_KIND_MESSAGE, 1, FALSE,
+                         nFragmentSerial, TRUE);
+    send(hPeer, stream.GetData(), stream.GetSize(), MSG_NOSIGNAL);
+  });
+  EXPECT_TRUE(socket.Open("127.0.0.1", peer.Port(), 5, 0, GetCurrentThreadId(), TRUE, nullptr, 0, 5000));
+  greeter.get();
+  const auto posted = TakePosted(1);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].nId, 400);
+
+  // A peer that never greets: the open fails after the wait.
+  RawPeer silent;
+  CBrxSocket other(kKey, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
+  EXPECT_FALSE(other.Open("127.0.0.1", silent.Port(), 5, 0, 0, TRUE, nullptr, 0, 100));
+  EXPECT_EQ(other.GetSocket(), -1);
+}
+
+TEST_F(BrxSocketTest, ASendThatStopsHalfwayOnAFullSocketReportsAnError) {
+  RawPeer sink;  // accepts and never reads
+  CBrxSocket socket(kKey, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
+  ASSERT_TRUE(socket.Open("127.0.0.1", sink.Port(), 5, 0, GetCurrentThreadId(), FALSE, BRX_GAME_GREETING,
+                          sizeof BRX_GAME_GREETING, 0));
+  ASSERT_GE(sink.Accept(), 0);
+  const Bytes big(32 << 20, 0x11);
+  BOOL bTimedOut = TRUE;
+  const auto start = Clock::now();
+  EXPECT_EQ(Request(socket, 201001, big, 5000, &bTimedOut), -1);
+  EXPECT_FALSE(bTimedOut);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  const auto posted = TakePosted(1);
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted[0].nId, BRX_LOCAL_ERROR);
+}
+
+TEST_F(BrxSocketTest, DescriptorZeroIsAValidSocket) {
+  const int hSaved = dup(0);
+  ASSERT_GE(hSaved, 0);
+  close(0);
+  CBrxSocket socket(kKey, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
+  const BOOL bOpened = Connect(socket);
+  const int hSocket = socket.GetSocket();
+  const int32_t nAnswer = Request(socket, 201001, {}, 5000);
+  socket.Close();
+  dup2(hSaved, 0);
+  close(hSaved);
+  EXPECT_TRUE(bOpened);
+  EXPECT_EQ(hSocket, 0);
+  EXPECT_EQ(nAnswer, 0);
+}
+
+}  // namespace
