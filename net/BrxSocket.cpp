@@ -121,11 +121,11 @@ int CBrxSocket::GetSocket() {
 }
 
 BOOL CBrxSocket::IsConnected() {
-  const int hSocket = GetSocket();
-  if (hSocket < 0) return FALSE;
+  const auto pConnection = Current();  // keeps the socket open while asked
+  if (!pConnection) return FALSE;
   sockaddr_in address;
   socklen_t nSize = sizeof address;
-  return getpeername(hSocket, reinterpret_cast<sockaddr*>(&address), &nSize) == 0 ? TRUE : FALSE;
+  return getpeername(pConnection->hSocket, reinterpret_cast<sockaddr*>(&address), &nSize) == 0 ? TRUE : FALSE;
 }
 
 BOOL CBrxSocket::Open(const char* pszHost, int nPort, int nConnectTimeout, HWND hOwnerWnd, DWORD dwOwnerThreadId,
