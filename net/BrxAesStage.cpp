@@ -9,29 +9,49 @@ namespace {
 
 // The ciphers are fetched once: an implicit fetch on every call would cost
 // more than enciphering a whole fragment.
-const EVP_CIPHER* CipherForKeyBits(int nKeyBits) {
+const EVP_CIPHER* CipherForKeyBits(int nKeyBits, size_t* pnKeyBytes) {
   static EVP_CIPHER* const s_ciphers[3] = {EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr),
                                             EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr),
                                             EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr)};
-  if (nKeyBits > 96 && nKeyBits <= 128) return s_ciphers[0];
-  if (nKeyBits > 160 && nKeyBits <= 192) return s_ciphers[1];
-  if (nKeyBits > 224 && nKeyBits <= 256) return s_ciphers[2];
-  return nullptr;
+  int nIndex = -1;
+  if (nKeyBits > 96 && nKeyBits <= 128) nIndex = 0;
+  if (nKeyBits > 160 && nKeyBits <= 192) nIndex = 1;
+  if (nKeyBits > 224 && nKeyBits <= 256) nIndex = 2;
+  if (nIndex < 0) return nullptr;
+  *pnKeyBytes = 16 + 8 * static_cast<size_t>(nIndex);
+  return s_ciphers[nIndex];
 }
 
 struct CtxFree {
   void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
 };
 
-// Each thread keeps one context and gives it the key on every call; the key
-// schedule is made per call, the allocation only once.
+// One context per thread and direction, which remembers its cipher and key:
+// a connection codes every message with the same key, and setting up a
+// context costs more than enciphering a fragment. ECB keeps no state between
+// whole blocks, so a context serves any number of calls.
+struct CIPHER_CONTEXT {
+  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> pCtx{EVP_CIPHER_CTX_new()};
+  const EVP_CIPHER* pCipher = nullptr;  // null until a key is set
+  BYTE key[32] = {};
+};
+
 EVP_CIPHER_CTX* ContextFor(const BYTE* pKey, int nKeyBits, bool bEncrypt) {
-  thread_local std::unique_ptr<EVP_CIPHER_CTX, CtxFree> t_ctx(EVP_CIPHER_CTX_new());
-  const EVP_CIPHER* pCipher = CipherForKeyBits(nKeyBits);
-  if (pKey == nullptr || pCipher == nullptr || !t_ctx) return nullptr;
-  if (EVP_CipherInit_ex(t_ctx.get(), pCipher, nullptr, pKey, nullptr, bEncrypt ? 1 : 0) != 1) return nullptr;
-  EVP_CIPHER_CTX_set_padding(t_ctx.get(), 0);
-  return t_ctx.get();
+  thread_local CIPHER_CONTEXT t_contexts[2];
+  CIPHER_CONTEXT& context = t_contexts[bEncrypt ? 0 : 1];
+  size_t nKeyBytes = 0;
+  const EVP_CIPHER* pCipher = CipherForKeyBits(nKeyBits, &nKeyBytes);
+  if (pKey == nullptr || pCipher == nullptr || !context.pCtx) return nullptr;
+  if (context.pCipher == pCipher && std::memcmp(context.key, pKey, nKeyBytes) == 0) return context.pCtx.get();
+  const bool bNewCipher = context.pCipher != pCipher;
+  context.pCipher = nullptr;
+  if (EVP_CipherInit_ex(context.pCtx.get(), bNewCipher ? pCipher : nullptr, nullptr, pKey, nullptr,
+                        bEncrypt ? 1 : 0) != 1)
+    return nullptr;
+  if (bNewCipher) EVP_CIPHER_CTX_set_padding(context.pCtx.get(), 0);
+  std::memcpy(context.key, pKey, nKeyBytes);
+  context.pCipher = pCipher;
+  return context.pCtx.get();
 }
 
 bool Run(EVP_CIPHER_CTX* pCtx, const BYTE* pIn, size_t n, BYTE* pOut) {
