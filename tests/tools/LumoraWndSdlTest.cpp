@@ -57,6 +57,11 @@ class LumoraWndSdlTest : public ::testing::Test {
   }
   void TearDown() override {
     m_pWnd.reset();
+    // The check window asks the thread to quit when it goes; take that
+    // request (and whatever else is left) off the queue, so that the next
+    // test's pump does not end at once.
+    MSG msg{};
+    for (int i = 0; i < 10000 && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i) DispatchMessage(&msg);
     m_pScoped.reset();
     m_sdl.Close();
   }
