@@ -5,6 +5,7 @@
 #include "engine/render/PpsCodec.h"
 #include "engine/render/ResPackReader.h"
 #include "platform/TextEncoding.h"
+#include "tests/support/TempFolder.h"
 #include "tools/skingen/SkinGenerator.h"
 #include "tools/skingen/SkinTable.h"
 
@@ -239,12 +240,11 @@ TEST(SkinPackages, EachTableNameIsMadeOnceAndLandsInItsPackage) {
 }
 
 TEST(SkinPackages, GeneratingAgainGivesTheSameBytes) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvskinXXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  TempFolder folder;
   std::string error;
-  ASSERT_TRUE(GenerateSkin(pattern.c_str(), &error)) << error;
+  ASSERT_TRUE(GenerateSkin(folder.Path().c_str(), &error)) << error;
   size_t nFiles = 0;
-  for (const auto& file : std::filesystem::directory_iterator(pattern)) {
+  for (const auto& file : std::filesystem::directory_iterator(folder.Path())) {
     std::ifstream again(file.path(), std::ios::binary), built(std::string(KV_SKIN_DIR) + "/" + file.path().filename().string(), std::ios::binary);
     const std::string a((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
     const std::string b((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
@@ -252,7 +252,6 @@ TEST(SkinPackages, GeneratingAgainGivesTheSameBytes) {
     ++nFiles;
   }
   EXPECT_EQ(nFiles, std::size(PACKAGES) + 1);
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
