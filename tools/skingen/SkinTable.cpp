@@ -1,6 +1,5 @@
 #include "tools/skingen/SkinTable.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -50,9 +49,7 @@ class CPackageBuilder {
 };
 
 std::string CardSizeText(const SKIN_CARD_SIZE& size) {
-  char sz[16];
-  std::snprintf(sz, sizeof sz, "%dx%d", size.nWidth, size.nHeight);
-  return sz;
+  return std::to_string(size.nWidth) + "x" + std::to_string(size.nHeight);
 }
 
 SKIN_PACKAGE FramePackage() {
@@ -239,9 +236,8 @@ SKIN_PACKAGE CommonPackage() {
     const char* pszWho = nCharacter == 0 ? "boy" : "girl";
     const int aSizes[3][2] = {{32, 32}, {48, 48}, {135, 270}};
     for (int nKind = 1; nKind <= 3; ++nKind) {
-      char szName[32];
-      std::snprintf(szName, sizeof szName, "Character%dType%d", nCharacter, nKind);
-      p.Image(szName, LOOK_CHARACTER, aSizes[nKind - 1][0], aSizes[nKind - 1][1], 1, pszWho, nCharacter ? RED : BLUE);
+      const std::string name = "Character" + std::to_string(nCharacter) + "Type" + std::to_string(nKind);
+      p.Image(name, LOOK_CHARACTER, aSizes[nKind - 1][0], aSizes[nKind - 1][1], 1, pszWho, nCharacter ? RED : BLUE);
     }
   }
   p.Screen("results")
@@ -356,9 +352,8 @@ SKIN_PACKAGE FacePackage() {
   }
   p.Screen("cards in chat");
   for (int c = 0; c < SKIN_CARD_FRAMES; ++c) {
-    char szCode[8];
-    std::snprintf(szCode, sizeof szCode, "%02d", c);
-    p.Image(std::string("jqf角") + szCode, LOOK_CARD_MINI, 18, 24, 1, szCode, WHITE);
+    const std::string code = (c < 10 ? "0" : "") + std::to_string(c);
+    p.Image("jqf角" + code, LOOK_CARD_MINI, 18, 24, 1, code, WHITE);
   }
   p.Screen("face picker").Button("jqf向前翻页", 32, 32, "←", BLUE).Button("jqf向后翻页", 32, 32, "→", BLUE);
   return p.Take();
