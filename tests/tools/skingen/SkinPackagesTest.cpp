@@ -2,6 +2,7 @@
 // the engine's package reader, every image decoded with the .pps codec, and
 // the names, sizes and frame counts the client relies on checked.
 #include "engine/render/FileKind.h"
+#include "engine/render/MidiConverter.h"
 #include "engine/render/PpsCodec.h"
 #include "engine/render/ResPackReader.h"
 #include "platform/TextEncoding.h"
@@ -216,7 +217,25 @@ TEST(SkinPackages, SoundsAreWaveFilesAndTheMusicIsMidiUnderTheirNames) {
   const ENTRY* pMusic = Package("common.jqr").Find("default.sound");
   ASSERT_NE(pMusic, nullptr);
   EXPECT_EQ(pMusic->dwExtHash, NameHash(".mid"));
-  EXPECT_EQ(std::memcmp(pMusic->bytes.data(), "MThd", 4), 0);
+  // The music module's converter reads the whole piece without an error.
+  CMidiConverter converter;
+  ASSERT_TRUE(converter.Parse(pMusic->bytes.data(), DWORD(pMusic->bytes.size())));
+  char data[MIDI_BUFFER_BYTES];
+  STREAM_BUFFER buffer{};
+  buffer.header.lpData = data;
+  buffer.header.dwBufferLength = MIDI_BUFFER_BYTES;
+  int nBuffers = 0, nResult = 0;
+  for (BOOL bFirst = TRUE; nBuffers < 10000; bFirst = FALSE, ++nBuffers) {
+    buffer.dwMaxLength = MIDI_BUFFER_BYTES;
+    buffer.dwBytesUsed = 0;
+    buffer.dwFirstTick = 0;
+    buffer.bSpanExceeded = FALSE;
+    nResult = converter.FillBuffer(bFirst, buffer, FALSE);
+    if (nResult != 0 && nResult != CONV_BUFFER_FULL) break;
+  }
+  EXPECT_EQ(nResult, CONV_END);
+  EXPECT_GT(nBuffers, 1);
+  EXPECT_EQ(converter.GetTempo(), 625000u) << "96 beats a minute";
   // Voices are played as "<boy|girl><words>.ogg": the same resource name.
   for (const char* pszVoice : {"girl我是头科!", "boy这牌打得好", "boy保子出现了！", "girl你怎么能乱出牌？"}) {
     const ENTRY* pEntry = Package("peiyin.jqr").Find(MakeResourceName((std::string(pszVoice) + ".ogg").c_str()).name);
