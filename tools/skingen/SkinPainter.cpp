@@ -187,21 +187,233 @@ unsigned NameSeed(const std::string& name) {
   return n;
 }
 
-// A round face whose eyes and mouth follow the face's name; the frames
-// bob it up and down and blink. The name is written under the chin on the
-// large faces so that the picker's preview says what it shows.
+// What a chat face shows besides its eyes and mouth; the faces named after
+// a thing show the thing instead of a face.
+enum FACE_MARK : int {
+  MARK_NONE, MARK_TEARS, MARK_SWEAT, MARK_BLUSH, MARK_ANGRY, MARK_SLEEP, MARK_QUESTION, MARK_SHOCK, MARK_SHADES,
+  MARK_DIZZY,
+  // things
+  MARK_HEART, MARK_BROKEN_HEART, MARK_ROSE, MARK_WILT, MARK_BOMB, MARK_MOON, MARK_SUN, MARK_GIFT, MARK_COIN,
+  MARK_CLOCK, MARK_CARD, MARK_PIG,
+};
+
+FACE_MARK FaceMark(const std::string& name) {
+  static const std::pair<const char*, FACE_MARK> kMarks[] = {
+      {"大哭", MARK_TEARS}, {"委屈", MARK_TEARS}, {"好衰", MARK_TEARS}, {"心碎", MARK_BROKEN_HEART},
+      {"流汗", MARK_SWEAT}, {"无奈", MARK_SWEAT}, {"害羞", MARK_BLUSH}, {"好色", MARK_BLUSH},
+      {"飞吻", MARK_BLUSH}, {"发怒", MARK_ANGRY}, {"生气", MARK_ANGRY}, {"咒骂", MARK_ANGRY},
+      {"敲打", MARK_ANGRY}, {"睡觉", MARK_SLEEP}, {"犯困", MARK_SLEEP}, {"疑问", MARK_QUESTION},
+      {"惊吓", MARK_SHOCK}, {"惊愕", MARK_SHOCK}, {"呆住", MARK_SHOCK}, {"耍酷", MARK_SHADES},
+      {"头晕", MARK_DIZZY}, {"魂魄", MARK_DIZZY}, {"爱心", MARK_HEART}, {"玫瑰", MARK_ROSE},
+      {"凋谢", MARK_WILT}, {"炸弹", MARK_BOMB}, {"月亮", MARK_MOON}, {"太阳", MARK_SUN},
+      {"礼物", MARK_GIFT}, {"财神", MARK_COIN}, {"有钱", MARK_COIN}, {"爱钱", MARK_COIN},
+      {"时间", MARK_CLOCK}, {"打牌", MARK_CARD}, {"胡牌", MARK_CARD}, {"猪头", MARK_PIG},
+  };
+  for (const auto& [pszName, eMark] : kMarks) {
+    if (name == pszName) return eMark;
+  }
+  return MARK_NONE;
+}
+
+void HeartPath(cairo_t* cr, double cx, double cy, double r) {
+  cairo_move_to(cr, cx, cy + r);
+  cairo_curve_to(cr, cx - r * 1.3, cy, cx - r * 0.9, cy - r * 1.1, cx, cy - r * 0.4);
+  cairo_curve_to(cr, cx + r * 0.9, cy - r * 1.1, cx + r * 1.3, cy, cx, cy + r);
+  cairo_close_path(cr);
+}
+
+// A thing in place of a face, centred on (cx, cy) with radius r; frame f
+// moves it a little.
+void PaintThing(CSkinCanvas& canvas, FACE_MARK eMark, double cx, double cy, double r, int f) {
+  cairo_t* cr = canvas.Cairo();
+  const double pulse = 1 + 0.06 * std::sin(f * SKIN_PI / 2);
+  cairo_new_path(cr);
+  switch (eMark) {
+    case MARK_HEART:
+    case MARK_BROKEN_HEART:
+      HeartPath(cr, cx, cy, r * pulse);
+      canvas.Fill(Rgb(0xE0245E));
+      if (eMark == MARK_BROKEN_HEART) {
+        cairo_move_to(cr, cx, cy - r * 0.4);
+        cairo_line_to(cr, cx - r * 0.2, cy);
+        cairo_line_to(cr, cx + r * 0.15, cy + r * 0.3);
+        cairo_line_to(cr, cx, cy + r);
+        canvas.Stroke(WHITE_RGB, std::max(1.5, r / 6));
+      }
+      break;
+    case MARK_ROSE:
+    case MARK_WILT: {
+      const bool bWilt = eMark == MARK_WILT;
+      cairo_move_to(cr, cx, cy);
+      cairo_curve_to(cr, cx + r * 0.2, cy + r * 0.5, cx - (bWilt ? r * 0.5 : 0), cy + r * 0.8, cx, cy + r * 1.1);
+      canvas.Stroke(Rgb(bWilt ? 0x6B5B2A : 0x2E7D32), std::max(1.0, r / 8));
+      for (int k = 0; k < 5; ++k) {
+        const double a = k * 2 * SKIN_PI / 5 + f * 0.2;
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + r * 0.3 * std::cos(a), cy - r * 0.35 + r * 0.3 * std::sin(a) + (bWilt ? r * 0.3 : 0),
+                  r * 0.35, 0, 2 * SKIN_PI);
+        canvas.Fill(Rgb(bWilt ? 0x8D6E63 : 0xD81B60));
+      }
+      break;
+    }
+    case MARK_BOMB:
+      cairo_arc(cr, cx, cy + r * 0.15, r * 0.8, 0, 2 * SKIN_PI);
+      canvas.Fill(Rgb(0x263238));
+      cairo_move_to(cr, cx + r * 0.4, cy - r * 0.5);
+      cairo_curve_to(cr, cx + r * 0.6, cy - r, cx + r, cy - r * 0.7, cx + r * 0.9, cy - r * 1.0);
+      canvas.Stroke(Rgb(0x8D6E63), std::max(1.0, r / 10));
+      cairo_arc(cr, cx + r * 0.9, cy - r * 1.0, r * (0.15 + 0.08 * (f % 2)), 0, 2 * SKIN_PI);
+      canvas.Fill(Rgb(0xFFB300));
+      break;
+    case MARK_MOON:
+      cairo_arc(cr, cx, cy, r * 0.85, 0, 2 * SKIN_PI);
+      cairo_arc_negative(cr, cx + r * 0.4, cy - r * 0.2, r * 0.75, 2 * SKIN_PI, 0);
+      canvas.Fill(Rgb(0xFDD835));
+      break;
+    case MARK_SUN:
+      for (int k = 0; k < 8; ++k) {
+        const double a = k * SKIN_PI / 4 + f * SKIN_PI / 16;
+        cairo_move_to(cr, cx + r * 0.6 * std::cos(a), cy + r * 0.6 * std::sin(a));
+        cairo_line_to(cr, cx + r * 1.05 * std::cos(a), cy + r * 1.05 * std::sin(a));
+      }
+      canvas.Stroke(Rgb(0xFB8C00), std::max(1.0, r / 7));
+      cairo_arc(cr, cx, cy, r * 0.55, 0, 2 * SKIN_PI);
+      canvas.Fill(Rgb(0xFDD835));
+      break;
+    case MARK_GIFT:
+      cairo_rectangle(cr, cx - r * 0.8, cy - r * 0.4, r * 1.6, r * 1.2);
+      canvas.Fill(Rgb(0xE53935));
+      cairo_rectangle(cr, cx - r * 0.12, cy - r * 0.4, r * 0.24, r * 1.2);
+      cairo_rectangle(cr, cx - r * 0.8, cy - r * 0.05, r * 1.6, r * 0.2);
+      canvas.Fill(Rgb(0xFDD835));
+      cairo_arc(cr, cx - r * 0.25, cy - r * (0.55 + 0.05 * (f % 2)), r * 0.22, 0, 2 * SKIN_PI);
+      cairo_arc(cr, cx + r * 0.25, cy - r * (0.55 + 0.05 * (f % 2)), r * 0.22, 0, 2 * SKIN_PI);
+      canvas.Stroke(Rgb(0xFDD835), std::max(1.0, r / 8));
+      break;
+    case MARK_COIN:
+      cairo_arc(cr, cx, cy, r * 0.85 * pulse, 0, 2 * SKIN_PI);
+      canvas.FillPreserve(Rgb(0xF9A825));
+      canvas.Stroke(Rgb(0x8D6E00), std::max(1.0, r / 10));
+      cairo_rectangle(cr, cx - r * 0.22, cy - r * 0.22, r * 0.44, r * 0.44);
+      canvas.Fill(Rgb(0x8D6E00));
+      break;
+    case MARK_CLOCK:
+      cairo_arc(cr, cx, cy, r * 0.85, 0, 2 * SKIN_PI);
+      canvas.FillPreserve(WHITE_RGB);
+      canvas.Stroke(Rgb(0x37474F), std::max(1.0, r / 8));
+      cairo_move_to(cr, cx, cy);
+      cairo_line_to(cr, cx + r * 0.6 * std::sin(f * SKIN_PI / 2), cy - r * 0.6 * std::cos(f * SKIN_PI / 2));
+      cairo_move_to(cr, cx, cy);
+      cairo_line_to(cr, cx + r * 0.35, cy);
+      canvas.Stroke(Rgb(0x37474F), std::max(1.0, r / 10));
+      break;
+    case MARK_CARD:
+      canvas.RoundRect(cx - r * 0.6, cy - r * 0.85, r * 1.2, r * 1.7, r * 0.15);
+      canvas.FillPreserve(WHITE_RGB);
+      canvas.Stroke(Rgb(0x555555), 1);
+      canvas.TextCentred("A", cx, cy, r * 0.9, Rgb(0xC8102E), true);
+      break;
+    case MARK_PIG:
+      cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * SKIN_PI);
+      canvas.Fill(Rgb(0xF8BBD0));
+      cairo_save(cr);
+      cairo_translate(cr, cx, cy + r * 0.25);
+      cairo_scale(cr, r * 0.35, r * 0.25);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * SKIN_PI);
+      cairo_restore(cr);
+      canvas.Fill(Rgb(0xF06292));
+      for (int side = -1; side <= 1; side += 2) {
+        cairo_arc(cr, cx + side * r * 0.12, cy + r * 0.25, r * 0.06, 0, 2 * SKIN_PI);
+        canvas.Fill(Rgb(0x880E4F));
+        cairo_arc(cr, cx + side * r * 0.35, cy - r * 0.25, r * 0.08, 0, 2 * SKIN_PI);
+        canvas.Fill(Rgb(0x3A2A1A));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Marks drawn over a face of radius r at (cx, cy).
+void PaintFaceMark(CSkinCanvas& canvas, FACE_MARK eMark, double cx, double cy, double r, int f) {
+  cairo_t* cr = canvas.Cairo();
+  const double lw = std::max(1.0, r / 9);
+  cairo_new_path(cr);
+  switch (eMark) {
+    case MARK_TEARS:
+      for (int side = -1; side <= 1; side += 2) {
+        const double x = cx + side * r * 0.45, y = cy + r * (0.05 + 0.12 * (f % 3));
+        cairo_arc(cr, x, y, r * 0.1, 0, 2 * SKIN_PI);
+        canvas.Fill(Rgb(0x42A5F5));
+      }
+      break;
+    case MARK_SWEAT:
+      cairo_arc(cr, cx + r * 0.75, cy - r * (0.5 - 0.08 * (f % 2)), r * 0.14, 0, 2 * SKIN_PI);
+      canvas.Fill(Rgb(0x64B5F6));
+      break;
+    case MARK_BLUSH:
+      for (int side = -1; side <= 1; side += 2) {
+        cairo_arc(cr, cx + side * r * 0.55, cy + r * 0.15, r * 0.16, 0, 2 * SKIN_PI);
+        canvas.Fill(Rgb(0xF06292), 0.7);
+      }
+      break;
+    case MARK_ANGRY:
+      for (int side = -1; side <= 1; side += 2) {
+        cairo_move_to(cr, cx + side * r * 0.6, cy - r * 0.5);
+        cairo_line_to(cr, cx + side * r * 0.15, cy - r * 0.32);
+      }
+      canvas.Stroke(Rgb(0x5D1A0A), lw);
+      break;
+    case MARK_SLEEP:
+      canvas.TextCentred("Z", cx + r * 0.8, cy - r * (0.8 + 0.1 * (f % 2)), r * 0.45, Rgb(0x1E88E5), true);
+      break;
+    case MARK_QUESTION:
+      canvas.TextCentred("?", cx + r * 0.85, cy - r * 0.75, r * (0.6 + 0.05 * (f % 2)), Rgb(0x1E88E5), true);
+      break;
+    case MARK_SHOCK:
+      canvas.TextCentred("!", cx + r * 0.85, cy - r * 0.75, r * (0.6 + 0.05 * (f % 2)), Rgb(0xE53935), true);
+      break;
+    case MARK_SHADES:
+      canvas.RoundRect(cx - r * 0.75, cy - r * 0.35, r * 0.65, r * 0.3, r * 0.08);
+      canvas.RoundRect(cx + r * 0.1, cy - r * 0.35, r * 0.65, r * 0.3, r * 0.08);
+      canvas.Fill(Rgb(0x212121));
+      break;
+    case MARK_DIZZY:
+      for (int side = -1; side <= 1; side += 2) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + side * r * 0.38, cy - r * 0.2, r * 0.14, f * SKIN_PI / 2, f * SKIN_PI / 2 + 1.6 * SKIN_PI);
+        canvas.Stroke(Rgb(0x6A1B9A), lw);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A round face whose eyes and mouth follow the face's name, with the mark
+// its name asks for (tears, a blush, a question ...) or, for a thing, the
+// thing itself; the frames bob it and blink. The name is written under the
+// large pictures so that the picker's preview says what it shows.
 void PaintFace(CSkinCanvas& canvas, const SKIN_IMAGE& item) {
   const double s = canvas.Width();
   const unsigned seed = NameSeed(item.text);
   const double dHue = (seed % 7) / 7.0;
   const SKIN_RGB skin = Mix(Rgb(item.dwColour), Rgb(seed % 3 == 0 ? 0xFF9F80 : 0xFFE070), dHue * 0.6);
-  const int nMouth = (seed >> 4) % 4;
+  const FACE_MARK eMark = FaceMark(item.text);
+  int nMouth = (seed >> 4) % 4;
+  if (eMark == MARK_TEARS || eMark == MARK_ANGRY) nMouth = 1;
+  if (eMark == MARK_SHOCK) nMouth = 2;
   const bool bLabel = s >= 48;
   for (int f = 0; f < canvas.Frames(); ++f) {
     canvas.BeginFrame(f);
     cairo_t* cr = canvas.Cairo();
     const double bob = canvas.Frames() > 1 ? std::sin(f * SKIN_PI / 2) * s * 0.03 : 0;
     const double cx = s / 2, cy = (bLabel ? s * 0.42 : s / 2) + bob, r = bLabel ? s * 0.36 : s * 0.45;
+    if (bLabel) canvas.TextCentred(item.text, s / 2, s * 0.89, s * 0.22, Rgb(0x8A2020), true, 1, WHITE_RGB);
+    if (eMark >= MARK_HEART) {
+      PaintThing(canvas, eMark, cx, cy, r, f);
+      continue;
+    }
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * SKIN_PI);
     canvas.FillPreserve(skin);
@@ -210,7 +422,8 @@ void PaintFace(CSkinCanvas& canvas, const SKIN_IMAGE& item) {
     for (int side = -1; side <= 1; side += 2) {
       const double ex = cx + side * r * 0.38, ey = cy - r * 0.2;
       cairo_new_path(cr);
-      if (bBlink) {
+      if (eMark == MARK_SHADES || eMark == MARK_DIZZY) continue;
+      if (bBlink || eMark == MARK_SLEEP) {
         cairo_move_to(cr, ex - r * 0.13, ey);
         cairo_line_to(cr, ex + r * 0.13, ey);
         canvas.Stroke(Rgb(0x3A2A1A), std::max(1.0, s / 24));
@@ -244,7 +457,7 @@ void PaintFace(CSkinCanvas& canvas, const SKIN_IMAGE& item) {
         canvas.Stroke(Rgb(0x7A2A1A), std::max(1.0, s / 20));
         break;
     }
-    if (bLabel) canvas.TextCentred(item.text, s / 2, s * 0.89, s * 0.22, Rgb(0x8A2020), true, 1, WHITE_RGB);
+    PaintFaceMark(canvas, eMark, cx, cy, r, f);
   }
 }
 

@@ -134,12 +134,12 @@ SKIN_PACKAGE FramePackage() {
   p.Screen("system boards")
       .Image("bit_systemboard", LOOK_BOARD, 300, 200, 1, "系统提示", SLATE)
       .Image("bit_SureQuit", LOOK_LABEL, 250, 60, 1, "确定要退出游戏吗？", WHITE)
-      .Button("btn_gameset_ok", 64, 28, "确定")
-      .Button("btn_gameset_cancel", 64, 28, "取消")
+      .Button("btn_gameset_ok", 52, 26, "确定")
+      .Button("btn_gameset_cancel", 52, 26, "取消")
       .Image("bit_playerdetail", LOOK_BOARD, 320, 320, 1, "玩家信息", SLATE)
       .Button("btn_redcrossEx", 24, 24, "×", RED)
       .Button("btn_buycharacter", 80, 28, "换装", GREEN)
-      .Image("bit_Duan", LOOK_ICON, 24, 24, 10, "一|二|三|四|五|六|七|八|九|十", PURPLE);
+      .Image("bit_Duan", LOOK_ICON, 24, 24, 16, "一|二|三|四|五|六|七|八|九|十|十一|十二|十三|十四|十五|十六", PURPLE);
   return p.Take();
 }
 
