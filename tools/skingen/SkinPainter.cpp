@@ -1,5 +1,6 @@
 #include "tools/skingen/SkinPainter.h"
 
+#include "tools/skingen/ByteWriter.h"
 #include "tools/skingen/SkinCanvas.h"
 
 #include <algorithm>
@@ -808,20 +809,21 @@ std::vector<BYTE> PaintAdvertBackBitmap() {
   SKIN_IMAGE item{"advert bar", "advertback", LOOK_BAR, SKIN_ADVERT_BACK_WIDTH, SKIN_ADVERT_BACK_HEIGHT, 1, "", 0x2E4A3A};
   IMAGE_DATA image = PaintSkinImage(item);
   const int w = image.wWidth, h = image.wHeight;
-  const int nRow = (w * 3 + 3) & ~3;
+  const int nRow = (w * 3 + 3) & ~3;  // rows padded to four bytes
   const DWORD dwImage = DWORD(nRow) * h;
-  std::vector<BYTE> bmp(54 + dwImage, 0);
-  auto Put16 = [&](size_t at, unsigned v) { bmp[at] = BYTE(v), bmp[at + 1] = BYTE(v >> 8); };
-  auto Put32 = [&](size_t at, DWORD v) { Put16(at, v & 0xFFFF), Put16(at + 2, v >> 16); };
-  bmp[0] = 'B', bmp[1] = 'M';
-  Put32(2, DWORD(bmp.size()));
-  Put32(10, 54);
-  Put32(14, 40);
-  Put32(18, DWORD(w));
-  Put32(22, DWORD(h));
-  Put16(26, 1);
-  Put16(28, 24);
-  Put32(34, dwImage);
+  std::vector<BYTE> bmp = {'B', 'M'};
+  AppendLe32(bmp, 54 + dwImage);
+  AppendLe32(bmp, 0);
+  AppendLe32(bmp, 54);  // pixels after the 14-byte file and 40-byte info headers
+  AppendLe32(bmp, 40);
+  AppendLe32(bmp, DWORD(w));
+  AppendLe32(bmp, DWORD(h));  // positive: bottom row first
+  AppendLe16(bmp, 1);
+  AppendLe16(bmp, 24);
+  AppendLe32(bmp, 0);
+  AppendLe32(bmp, dwImage);
+  bmp.resize(bmp.size() + 16, 0);  // resolution and palette counts
+  bmp.resize(54 + dwImage, 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       DWORD p;

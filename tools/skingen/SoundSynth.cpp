@@ -1,6 +1,7 @@
 #include "tools/skingen/SoundSynth.h"
 
 #include "platform/TextEncoding.h"
+#include "tools/skingen/ByteWriter.h"
 #include "tools/skingen/SkinCanvas.h"
 
 #include <spawn.h>
@@ -81,14 +82,6 @@ class CMix {
 
 double Note(int nMidi) { return 440.0 * std::pow(2.0, (nMidi - 69) / 12.0); }
 
-void Put16(std::vector<BYTE>& out, unsigned v) {
-  out.push_back(BYTE(v));
-  out.push_back(BYTE(v >> 8));
-}
-void Put32(std::vector<BYTE>& out, DWORD v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 void PutBig32(std::vector<BYTE>& out, DWORD v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(BYTE(v >> s));
 }
@@ -106,18 +99,18 @@ std::vector<BYTE> MakeWav(const std::vector<int16_t>& samples, int nRate) {
   std::vector<BYTE> wav;
   const DWORD dwData = DWORD(samples.size() * 2);
   wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-  Put32(wav, 36 + dwData);
+  AppendLe32(wav, 36 + dwData);
   wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(wav, 16);
-  Put16(wav, 1);  // PCM
-  Put16(wav, 1);  // mono
-  Put32(wav, DWORD(nRate));
-  Put32(wav, DWORD(nRate * 2));
-  Put16(wav, 2);
-  Put16(wav, 16);
+  AppendLe32(wav, 16);
+  AppendLe16(wav, 1);  // PCM
+  AppendLe16(wav, 1);  // mono
+  AppendLe32(wav, DWORD(nRate));
+  AppendLe32(wav, DWORD(nRate * 2));
+  AppendLe16(wav, 2);
+  AppendLe16(wav, 16);
   wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-  Put32(wav, dwData);
-  for (int16_t s : samples) Put16(wav, uint16_t(s));
+  AppendLe32(wav, dwData);
+  for (int16_t s : samples) AppendLe16(wav, uint16_t(s));
   return wav;
 }
 
