@@ -5,7 +5,7 @@
 // ToImageData hands the frames over as a true-colour image with alpha.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cairo.h>

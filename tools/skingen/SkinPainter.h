@@ -4,7 +4,7 @@
 // the item's name, size and words decide the pixels.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "tools/skingen/SkinTable.h"
 
 class CSkinCanvas;

@@ -2,10 +2,13 @@
 // there is none): the engine check program's scene, drawn from the
 // generated skin through SDL2, read back as the screen shows it and
 // compared with the skin's own pixels, and answering the pointer.
+#include <gtest/gtest.h>  // before Xlib, whose macros break it
+
 #include "engine/core/LumoraWnd.h"
 
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
+#include "platform/Clock.h"
 #include "platform/WindowBackendSdl.h"
 #include "platform/WindowInput.h"
 #include "tools/enginecheck/CheckControls.h"
@@ -14,13 +17,12 @@
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
