@@ -2,7 +2,7 @@
 // their messages and the files they leave.
 #include <gtest/gtest.h>
 
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ChildProcess.h"
 
 #include <signal.h>
