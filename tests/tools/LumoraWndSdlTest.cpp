@@ -205,6 +205,11 @@ TEST_F(LumoraWndSdlTest, TheCheckSceneReachesTheScreenAndAnswersThePointer) {
   EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(CX - 230 - 35 + 41, CY + 150 - 48 + 21, CHECK_IMAGE_CARD_FACE, 0, 41, 21); }))
       << "the dealt card never arrived";
   EXPECT_TRUE(m_pWnd->SaveScreenshot("LumoraWndSdlTestDealt.png", &error)) << error;
+  // Every image the scene asked for was in the skin: the engine logs a
+  // name it cannot find.
+  const std::string log = m_folder.Read("GameRun.log");
+  EXPECT_NE(log.find("GameCore Start"), std::string::npos) << "no run log in the program's folder";
+  EXPECT_EQ(log.find("does not exists"), std::string::npos) << log;
 }
 
 }  // namespace
