@@ -58,6 +58,11 @@ class LumoraWndSdlTest : public ::testing::Test {
   }
   void TearDown() override {
     m_pWnd.reset();
+    // The check window posts WM_QUIT as it goes: left in the queue, it
+    // would end the next test's first pump at once.
+    MSG msg{};
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    }
     m_pScoped.reset();
     m_sdl.Close();
   }
