@@ -174,18 +174,24 @@ TEST_F(LumoraWndSdlTest, TheCheckSceneReachesTheScreenAndAnswersThePointer) {
   }
   EXPECT_GT(nFace, 400) << "the chat face";
 
-  // What the X server shows in the window agrees.
+  // What the X server shows in the window agrees. Another test's window
+  // may lie over ours for a moment (the tests run side by side on one
+  // display), so the server is asked again until it shows ours.
   SDL_Window* pWindow = m_sdl.GetSdlWindow(m_pWnd->GetSafeHwnd());
   if (pWindow != nullptr && std::string(SDL_GetCurrentVideoDriver()) == "x11") {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_EQ(SDL_GetWindowWMInfo(pWindow, &info), SDL_TRUE);
-    XSync(info.info.x11.display, 0);
-    XImage* pImage = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
-    ASSERT_NE(pImage, nullptr);
-    EXPECT_EQ(XGetPixel(pImage, 60, CY) & 0xFFFFFF, At(60, CY));
-    EXPECT_EQ(XGetPixel(pImage, CX - 220, CY - 80) & 0xFFFFFF, At(CX - 220, CY - 80));
-    XDestroyImage(pImage);
+    const auto ServerAgrees = [&] {
+      XSync(info.info.x11.display, 0);
+      XImage* pImage = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
+      if (pImage == nullptr || !Read()) return false;
+      const bool bAgrees = (XGetPixel(pImage, 60, CY) & 0xFFFFFF) == At(60, CY) &&
+                           (XGetPixel(pImage, CX - 220, CY - 80) & 0xFFFFFF) == At(CX - 220, CY - 80);
+      XDestroyImage(pImage);
+      return bAgrees;
+    };
+    EXPECT_TRUE(PumpUntil(ServerAgrees)) << "the X server shows other pixels than SDL presented";
   }
 
   // The sliding card moves along its row; the fading card changes.
