@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -49,18 +48,18 @@ TEST(BrxPath, MakePathFromPartsSelectsParts) {
 }
 
 TEST(BrxPath, PathExistsTellsFilesFromFoldersWithWildcards) {
-  const TempFolder temp;
-  const std::string& folder = temp.Path();
-  std::filesystem::create_directory(folder + "/sub");
-  std::ofstream(folder + "/game[1].log") << "x";
+  TempFolder folder;
+  std::filesystem::create_directory(folder.File("sub"));
+  folder.Write("game[1].log", "x");
+  const std::string base = folder.Path();
 
-  EXPECT_TRUE(PathExists((folder + "\\game[1].log").c_str(), 0));
-  EXPECT_FALSE(PathExists((folder + "/game[1].log").c_str(), 1));
-  EXPECT_TRUE(PathExists((folder + "/*.log").c_str(), 0));
-  EXPECT_TRUE(PathExists((folder + "/su?").c_str(), 1));
-  EXPECT_FALSE(PathExists((folder + "/sub").c_str(), 0));
-  EXPECT_FALSE(PathExists((folder + "/game1.log").c_str(), 0));  // brackets are literal
-  EXPECT_FALSE(PathExists((folder + "/*.txt").c_str(), 0));
+  EXPECT_TRUE(PathExists((base + "\\game[1].log").c_str(), 0));
+  EXPECT_FALSE(PathExists((base + "/game[1].log").c_str(), 1));
+  EXPECT_TRUE(PathExists((base + "/*.log").c_str(), 0));
+  EXPECT_TRUE(PathExists((base + "/su?").c_str(), 1));
+  EXPECT_FALSE(PathExists((base + "/sub").c_str(), 0));
+  EXPECT_FALSE(PathExists((base + "/game1.log").c_str(), 0));  // brackets are literal
+  EXPECT_FALSE(PathExists((base + "/*.txt").c_str(), 0));
 }
 
 TEST(BrxPath, ExeDirectoryEndsWithItsSeparator) {
