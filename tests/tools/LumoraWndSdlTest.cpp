@@ -57,6 +57,11 @@ class LumoraWndSdlTest : public ::testing::Test {
   }
   void TearDown() override {
     m_pWnd.reset();
+    // Closing the check window posts WM_QUIT; the next test (a repeat in
+    // this process) must not find it on the thread's queue.
+    MSG msg{};
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    }
     m_pScoped.reset();
     m_sdl.Close();
   }
