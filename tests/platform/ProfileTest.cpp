@@ -165,7 +165,7 @@ TEST_F(ProfileTest, AReadOnlyFileIsNotReplaced) {
 
 TEST_F(ProfileTest, WritesThroughASymlinkKeepingTheLinkAndTheMode) {
   const std::string real = m_folder.File("real.ini");
-  std::ofstream(real, std::ios::binary) << "[A]\r\nx=1\r\n";
+  m_folder.Write("real.ini", "[A]\r\nx=1\r\n");
   ASSERT_EQ(chmod(real.c_str(), 0600), 0);
   std::filesystem::create_symlink("real.ini", m_path);
   ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", m_path.c_str()));
