@@ -44,6 +44,7 @@ inline constexpr DWORD CHECK_SPARK = 0xFFD23C;
 // Draws every image of the skin; the caller frees them (FreeImageData).
 std::vector<std::pair<std::string, IMAGE_DATA>> DrawCheckImages();
 
-// Draws the skin and writes it as a resource package. FALSE, with the
+// Draws the skin and writes it as a resource package, through the safe
+// writer: a failed write leaves an old package whole. FALSE, with the
 // reason, when the package cannot be built or written.
 BOOL WriteCheckSkin(const char* pszPackagePath, std::string* pError);
