@@ -57,6 +57,11 @@ class LumoraWndSdlTest : public ::testing::Test {
   }
   void TearDown() override {
     m_pWnd.reset();
+    // The check window ends the message loop when it goes: its quit message
+    // must not end the next test's loop at once.
+    MSG msg{};
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE) && msg.message != WM_QUIT) {
+    }
     m_pScoped.reset();
     m_sdl.Close();
   }
