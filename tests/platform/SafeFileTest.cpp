@@ -39,6 +39,10 @@ TEST_F(SafeFileTest, ReplacesTheContentAndKeepsTheMode) {
   ASSERT_EQ(chmod(File("a.ini").c_str(), 0640), 0);
   EXPECT_TRUE(Write("a.ini", "second, longer"));
   EXPECT_TRUE(Write("empty", ""));
+  const std::string longest(255, 'n');  // the temporary name must fit too
+  EXPECT_TRUE(Write(longest, "long"));
+  EXPECT_EQ(Get(longest), "long");
+  fs::remove(File(longest));
   EXPECT_EQ(Get("a.ini"), "second, longer");
   EXPECT_EQ(Get("empty"), "");
   struct stat info {};
