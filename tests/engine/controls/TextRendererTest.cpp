@@ -14,7 +14,7 @@ constexpr COLORREF BLUE = 0xFF0000;
 
 class TextRendererTest : public ::testing::Test {
  protected:
-  TextRendererTest() : m_renderer(std::make_unique<CFakeGlyphSource>(255, &m_fonts)) {
+  TextRendererTest() : m_renderer(RecordingGlyphs(&m_fonts)) {
     EXPECT_TRUE(m_renderer.Init());
     m_renderer.SetStyle(&m_style);
   }
@@ -262,7 +262,9 @@ TEST_F(TextRendererTest, MeasuresWithoutDrawing) {
 }
 
 TEST_F(TextRendererTest, AFailedInitDrawsNothingButMeasures) {
-  CTextRenderer renderer(std::make_unique<CFakeGlyphSource>(255, nullptr, FALSE));
+  auto pGlyphs = std::make_unique<CFakeGlyphSource>();
+  pGlyphs->m_bWorks = FALSE;
+  CTextRenderer renderer(std::move(pGlyphs));
   EXPECT_FALSE(renderer.Init());
   TEXT_STYLE style = Style(10, RED);
   renderer.SetStyle(&style);
