@@ -91,13 +91,16 @@ TEST_F(TextRendererTest, CoverageBlendsAsGiven) {
   for (const Case& c : cases) {
     CTextRenderer renderer(std::make_unique<CFakeGlyphSource>(c.byCoverage));
     ASSERT_TRUE(renderer.Init());
-    TEXT_STYLE style = Style(4, 0x00FF8040);
+    // a is 5 wide: four pixels go through the vector blend, one not.
+    TEXT_STYLE style = Style(10, 0x00FF8040);
     style.nAlpha = c.nAlpha;
     renderer.SetStyle(&style);
-    Canvas canvas(4, 4, c.dwTarget);
-    renderer.DrawText(canvas.Bits(), 4, 4, 0, 0, "a");
-    EXPECT_EQ(canvas.At(0, 0), c.dwExpected) << int(c.byCoverage) << " " << c.nAlpha << " " << std::hex << c.dwTarget;
-    EXPECT_EQ(canvas.At(2, 0), c.dwTarget) << "a is 2 wide";
+    Canvas canvas(8, 10, c.dwTarget);
+    renderer.DrawText(canvas.Bits(), 8, 10, 0, 0, "a");
+    for (int x : {0, 3, 4}) {
+      EXPECT_EQ(canvas.At(x, 9), c.dwExpected) << x << ": " << int(c.byCoverage) << " " << c.nAlpha << " " << std::hex << c.dwTarget;
+    }
+    EXPECT_EQ(canvas.At(5, 0), c.dwTarget) << "a is 5 wide";
   }
 }
 
