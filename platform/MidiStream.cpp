@@ -90,6 +90,7 @@ class MidiStream {
   // Stream time in microseconds: of the last event played, and at
   // m_nAnchorMs (timer milliseconds) when the stream last started.
   uint64_t m_nLastEventUs = 0;
+  uint64_t m_nFractionUs = 0;  // of m_nLastEventUs, in 1 / m_dwDivision us
   uint64_t m_nElapsedUs = 0;
   uint64_t m_nAnchorMs = 0;
 };
@@ -111,14 +112,18 @@ uint64_t MidiStream::PlayDue() {
     }
     MIDIEVENT ev;
     std::memcpy(&ev, pHeader->lpData + m_dwOffset, EVENT_BYTES);
-    const uint64_t nDueUs =
-        SaturatingAdd(m_nLastEventUs, static_cast<uint64_t>(ev.dwDeltaTime) * m_dwTempo / m_dwDivision);
+    // The delay in microseconds is rarely whole: its fraction, in units of
+    // 1 / division microseconds, is carried to the next event, so rounding
+    // never adds up over a piece.
+    const uint64_t nScaled = static_cast<uint64_t>(ev.dwDeltaTime) * m_dwTempo + m_nFractionUs;
+    const uint64_t nDueUs = SaturatingAdd(m_nLastEventUs, nScaled / m_dwDivision);
     const uint64_t nNowUs = ElapsedUs();
     if (nDueUs > nNowUs) {
       const uint64_t nWaitMs = (nDueUs - nNowUs + 999) / 1000;
       return SaturatingAdd(m_timer.Now(), nWaitMs);
     }
     m_nLastEventUs = nDueUs;
+    m_nFractionUs = nScaled % m_dwDivision;
     const DWORD dwOffset = m_dwOffset;
     // Checked when the buffer was queued.
     m_dwOffset += EventSize(pHeader->lpData, m_dwOffset, pHeader->dwBytesRecorded);
@@ -219,6 +224,7 @@ MMRESULT MidiStream::Property(LPBYTE pData, DWORD dwProperty) {
     return MMSYSERR_INVALPARAM;
   }
   dwValue = prop[1];
+  if (dwWhich == MIDIPROP_TIMEDIV) m_nFractionUs = 0;  // counted in the old division
   m_timer.Wake();
   return MMSYSERR_NOERROR;
 }
@@ -264,6 +270,7 @@ MMRESULT MidiStream::Stop() {
   m_bRunning = false;
   m_nElapsedUs = 0;
   m_nLastEventUs = 0;
+  m_nFractionUs = 0;
   ReturnAllBuffers();
   m_out.push_back({OUT_RESET, 0, nullptr, 0, 0});
   m_timer.Wake();

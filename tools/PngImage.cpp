@@ -1,5 +1,6 @@
 #include "tools/PngImage.h"
 
+#include "engine/render/ImageDecoderPng.h"
 #include "platform/Path.h"
 
 #include <png.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -15,8 +18,6 @@ BOOL Fail(std::string* pError, const std::string& text) {
   if (pError) *pError = text;
   return FALSE;
 }
-
-BYTE* Allocate(size_t nBytes) { return static_cast<BYTE*>(std::calloc(nBytes + 1, 1)); }
 
 // Fills width, height, frames and delays; FALSE when the picture does not
 // split into nFrames frames of at most 65535 rows.
@@ -39,61 +40,18 @@ bool SetFrames(IMAGE_DATA* pImage, png_uint_32 nWidth, png_uint_32 nHeight, int 
 }  // namespace
 
 BOOL ReadPngImage(const char* pszPath, int nFrames, int nDelayMs, IMAGE_DATA* pImage, std::string* pError) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, platform::NativePath(pszPath).c_str()))
-    return Fail(pError, std::string("cannot read PNG ") + pszPath + ": " + png.message);
+  std::ifstream in(platform::NativePath(pszPath), std::ios::binary);
+  if (!in) return Fail(pError, std::string("cannot read PNG ") + pszPath);
+  const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The engine's own decoder, so a skin image looks the same before and
+  // after conversion.
   IMAGE_DATA image{};
-  if (!SetFrames(&image, png.width, png.height, nFrames, nDelayMs)) {
-    png_image_free(&png);
+  if (!DecodePng(bytes.data(), bytes.size(), &image))
+    return Fail(pError, std::string("cannot decode PNG ") + pszPath);
+  const png_uint_32 nHeight = image.wHeight;
+  if (!SetFrames(&image, image.wWidth, nHeight, nFrames, nDelayMs)) {
     FreeImageData(&image);
     return Fail(pError, "the picture does not split into that many frames of at most 65535 x 65535");
-  }
-  const size_t nPixels = size_t(png.width) * png.height;
-
-  if (png.format & PNG_FORMAT_FLAG_COLORMAP) {
-    png.format = PNG_FORMAT_RGBA_COLORMAP;
-    std::vector<BYTE> indices(PNG_IMAGE_SIZE(png)), colormap(PNG_IMAGE_COLORMAP_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, indices.data(), 0, colormap.data())) {
-      FreeImageData(&image);
-      return Fail(pError, std::string("cannot decode PNG ") + pszPath + ": " + png.message);
-    }
-    const int nEntries = int(png.colormap_entries);
-    image.dwImageFlags |= IMG_PALETTE;
-    image.wPaletteCount = WORD(nEntries);
-    image.pPalette = Allocate(size_t(nEntries) * 3);
-    int nClear = 0, nPartial = 0, nClearIndex = -1;
-    for (int i = 0; i < nEntries; ++i) {
-      std::memcpy(image.pPalette + i * 3, &colormap[i * 4], 3);
-      const BYTE a = colormap[i * 4 + 3];
-      if (a == 0) ++nClear, nClearIndex = i;
-      else if (a != 255) ++nPartial;
-    }
-    image.dwKey = IMG_NO_INDEX;
-    if (nPartial == 0 && nClear <= 1) {
-      if (nClear == 1) image.dwImageFlags |= IMG_KEY, image.dwKey = DWORD(nClearIndex);
-      image.dwPixelBytes = DWORD(nPixels);
-      image.pPixels = Allocate(nPixels);
-      std::memcpy(image.pPixels, indices.data(), nPixels);
-    } else {
-      image.dwImageFlags |= IMG_ALPHA;
-      image.dwPixelBytes = DWORD(nPixels * 2);
-      image.pPixels = Allocate(nPixels * 2);
-      for (size_t i = 0; i < nPixels; ++i) {
-        image.pPixels[2 * i] = indices[i];
-        image.pPixels[2 * i + 1] = colormap[size_t(indices[i]) * 4 + 3];
-      }
-    }
-  } else {
-    const bool bAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    png.format = PNG_FORMAT_BGRA;
-    image.dwPixelBytes = DWORD(nPixels * 4);
-    image.pPixels = Allocate(nPixels * 4);
-    if (!png_image_finish_read(&png, nullptr, image.pPixels, 0, nullptr)) {
-      FreeImageData(&image);
-      return Fail(pError, std::string("cannot decode PNG ") + pszPath + ": " + png.message);
-    }
-    if (bAlpha) image.dwImageFlags |= IMG_ALPHA;
   }
   *pImage = image;
   return TRUE;

@@ -1,13 +1,14 @@
 // PNG files to and from IMAGE_DATA, through libpng, for the .pps converter
 // and the skin generator.
 //
-// Reading: a palette PNG becomes an indexed image (IMG_PALETTE); when its
-// transparency table makes exactly one index fully transparent and every
-// other opaque, that index is the key (IMG_KEY), any other transparency
-// gives an alpha channel (IMG_ALPHA, index and alpha per pixel). Grey and
-// RGB PNGs become true colour without an alpha channel (alpha 255), with
-// alpha they become IMG_ALPHA images. Frames: the picture's height is split
-// into nFrames stacked frames of equal height, each with the given delay.
+// Reading: through the engine's own PNG decoder (DecodePng), so an image
+// reads the same here as in the engine: a palette PNG stays indexed
+// (IMG_PALETTE), its one fully transparent entry as the key (IMG_KEY) or,
+// with any other transparency, an alpha byte per pixel (IMG_ALPHA); grey and
+// RGB PNGs become true colour, with an alpha channel IMG_ALPHA, with a
+// transparent colour IMG_KEY; 16-bit samples round to 8 bits; no gamma is
+// applied. Frames: the picture's height is split into nFrames stacked
+// frames of equal height, each with the given delay.
 //
 // Writing: all frames stacked into one picture; an indexed image without
 // alpha channel as a palette PNG (its key index transparent), every other

@@ -8,6 +8,9 @@
 #include "engine/render/ImageDecoderStb.h"
 #include "engine/render/ImageDecoderWbmp.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 struct FORMAT_EXTENSION {
@@ -31,7 +34,29 @@ IMAGE_FORMAT ImageFormatOfExtension(DWORD dwExtHash) {
   return IMAGE_FORMAT_NONE;
 }
 
-BOOL DecodeImage(const BYTE* pData, size_t nLength, IMAGE_FORMAT nFormat, IMAGE_DATA* pImage) {
+IMAGE_FORMAT ImageFormatOfBytes(const BYTE* pData, size_t nLength) {
+  if (pData == nullptr) return IMAGE_FORMAT_NONE;
+  auto starts = [&](std::initializer_list<BYTE> magic) {
+    return nLength >= magic.size() && std::equal(magic.begin(), magic.end(), pData);
+  };
+  if (starts({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})) return IMAGE_FORMAT_PNG;
+  if (starts({0x8a, 'M', 'N', 'G', '\r', '\n', 0x1a, '\n'})) return IMAGE_FORMAT_MNG;
+  if (starts({'G', 'I', 'F', '8'})) return IMAGE_FORMAT_GIF;
+  if (starts({0xff, 0xd8, 0xff})) return IMAGE_FORMAT_JPEG;
+  if (starts({'B', 'M'})) return IMAGE_FORMAT_BMP;
+  if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42})) return IMAGE_FORMAT_TIF;
+  if (starts({0, 0, 1, 0}) || starts({0, 0, 2, 0})) return IMAGE_FORMAT_ICO;
+  // A placeable metafile's key, or a plain metafile's header (in memory or
+  // on disk, header of 9 words).
+  if (starts({0xd7, 0xcd, 0xc6, 0x9a}) || starts({1, 0, 9, 0}) || starts({2, 0, 9, 0})) return IMAGE_FORMAT_WMF;
+  // PCX: the maker byte, a known version, run-length encoding.
+  if (nLength >= 3 && pData[0] == 0x0a && pData[1] <= 5 && pData[2] == 1) return IMAGE_FORMAT_PCX;
+  return IMAGE_FORMAT_NONE;
+}
+
+namespace {
+
+BOOL DecodeAs(const BYTE* pData, size_t nLength, IMAGE_FORMAT nFormat, IMAGE_DATA* pImage) {
   switch (nFormat) {
     case IMAGE_FORMAT_GIF: return DecodeGif(pData, nLength, pImage);
     case IMAGE_FORMAT_BMP: return DecodeBmp(pData, nLength, pImage);
@@ -42,4 +67,15 @@ BOOL DecodeImage(const BYTE* pData, size_t nLength, IMAGE_FORMAT nFormat, IMAGE_
     case IMAGE_FORMAT_WBMP: return DecodeWbmp(pData, nLength, pImage);
     default: return FALSE;  // no decoder for this kind
   }
+}
+
+}  // namespace
+
+BOOL DecodeImage(const BYTE* pData, size_t nLength, IMAGE_FORMAT nFormat, IMAGE_DATA* pImage) {
+  if (nFormat == IMAGE_FORMAT_NONE || nFormat == IMAGE_FORMAT_PPS) return FALSE;
+  if (DecodeAs(pData, nLength, nFormat, pImage)) return TRUE;
+  // Files are often named for another kind than they hold (a PNG saved as
+  // .ico): the kind the bytes show gets its chance.
+  const IMAGE_FORMAT nShown = ImageFormatOfBytes(pData, nLength);
+  return nShown != nFormat && nShown != IMAGE_FORMAT_NONE && DecodeAs(pData, nLength, nShown, pImage);
 }

@@ -40,8 +40,14 @@ enum IMAGE_FORMAT {
 // ".tga", ".mng", ".pcx", ".wbmp", ".wmf", ".pps"), or IMAGE_FORMAT_NONE.
 IMAGE_FORMAT ImageFormatOfExtension(DWORD dwExtHash);
 
+// The format the bytes show by their magic number, or IMAGE_FORMAT_NONE
+// (TGA and WBMP have none; .pps images are not looked for).
+IMAGE_FORMAT ImageFormatOfBytes(const BYTE* pData, size_t nLength);
+
 // Decodes nLength bytes of an image of that format into *pImage (which
 // should be empty; nImageId and dwCacheTime are left 0 for the cache to
-// set). FALSE, with the record untouched, when the bytes do not decode,
-// and for every format without a decoder here (IMAGE_FORMAT_PPS included).
+// set). When that format's decoder refuses the bytes, the format their
+// magic number shows is tried. FALSE, with the record untouched, when the
+// bytes do not decode, and always for IMAGE_FORMAT_NONE and
+// IMAGE_FORMAT_PPS (which the paint module decodes itself).
 BOOL DecodeImage(const BYTE* pData, size_t nLength, IMAGE_FORMAT nFormat, IMAGE_DATA* pImage);

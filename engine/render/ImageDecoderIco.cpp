@@ -39,8 +39,11 @@ BOOL DecodeIconBitmap(const BYTE* pData, size_t nLength, IMAGE_DATA* pImage) {
   const BYTE* pPalette = pData + header.dwSize;  // BGR and a spare byte per entry
   const BYTE* pColour = pPalette + nColours * 4;
   const BYTE* pMask = pColour + nColourStride * nHeight;
-  // All sizes are below 2^31, so these sums cannot overflow.
-  if (header.dwSize + nColours * 4 + (nColourStride + nMaskStride) * nHeight > nLength) return FALSE;
+  // All sizes are below 2^31, so these sums cannot overflow. A 32-bit image
+  // may come without its mask: its alpha channel says which pixels show.
+  const size_t nColourEnd = header.dwSize + nColours * 4 + nColourStride * nHeight;
+  const BOOL bMask = nColourEnd + nMaskStride * nHeight <= nLength;
+  if (nColourEnd > nLength || (!bMask && nBitCount != 32)) return FALSE;
 
   if (!AllocImagePixels(pImage, nWidth, nHeight, 1, 4)) return FALSE;
   pImage->dwImageFlags |= IMG_ALPHA;
@@ -63,8 +66,10 @@ BOOL DecodeIconBitmap(const BYTE* pData, size_t nLength, IMAGE_DATA* pImage) {
     }
   }
   // Without an alpha channel of its own (every alpha byte 0 counts as
-  // none), the mask says which pixels show.
-  if (!bOwnAlpha) {
+  // none), the mask says which pixels show; with neither, all of them.
+  if (!bOwnAlpha && !bMask) {
+    for (size_t i = 3; i < nWidth * nHeight * 4; i += 4) pImage->pPixels[i] = 255;
+  } else if (!bOwnAlpha) {
     for (size_t y = 0; y < nHeight; ++y) {
       const BYTE* pIn = pMask + (nHeight - 1 - y) * nMaskStride;
       BYTE* pOut = pImage->pPixels + y * nWidth * 4;

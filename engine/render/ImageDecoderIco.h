@@ -4,7 +4,7 @@
 // decodes as a PNG; one stored as a device-independent bitmap (1, 4, 8, 24
 // or 32 bits per pixel, uncompressed) becomes 32-bit BGRA with IMG_ALPHA:
 // its alpha channel when a 32-bit image carries one, else its AND mask
-// (a set bit is a transparent pixel).
+// (a set bit is a transparent pixel). A 32-bit image may leave its mask out.
 #pragma once
 
 #include "engine/render/ImageData.h"

@@ -109,7 +109,7 @@ BOOL ReadPalettePng(PNG_READ* pRead, IMAGE_DATA* pImage, png_uint_32 nWidth, png
 
 // An 8-bit value of a tRNS sample stored at nDepth bits.
 BYTE KeySample(png_uint_16 nSample, int nDepth) {
-  if (nDepth == 16) return BYTE(nSample >> 8);
+  if (nDepth == 16) return BYTE((nSample * 255u + 32767u) / 65535u);
   const unsigned nMax = (1u << nDepth) - 1;
   return BYTE((nSample & nMax) * 255 / nMax);
 }
@@ -134,7 +134,8 @@ BOOL ReadColourPng(PNG_READ* pRead, IMAGE_DATA* pImage, png_uint_32 nWidth, png_
   } else if (nColour & PNG_COLOR_MASK_ALPHA) {
     pImage->dwImageFlags |= IMG_ALPHA;
   }
-  png_set_strip_16(png);
+  // 16-bit samples round to the nearest 8-bit value, (v * 255 + 32767) / 65535.
+  png_set_scale_16(png);
   if (nDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if ((nColour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
   png_set_bgr(png);

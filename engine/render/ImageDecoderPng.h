@@ -5,7 +5,7 @@
 // byte per pixel (IMG_ALPHA). Every other image becomes 32-bit BGRA: with
 // an alpha channel IMG_ALPHA, with a transparent colour (tRNS) IMG_KEY,
 // dwKey that colour as 0x00BBGGRR and alpha 0 on its pixels. 16-bit
-// samples keep their high byte. One frame.
+// samples round to the nearest 8-bit value. One frame.
 #pragma once
 
 #include "engine/render/ImageData.h"

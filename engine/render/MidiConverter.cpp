@@ -225,10 +225,12 @@ int CMidiConverter::FillBuffer(BOOL bFirst, STREAM_BUFFER& buffer, BOOL bLoop) {
     FreeEventData(m_pending);
     m_pending = TRACK_EVENT{};
   }
+  BOOL bRewound = FALSE;
   if (m_dwFlags & CONVF_END) {
     if (!bLoop) return CONV_END;
     Rewind();
     m_dwFlags = 0;
+    bRewound = TRUE;
   }
   if (m_dwFlags & CONVF_TRACK_ERROR) return CONV_STALLED;
   if (m_dwFlags & CONVF_PENDING) {
@@ -247,7 +249,10 @@ int CMidiConverter::FillBuffer(BOOL bFirst, STREAM_BUFFER& buffer, BOOL bLoop) {
     }
     if (!pBest) {
       m_dwFlags |= CONVF_END;
-      return 0;
+      // A whole pass of a looping piece that gave the stream no time to
+      // play (no events, or all at tick 0) would come round again at once,
+      // without end: such a piece plays as finished.
+      return bRewound && m_dwRunningTick == 0 ? CONV_END : 0;
     }
     if (!ReadTrackEvent(*pBest, m_pending)) {
       m_dwFlags |= CONVF_TRACK_ERROR;

@@ -16,7 +16,9 @@
 
 inline constexpr int CONV_TRACK_ERROR = -101;  // reading a track event failed
 inline constexpr int CONV_STALLED = -102;      // a track failed earlier; nothing more comes
-inline constexpr int CONV_END = -103;          // every track ended and the piece does not loop
+// Every track ended and the piece does not loop, or loops without taking any
+// time (no events, or all at tick 0).
+inline constexpr int CONV_END = -103;
 inline constexpr int CONV_BUFFER_FULL = -104;  // no room, or the buffer's time span is used up
 inline constexpr int CONV_SKIPPED = -105;      // a meta event other than a tempo change was dropped
 

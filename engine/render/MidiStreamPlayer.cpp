@@ -47,7 +47,8 @@ BOOL CMidiStreamPlayer::OpenStream() {
     OnMidiError(mr);
     return FALSE;
   }
-  m_nBuffersBack = 0;
+  // A buffer counts as back until the stream has taken it.
+  m_nBuffersBack = 2;
   for (int i = 0; i < 2; ++i) {
     STREAM_BUFFER& buffer = m_buffers[i];
     if (!m_bufferData[i]) {
@@ -72,6 +73,7 @@ BOOL CMidiStreamPlayer::OpenStream() {
       OnMidiError(mr);
       break;
     }
+    --m_nBuffersBack;
     if (nResult == CONV_END) break;
   }
   m_bPrepared = TRUE;
@@ -193,6 +195,9 @@ BOOL CMidiStreamPlayer::Stop(BOOL bReopen) {
     }
   }
   m_nState = STATE_NORMAL;
+  // A piece that ended of itself while looping ended on a track error:
+  // it starts again from the start as well.
+  const BOOL bRewind = !m_bLoop || m_bPieceEnded;
   m_bPieceEnded = FALSE;
   UnprepareBuffers();
   const HMIDISTRM hStream = m_hStream;
@@ -209,7 +214,7 @@ BOOL CMidiStreamPlayer::Stop(BOOL bReopen) {
   if (!bReopen || !m_pData) return TRUE;
   // Rewound before the buffers are filled, so they carry the start of the
   // piece and not what followed where it stopped.
-  if (!m_bLoop) {
+  if (bRewind) {
     m_converter.Rewind();
     m_converter.ClearFlags();
   }
@@ -252,7 +257,9 @@ void CMidiStreamPlayer::OnBufferDone(MIDIHDR*) {
   STREAM_BUFFER& buffer = m_buffers[m_nCurrentBuffer];
   ResetBuffer(buffer);
   const int nResult = Fill(FALSE, buffer);
-  if (nResult == CONV_END) {
+  // A track error ends the piece as its end does: stalled, it would stay
+  // playing and silent.
+  if (nResult == CONV_END || nResult == CONV_TRACK_ERROR || nResult == CONV_STALLED) {
     m_nState = STATE_ENDED;
     // The other buffer may have come back already, with nothing after it.
     if (m_nBuffersBack >= 2) {
@@ -262,7 +269,6 @@ void CMidiStreamPlayer::OnBufferDone(MIDIHDR*) {
     }
     return;
   }
-  if (nResult != 0) return;
   buffer.header.dwBytesRecorded = buffer.dwBytesUsed;
   const MMRESULT mr = midiStreamOut(m_hStream, &buffer.header, sizeof(MIDIHDR));
   if (mr != MMSYSERR_NOERROR) {

@@ -7,9 +7,9 @@
 // IsPlaying and the destructor; the stream's worker thread calls the On...
 // handlers. What both touch is guarded by one lock, which is never held while
 // waiting. The callback never stops or closes the stream: when a piece that
-// does not loop has played out, it marks the piece ended, and the owner's
-// next IsPlaying (or Play, or Stop) closes and reopens the stream, rewound
-// and ready to play again.
+// does not loop has played out, or a track error stops the music, it marks
+// the piece ended, and the owner's next IsPlaying (or Play, or Stop) closes
+// and reopens the stream, rewound and ready to play again.
 //
 // A class that overrides a handler must call Stop(FALSE) in its own
 // destructor, so no callback reaches it half destroyed.

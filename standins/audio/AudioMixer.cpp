@@ -141,6 +141,10 @@ DWORD CAudioMixer::NewHandle() {
   return m_dwLastHandle;
 }
 
+uint32_t CAudioMixer::PlayableBytes(const CHANNEL& channel) const {
+  return channel.pSound->pChunk->alen / FrameBytes() * FrameBytes();
+}
+
 CAudioMixer::CHANNEL* CAudioMixer::FindChannel(DWORD hChannel) {
   auto it = m_channels.find(hChannel);
   return it == m_channels.end() ? nullptr : &it->second;
@@ -234,7 +238,7 @@ BOOL CAudioMixer::Play(DWORD hChannel, BOOL bRestart) {
   CHANNEL* pChannel = FindChannel(hChannel);
   if (!pChannel) return FALSE;
   // A sound that played to its end starts again from the beginning.
-  if (bRestart || (pChannel->nState == CHANNEL_STOPPED && pChannel->nPos >= pChannel->pSound->pChunk->alen)) {
+  if (bRestart || (pChannel->nState == CHANNEL_STOPPED && pChannel->nPos >= PlayableBytes(*pChannel))) {
     pChannel->nPos = 0;
   }
   pChannel->nState = CHANNEL_PLAYING;
@@ -360,11 +364,10 @@ void CAudioMixer::PostMix(void* pUser, uint8_t* pStream, int nLength) {
 void CAudioMixer::Mix(int16_t* pOut, uint32_t nSamples) {
   std::lock_guard<std::mutex> guard(m_lock);
   if (!m_bInit || m_bOutputStopped) return;
-  const uint32_t nFrame = m_nChannels;
   for (auto& [hChannel, channel] : m_channels) {
     if (channel.nState != CHANNEL_PLAYING) continue;
     const Mix_Chunk* pChunk = channel.pSound->pChunk;
-    const uint32_t nTotal = pChunk->alen / 2 / nFrame * nFrame;
+    const uint32_t nTotal = PlayableBytes(channel) / 2;
     const auto* pData = reinterpret_cast<const int16_t*>(pChunk->abuf);
     // Gain in 1/256 steps.
     const int32_t nGain = static_cast<int32_t>(std::lround(channel.fVolume * m_fVolume * 256.0f));

@@ -84,6 +84,9 @@ class CAudioMixer {
   CHANNEL* FindChannel(DWORD hChannel);
   DWORD NewHandle();
   uint32_t FrameBytes() const { return m_nChannels * 2; }
+  // The whole output frames of a channel's sound: a decoder may leave a
+  // partial frame at the end, which is never played.
+  uint32_t PlayableBytes(const CHANNEL& channel) const;
 
   std::mutex m_lock;
   bool m_bInit = false;

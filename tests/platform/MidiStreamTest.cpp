@@ -90,6 +90,25 @@ class MidiStreamTest : public testing::Test {
   HMIDISTRM m_hStream = nullptr;
 };
 
+// A tick of 1000 / 3 us: each delay rounded down on its own would leave
+// the 3000th event 1 ms early; the fractions are carried instead.
+TEST_F(MidiStreamTest, CarriesTheFractionsOfMicrosecondsFromEventToEvent) {
+  MIDIPROPTIMEDIV div{sizeof(div), 3};
+  ASSERT_EQ(MMSYSERR_NOERROR,
+            midiStreamProperty(m_hStream, reinterpret_cast<LPBYTE>(&div), MIDIPROP_SET | MIDIPROP_TIMEDIV));
+  std::vector<MIDIEVENT> events{{0, 0, MEVT_F_SHORT | static_cast<DWORD>(MEVT_TEMPO) << 24 | 1000}};
+  for (int i = 0; i < 3000; ++i) events.push_back(Note(1, 60));
+  Buffer buffer(events);
+  Queue(buffer);
+  ASSERT_EQ(MMSYSERR_NOERROR, midiStreamRestart(m_hStream));
+  m_timer.Advance(999);
+  EXPECT_EQ(2997u, m_sink.Records().size());
+  m_timer.Advance(1);
+  const std::vector<platform::MIDI_SINK_RECORD> records = m_sink.Records();
+  ASSERT_EQ(3000u, records.size());
+  EXPECT_EQ(1000u, records.back().nStreamMs);
+}
+
 TEST_F(MidiStreamTest, PlaysEventsAtTheirTicksAndHandsBuffersBackInOrder) {
   Buffer a({Note(0, 60), Note(10, 62)});
   Buffer b({Note(20, 64)});

@@ -3,6 +3,8 @@
 #include "platform/Profile.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -113,6 +115,76 @@ TEST_F(ProfileTest, PathsGoThroughTheNativeForm) {
   const std::string windowsPath = m_folder + "\\game.ini";
   ASSERT_TRUE(WritePrivateProfileString("s", "k", "v", windowsPath.c_str()));
   EXPECT_EQ(Get("s", "k"), "v");
+}
+
+// Each process writes its own keys while the other writes; every key of
+// both must be in the file at the end.
+TEST_F(ProfileTest, TwoProcessesWritingOneFileKeepEachOthersKeys) {
+  constexpr int KEYS = 100;
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t children[2];
+  for (int nChild = 0; nChild < 2; ++nChild) {
+    children[nChild] = fork();
+    ASSERT_GE(children[nChild], 0);
+    if (children[nChild] == 0) {
+      close(gate[1]);
+      char c;
+      // Both start together, when the parent closes the gate.
+      if (read(gate[0], &c, 1) != 0) _exit(3);
+      for (int i = 0; i < KEYS; ++i) {
+        const std::string key = "p" + std::to_string(nChild) + "k" + std::to_string(i);
+        if (!WritePrivateProfileString("Hall", key.c_str(), std::to_string(i).c_str(), m_path.c_str())) _exit(1);
+      }
+      _exit(0);
+    }
+  }
+  close(gate[0]);
+  close(gate[1]);
+  for (const pid_t pid : children) {
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+  }
+  int nKept = 0;
+  for (int nChild = 0; nChild < 2; ++nChild) {
+    for (int i = 0; i < KEYS; ++i) {
+      const std::string key = "p" + std::to_string(nChild) + "k" + std::to_string(i);
+      nKept += Get("Hall", key.c_str()) == std::to_string(i);
+    }
+  }
+  EXPECT_EQ(nKept, 2 * KEYS);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 1) << "only the ini file is left";
+}
+
+TEST_F(ProfileTest, AReadOnlyFileIsNotReplaced) {
+  WriteFile("[A]\r\nx=1\r\n");
+  ASSERT_EQ(chmod(m_path.c_str(), 0444), 0);
+  EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", m_path.c_str()));
+  EXPECT_EQ(ReadFile(), "[A]\r\nx=1\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat(m_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+TEST_F(ProfileTest, WritesThroughASymlinkKeepingTheLinkAndTheMode) {
+  const std::string real = m_folder + "/real.ini";
+  std::ofstream(real, std::ios::binary) << "[A]\r\nx=1\r\n";
+  ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+  std::filesystem::create_symlink("real.ini", m_path);
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", m_path.c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+  EXPECT_EQ(ReadFile(), "[A]\r\nx=2\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(ProfileTest, APipeInTheFilesPlaceIsNeitherWaitedOnNorReplaced) {
+  ASSERT_EQ(mkfifo(m_path.c_str(), 0644), 0);
+  EXPECT_EQ(Get("A", "x", "dflt"), "dflt");
+  EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", m_path.c_str()));
+  EXPECT_TRUE(std::filesystem::is_fifo(m_path));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/ImageDecoderPng.h"
 #include "engine/render/PpsCodec.h"
 #include "tests/engine/core/TempFolder.h"
 #include "tools/PngImage.h"
 
+#include <png.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -26,6 +30,64 @@ void MakeTrueColour(IMAGE_DATA* pImage, int w, int h, bool bAlpha) {
   for (DWORD i = 0; i < pImage->dwPixelBytes; ++i) pImage->pPixels[i] = BYTE(i * 37 / 5);
   if (!bAlpha)
     for (DWORD i = 3; i < pImage->dwPixelBytes; i += 4) pImage->pPixels[i] = 255;
+}
+
+struct PNG_FILE_SPEC {
+  int nDepth;
+  bool bInterlace;
+  double dGamma;  // 0: no gAMA chunk
+};
+
+// An RGB PNG of 5 x 40 pixels whose samples differ in every row and in
+// their low byte, written by libpng. libpng may longjmp out: plain data only.
+bool WriteTestPng(const std::string& path, const PNG_FILE_SPEC& spec) {
+  FILE* pFile = std::fopen(path.c_str(), "wb");
+  if (pFile == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  constexpr int W = 5, H = 40;
+  const int nBytes = spec.nDepth / 8;
+  std::vector<BYTE> rows(size_t(W * H * 3 * nBytes));
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = BYTE(i * 97 + i / 7);
+  bool bDone = false;
+  if (!setjmp(png_jmpbuf(png))) {
+    png_init_io(png, pFile);
+    png_set_IHDR(png, info, W, H, spec.nDepth, PNG_COLOR_TYPE_RGB,
+                 spec.bInterlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (spec.dGamma != 0) png_set_gAMA(png, info, spec.dGamma);
+    png_write_info(png, info);
+    png_bytep apRows[H];
+    for (int y = 0; y < H; ++y) apRows[y] = rows.data() + size_t(y) * W * 3 * nBytes;
+    png_write_image(png, apRows);
+    png_write_end(png, info);
+    bDone = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  std::fclose(pFile);
+  return bDone;
+}
+
+// The converter reads a PNG as the engine does: 16-bit interlaced files
+// whole, 16-bit samples rounded alike, and no gamma applied.
+TEST(PngImage, ReadsEveryPngAsTheEngineDecoderDoes) {
+  const PNG_FILE_SPEC specs[] = {{16, true, 0}, {16, false, 0}, {8, false, 1.0}, {16, true, 1.0 / 2.2}};
+  TempFolder folder;
+  for (const PNG_FILE_SPEC& spec : specs) {
+    SCOPED_TRACE(testing::Message() << spec.nDepth << " bits, interlaced " << spec.bInterlace << ", gamma "
+                                    << spec.dGamma);
+    const std::string path = folder.File("g.png");
+    ASSERT_TRUE(WriteTestPng(path, spec));
+    const std::string bytes = folder.Read("g.png");
+    OwnedImage engine;
+    ASSERT_TRUE(DecodePng(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), &engine.image));
+    OwnedImage read;
+    std::string error;
+    ASSERT_TRUE(ReadPngImage(path.c_str(), 1, 0, &read.image, &error)) << error;
+    EXPECT_EQ(read.image.dwImageFlags, engine.image.dwImageFlags);
+    ASSERT_EQ(read.image.dwPixelBytes, engine.image.dwPixelBytes);
+    EXPECT_EQ(std::memcmp(read.image.pPixels, engine.image.pPixels, engine.image.dwPixelBytes), 0);
+  }
 }
 
 TEST(PngImage, TrueColourThroughPngAndEveryPpsMethod) {

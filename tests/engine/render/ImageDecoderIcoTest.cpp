@@ -83,6 +83,28 @@ TEST(ImageDecoderIco, TakesAlphaOfThirtyTwoBitIconAndOnlyTheFirstImage) {
   EXPECT_EQ(Pixels(out.image), (Bytes{7, 8, 9, 255, 10, 11, 12, 1, 1, 2, 3, 0x80, 4, 5, 6, 0}));
 }
 
+// A 32-bit image may leave its mask out: its alpha channel decides, and
+// with no alpha either every pixel shows. Other depths need their mask.
+TEST(ImageDecoderIco, DecodesThirtyTwoBitIconWithoutMaskByItsAlpha) {
+  const Bytes colour = {1, 2, 3, 0x80, 4, 5, 6, 0, /* top: */ 7, 8, 9, 255, 10, 11, 12, 1};
+  const Bytes file = IconFile({IconBitmap(2, 2, 32, {}, colour, {})});
+  OwnedImage out;
+  ASSERT_TRUE(DecodeIco(file.data(), file.size(), &out.image));
+  EXPECT_EQ(out->dwImageFlags, IMG_ALPHA);
+  EXPECT_EQ(Pixels(out.image), (Bytes{7, 8, 9, 255, 10, 11, 12, 1, 1, 2, 3, 0x80, 4, 5, 6, 0}));
+
+  const Bytes noAlpha = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0};
+  const Bytes opaque = IconFile({IconBitmap(2, 2, 32, {}, noAlpha, {})});
+  OwnedImage shown;
+  ASSERT_TRUE(DecodeIco(opaque.data(), opaque.size(), &shown.image));
+  EXPECT_EQ(Pixels(shown.image), (Bytes{7, 8, 9, 255, 10, 11, 12, 255, 1, 2, 3, 255, 4, 5, 6, 255}));
+
+  const Bytes rgb = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+  const Bytes unmasked = IconFile({IconBitmap(2, 2, 24, {}, rgb, {})});
+  OwnedImage refused;
+  EXPECT_FALSE(DecodeIco(unmasked.data(), unmasked.size(), &refused.image));
+}
+
 TEST(ImageDecoderIco, DecodesPngIconAsThePngItHolds) {
   PNG_SPEC spec;
   spec.nWidth = 2;

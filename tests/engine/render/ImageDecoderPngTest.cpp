@@ -107,9 +107,11 @@ PNG_SPEC ColourSpec(const COLOUR_CASE& c, Bytes* pExpected) {
       const Bytes samples = bGrey ? (bAlpha ? Bytes{r, a} : Bytes{r}) : (bAlpha ? Bytes{r, g, b, a} : Bytes{r, g, b});
       for (BYTE s : samples) {
         spec.rows.push_back(s);
-        if (c.nDepth == 16) spec.rows.push_back(0x5a);  // the low byte is dropped
+        if (c.nDepth == 16) spec.rows.push_back(0xff);
       }
-      pExpected->insert(pExpected->end(), {b, g, r, a});
+      // 16-bit samples round to 8 bits: s * 256 + 255 is s + 1 below 127.
+      auto eight = [&](BYTE s) { return c.nDepth == 16 ? BYTE(((s * 256 + 255) * 255 + 32767) / 65535) : s; };
+      pExpected->insert(pExpected->end(), {eight(b), eight(g), eight(r), bAlpha ? eight(a) : a});
     }
     if (c.nDepth == 2) spec.rows.push_back(packed);
   }
@@ -167,7 +169,9 @@ TEST(ImageDecoderPng, TurnsTransparentColourIntoKeyWithClearKeyedPixels) {
     EXPECT_EQ(out->dwImageFlags, IMG_KEY);
     EXPECT_EQ(out->dwKey, 0x030201u);
     ASSERT_EQ(out->dwPixelBytes, 12u);
-    EXPECT_EQ(Bytes(out->pPixels, out->pPixels + 12), (Bytes{3, 2, 1, 0, 50, 100, 200, 255, 4, 2, 1, 255}));
+    // 16 bits: 200 * 256 + 7 rounds to 199.
+    const BYTE bRed = nUnit == 2 ? 199 : 200;
+    EXPECT_EQ(Bytes(out->pPixels, out->pPixels + 12), (Bytes{3, 2, 1, 0, 50, 100, bRed, 255, 4, 2, 1, 255}));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/NameKey.h"
 #include "engine/render/ImageDecoder.h"
+#include "engine/render/ImageDecoderStb.h"
 #include "tests/engine/render/ImageTestEncoders.h"
 
 #include <zlib.h>
@@ -32,21 +33,28 @@ TEST(ImageDecoder, ChoosesFormatByExtensionHash) {
   for (const auto& [pszExtension, nFormat] : cases) EXPECT_EQ(ImageFormatOfExtension(RsHash(pszExtension)), nFormat) << pszExtension;
 }
 
-TEST(ImageDecoder, DecodesOnlyWithTheDecoderOfTheGivenFormat) {
+// A file named for another kind than it holds (a PNG saved as .ico)
+// decodes as the kind its magic number shows; an unknown extension and
+// .pps never reach a decoder here, and bytes of no known kind stay refused.
+TEST(ImageDecoder, FallsBackToTheKindTheBytesShow) {
   PNG_SPEC spec;
   spec.nWidth = 1;
   spec.nHeight = 1;
   spec.rows = {1, 2, 3};
   const Bytes png = EncodePng(spec);
-  OwnedImage out;
-  ASSERT_TRUE(DecodeImage(png.data(), png.size(), IMAGE_FORMAT_PNG, &out.image));
-  EXPECT_EQ(Pixels(out.image), (Bytes{3, 2, 1, 255}));
-  EXPECT_EQ(out->nImageId, 0);
-  for (IMAGE_FORMAT nFormat : {IMAGE_FORMAT_NONE, IMAGE_FORMAT_GIF, IMAGE_FORMAT_BMP, IMAGE_FORMAT_JPEG, IMAGE_FORMAT_ICO,
+  for (IMAGE_FORMAT nFormat : {IMAGE_FORMAT_PNG, IMAGE_FORMAT_GIF, IMAGE_FORMAT_BMP, IMAGE_FORMAT_JPEG, IMAGE_FORMAT_ICO,
                                IMAGE_FORMAT_TIF, IMAGE_FORMAT_TGA, IMAGE_FORMAT_MNG, IMAGE_FORMAT_PCX, IMAGE_FORMAT_WBMP,
-                               IMAGE_FORMAT_WMF, IMAGE_FORMAT_PPS}) {
+                               IMAGE_FORMAT_WMF}) {
+    OwnedImage out;
+    ASSERT_TRUE(DecodeImage(png.data(), png.size(), nFormat, &out.image)) << nFormat;
+    EXPECT_EQ(Pixels(out.image), (Bytes{3, 2, 1, 255}));
+    EXPECT_EQ(out->nImageId, 0);
+  }
+  const Bytes noKind = {'n', 'o', ' ', 'k', 'i', 'n', 'd', 0, 0, 0, 0, 0};
+  for (const auto& [pBytes, nFormat] : {std::pair{&png, IMAGE_FORMAT_NONE}, std::pair{&png, IMAGE_FORMAT_PPS},
+                                        std::pair{&noKind, IMAGE_FORMAT_ICO}}) {
     OwnedImage refused;
-    EXPECT_FALSE(DecodeImage(png.data(), png.size(), nFormat, &refused.image)) << nFormat;
+    EXPECT_FALSE(DecodeImage(pBytes->data(), pBytes->size(), nFormat, &refused.image)) << nFormat;
     EXPECT_TRUE(IsZero(refused.image));
   }
 }
@@ -109,8 +117,8 @@ TEST(ImageDecoderStb, DecodesBmpAndTgaExactly) {
     EXPECT_EQ(Pixels(out.image), expected);
     // Neither reader takes the other's files.
     OwnedImage other;
-    EXPECT_FALSE(DecodeImage(file.data(), file.size(), c.nFormat == IMAGE_FORMAT_BMP ? IMAGE_FORMAT_TGA : IMAGE_FORMAT_BMP,
-                             &other.image));
+    EXPECT_FALSE(c.nFormat == IMAGE_FORMAT_BMP ? DecodeTga(file.data(), file.size(), &other.image)
+                                               : DecodeBmp(file.data(), file.size(), &other.image));
   }
 }
 

@@ -215,22 +215,58 @@ TEST_F(MidiStreamPlayerTest, StopGivesUpWaitingAfterTwoSeconds) {
   EXPECT_FALSE(player.IsPlaying());
 }
 
-TEST_F(MidiStreamPlayerTest, ATrackErrorStallsTheMusicUntilStopped) {
+// A track error ends the piece as its end would, looping or not: the
+// player stops and is ready to play again from the start, and a later
+// Stop has no buffers to wait for.
+TEST_F(MidiStreamPlayerTest, ATrackErrorEndsThePieceCleanly) {
   MidiTrackBuilder track;
   track.Tempo(0, 500000);
   for (int i = 0; i < 40; ++i) track.Event(10, {0x90, 60, 100});
   track.Event(10, {0xF0, 0x7F}).End();  // a SysEx that claims more than the track holds
-  CRecordingPlayer player;
-  ASSERT_TRUE(Load(player, MidiFile(100, {track})));
-  ASSERT_TRUE(player.Play(FALSE));
-  m_timer.Advance(5000);
-  // The notes up to the buffer being filled when the error came.
-  EXPECT_LE(38u, Played().size());
-  EXPECT_GE(40u, Played().size());
-  EXPECT_EQ((std::vector<std::string>{"SysEx event truncated"}), player.Errors());
-  EXPECT_TRUE(player.IsPlaying());
-  EXPECT_TRUE(player.Stop(FALSE));  // both buffers are back: no wait
-  EXPECT_FALSE(player.IsPlaying());
+  for (BOOL bLoop : {FALSE, TRUE}) {
+    SCOPED_TRACE(bLoop);
+    m_sink.Clear();
+    CRecordingPlayer player;
+    ASSERT_TRUE(Load(player, MidiFile(100, {track})));
+    ASSERT_TRUE(player.Play(bLoop));
+    m_timer.Advance(5000);
+    // The notes up to the buffer being filled when the error came.
+    EXPECT_LE(38u, Played().size());
+    EXPECT_GE(40u, Played().size());
+    EXPECT_EQ((std::vector<std::string>{"SysEx event truncated"}), player.Errors());
+    EXPECT_FALSE(player.IsPlaying());
+
+    m_sink.Clear();
+    ASSERT_TRUE(player.Play(bLoop));
+    m_timer.Advance(100);
+    ASSERT_FALSE(Played().empty());
+    EXPECT_EQ(50u, Played().front().nStreamMs);  // from the start again: the first note is 10 ticks in
+    EXPECT_TRUE(player.Stop(TRUE));  // returns at once: the stepped timer never moves here
+    ASSERT_TRUE(player.Play(bLoop));
+    EXPECT_TRUE(player.Stop(TRUE));
+  }
+}
+
+// A looping piece that gives the stream no time to play (no tracks, only
+// an end of track, only events at tick 0) plays once and is finished,
+// instead of handing the stream empty buffers without end.
+TEST_F(MidiStreamPlayerTest, ALoopingPieceWithoutDurationPlaysAsFinished) {
+  const std::vector<BYTE> pieces[] = {
+      MidiFile(100, {}),
+      MidiFile(100, {MidiTrackBuilder().End(), MidiTrackBuilder().End(500)}),
+      MidiFile(100, {MidiTrackBuilder().Tempo(0, 500000).Event(0, {0x90, 60, 100}).End(100)}),
+  };
+  for (const std::vector<BYTE>& piece : pieces) {
+    SCOPED_TRACE(&piece - pieces);
+    m_sink.Clear();
+    CRecordingPlayer player;
+    ASSERT_TRUE(Load(player, piece));
+    ASSERT_TRUE(player.Play(TRUE));
+    m_timer.Advance(10);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_GE(1u, Played().size());
+    EXPECT_TRUE(player.Errors().empty());
+  }
 }
 
 TEST_F(MidiStreamPlayerTest, LoadRefusesWhatItCannotPlay) {

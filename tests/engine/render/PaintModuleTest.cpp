@@ -57,7 +57,7 @@ TEST_F(PaintModuleTest, WhatDoesNotDecodeIsNotCachedAndGivesAnEmptyRecord) {
   AddFile("broken.png", Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
   const Bytes pps = painttest::FramesPps(4, 4, {0xFF00FF00});
   AddFile("truncated.pps", Bytes(pps.begin(), pps.begin() + 40));
-  AddFile("picture.tif", painttest::SolidPng(1, 1, 0xFFFFFFFF));
+  AddFile("picture.tif", Bytes{'I', 'I', 42, 0, 1, 2});
   AddFile("notes.txt", Bytes{'h', 'i'});
   const IMAGE_INFO zero{};
   for (const char* pszName : {"broken", "truncated", "picture", "notes", "missing"}) {

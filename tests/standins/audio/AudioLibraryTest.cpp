@@ -17,25 +17,26 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int nBytes) {
   for (int i = 0; i < nBytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-// A mono 16-bit WAV file of a sine tone.
-std::vector<uint8_t> SineWav(uint32_t nRate, double dSeconds, double dHz) {
+// A 16-bit WAV file of a sine tone, the same on every channel.
+std::vector<uint8_t> SineWav(uint32_t nRate, double dSeconds, double dHz, uint32_t nChannels = 1) {
   const uint32_t nFrames = static_cast<uint32_t>(nRate * dSeconds);
+  const uint32_t nFrameBytes = nChannels * 2;
   std::vector<uint8_t> wav;
   wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-  PutLe(wav, 36 + nFrames * 2, 4);
+  PutLe(wav, 36 + nFrames * nFrameBytes, 4);
   wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   PutLe(wav, 16, 4);
   PutLe(wav, 1, 2);  // PCM
-  PutLe(wav, 1, 2);  // mono
+  PutLe(wav, nChannels, 2);
   PutLe(wav, nRate, 4);
-  PutLe(wav, nRate * 2, 4);
-  PutLe(wav, 2, 2);
+  PutLe(wav, nRate * nFrameBytes, 4);
+  PutLe(wav, nFrameBytes, 2);
   PutLe(wav, 16, 2);
   wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-  PutLe(wav, nFrames * 2, 4);
+  PutLe(wav, nFrames * nFrameBytes, 4);
   for (uint32_t i = 0; i < nFrames; ++i) {
     const auto nSample = static_cast<int16_t>(12000 * std::sin(2 * 3.14159265358979 * dHz * i / nRate));
-    PutLe(wav, static_cast<uint16_t>(nSample), 2);
+    for (uint32_t c = 0; c < nChannels; ++c) PutLe(wav, static_cast<uint16_t>(nSample), 2);
   }
   return wav;
 }
@@ -158,6 +159,32 @@ TEST_F(AudioLibraryTest, PlaysAWavFromMemoryThroughTheOutput) {
   }
   std::fclose(pFile);
   EXPECT_GT(nLoud, 10000u);
+}
+
+// A 5.1 WAV mixed down to stereo can decode to a length that is not a whole
+// number of output frames: the tail that cannot play must not keep the
+// sound from playing again.
+TEST_F(AudioLibraryTest, ASoundWithAPartialLastFramePlaysAgain) {
+  const auto pfnInit = Find<PFN_BASS_Init>("BASS_Init");
+  const auto pfnFree = Find<PFN_BASS_Free>("BASS_Free");
+  const auto pfnCreate = Find<PFN_BASS_StreamCreateFile>("BASS_StreamCreateFile");
+  const auto pfnPlay = Find<PFN_BASS_ChannelPlay>("BASS_ChannelPlay");
+  const auto pfnIsActive = Find<PFN_BASS_ChannelIsActive>("BASS_ChannelIsActive");
+  const auto pfnLength = Find<PFN_BASS_ChannelGetLength>("BASS_ChannelGetLength");
+  const auto pfnPosition = Find<PFN_BASS_ChannelGetPosition>("BASS_ChannelGetPosition");
+
+  ASSERT_TRUE(pfnInit(-1, 44100, 0, 0, nullptr));
+  const std::vector<uint8_t> wav = SineWav(44100, 0.05, 440, 6);
+  const HSTREAM hStream = pfnCreate(TRUE, wav.data(), 0, wav.size(), 0);
+  ASSERT_NE(0u, hStream);
+  EXPECT_NE(0u, pfnLength(hStream, AUDIO_POS_BYTE) % 4) << "the decoder now gives whole frames";
+  ASSERT_TRUE(pfnPlay(hStream, FALSE));
+  ASSERT_TRUE(WaitUntilStopped(pfnIsActive, hStream));
+  EXPECT_NE(0u, pfnPosition(hStream, AUDIO_POS_BYTE));
+  // Played to its end: played again without a restart, it starts over.
+  ASSERT_TRUE(pfnPlay(hStream, FALSE));
+  EXPECT_EQ(0u, pfnPosition(hStream, AUDIO_POS_BYTE));
+  EXPECT_TRUE(pfnFree());
 }
 
 TEST_F(AudioLibraryTest, SamplesHandOutChannelsAndPositionsAreInBytes) {
