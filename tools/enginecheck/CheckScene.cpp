@@ -1,7 +1,8 @@
 #include "tools/enginecheck/CheckScene.h"
 
+#include "engine/controls/BoardObject.h"
+#include "engine/controls/PictureObject.h"
 #include "engine/core/ObjectModule.h"
-#include "tools/enginecheck/CheckPicture.h"
 #include "tools/enginecheck/CheckSkin.h"
 
 namespace {
@@ -24,14 +25,14 @@ IMAGE_INFO CCheckScene::Image(const char* pszName) {
   return info;
 }
 
-CCheckPicture* CCheckScene::AddPicture(const char* pszName) {
+CPictureObject* CCheckScene::AddPicture(const char* pszName) {
   const IMAGE_INFO info = Image(pszName);
-  auto* pPicture = static_cast<CCheckPicture*>(CreatePicture(&info));
+  auto* pPicture = dynamic_cast<CPictureObject*>(CreatePicture(&info));
   if (pPicture != nullptr) pPicture->Show();
   return pPicture;
 }
 
-void CCheckScene::Forward(CCheckPicture* pPicture, int nTrigger, int nEvent) {
+void CCheckScene::Forward(CPictureObject* pPicture, int nTrigger, int nEvent) {
   // A non-zero parameter: the scene needs no copy of the input state.
   pPicture->AddEventHandler(nTrigger, GetId(), nEvent, nullptr, 1);
 }
@@ -56,9 +57,27 @@ void CCheckScene::CreateObjects() {
   Forward(m_pButton, EV_LBUTTON_UP, CHECK_EV_BUTTON_UP);
   Forward(m_pButton, EV_LCLICK, CHECK_EV_BUTTON_CLICK);
 
+  CreateCaption();
+
   // Endless: the spark goes round by its frame delays, the fader breathes.
   PlayFrames(m_pSpark, 0, -1, 0, GetMinActionInterval(), nullptr);
   PulseAlpha(m_pFader, 0.04, -1, GetMinActionInterval(), 1.0, 0.15, nullptr);
+}
+
+void CCheckScene::CreateCaption() {
+  // Transparent where there is no text: the table shows through.
+  m_pCaption = dynamic_cast<CBoardObject*>(CreateBoard(CHECK_CAPTION_WIDTH, CHECK_CAPTION_HEIGHT, 0xff00ff));
+  if (m_pCaption == nullptr) return;
+  m_pCaption->SetFont(16, 400, "宋体");
+  m_pCaption->SetTextColor(0xffffff, 1.0);
+  m_pCaption->DrawText(12, 4, CHECK_CAPTION_TEXT);
+  m_pCaption->Show();
+}
+
+void CCheckScene::ShowFrame(CPictureObject* pPicture, int nFrame) {
+  if (pPicture->GetCurrentFrame() == nFrame) return;
+  pPicture->SetFrame(nFrame);
+  pPicture->Invalidate();
 }
 
 void CCheckScene::OnLayout() {
@@ -78,6 +97,10 @@ void CCheckScene::Place() {
   m_pFader->MoveTo(cx + 120, cy + STILL_ROW_DY);
   m_pSpark->MoveTo(cx, cy + SPARK_DY);
   m_pButton->MoveTo(cx, m_rcView.bottom - BUTTON_FROM_BOTTOM);
+  if (m_pCaption != nullptr) {
+    m_pCaption->MoveTo(cx, m_rcView.top + CHECK_CAPTION_DY);
+    m_pCaption->Invalidate();
+  }
   for (size_t i = 0; i < m_dealt.size(); ++i) {
     CancelObjectActions(m_dealt[i]->GetId());
     m_dealt[i]->MoveTo(cx - 230 + static_cast<int>(i) * DEALT_STEP, cy + DEALT_ROW_DY);
@@ -86,8 +109,8 @@ void CCheckScene::Place() {
   m_pSlider->MoveTo(cx - SLIDE_REACH, cy + SLIDE_ROW_DY);
   m_bSlideRight = true;
   Slide();
-  for (CCheckPicture* p : {m_pTable, m_pBack, m_pFace, m_pFader, m_pSlider, m_pSpark, m_pButton}) p->Invalidate();
-  for (CCheckPicture* p : m_dealt) p->Invalidate();
+  for (CPictureObject* p : {m_pTable, m_pBack, m_pFace, m_pFader, m_pSlider, m_pSpark, m_pButton}) p->Invalidate();
+  for (CPictureObject* p : m_dealt) p->Invalidate();
 }
 
 void CCheckScene::Slide() {
@@ -99,10 +122,10 @@ void CCheckScene::Slide() {
 
 void CCheckScene::Deal() {
   if (static_cast<int>(m_dealt.size()) >= CHECK_MAX_DEALT) {
-    for (CCheckPicture* p : m_dealt) DeleteObject(p, 1);
+    for (CPictureObject* p : m_dealt) DeleteObject(p, 1);
     m_dealt.clear();
   }
-  CCheckPicture* pCard = AddPicture(CHECK_IMAGE_CARD_FACE);
+  CPictureObject* pCard = AddPicture(CHECK_IMAGE_CARD_FACE);
   if (pCard == nullptr) return;
   const int cx = (m_rcView.left + m_rcView.right) / 2;
   const int cy = (m_rcView.top + m_rcView.bottom) / 2;
@@ -118,17 +141,17 @@ int CCheckScene::OnEvent(ENGINE_EVENT* pEvent) {
   switch (pEvent->nEvent) {
     case CHECK_EV_BUTTON_ENTER:
       m_bHover = true;
-      m_pButton->ShowFrame(CHECK_BUTTON_HOVER);
+      ShowFrame(m_pButton, CHECK_BUTTON_HOVER);
       return 1;
     case CHECK_EV_BUTTON_LEAVE:
       m_bHover = false;
-      m_pButton->ShowFrame(CHECK_BUTTON_NORMAL);
+      ShowFrame(m_pButton, CHECK_BUTTON_NORMAL);
       return 1;
     case CHECK_EV_BUTTON_DOWN:
-      m_pButton->ShowFrame(CHECK_BUTTON_PRESSED);
+      ShowFrame(m_pButton, CHECK_BUTTON_PRESSED);
       return 1;
     case CHECK_EV_BUTTON_UP:
-      m_pButton->ShowFrame(m_bHover ? CHECK_BUTTON_HOVER : CHECK_BUTTON_NORMAL);
+      ShowFrame(m_pButton, m_bHover ? CHECK_BUTTON_HOVER : CHECK_BUTTON_NORMAL);
       return 1;
     case CHECK_EV_BUTTON_CLICK:
       Deal();

@@ -1,15 +1,16 @@
 // enginecheck [--screenshot <file.png> [--after <ms>]]: opens the engine
 // window on the desktop with a scene drawn from a skin package that it
 // generates and packs at start (beside the program, in skins/): a table,
-// cards that stand, fade and slide, an animation, and a "deal" button that
-// answers the pointer. With --screenshot it saves what the window shows
-// after the given time (default 1500 ms) and closes.
+// cards that stand, fade and slide, an animation, a "deal" button that
+// answers the pointer, and a board of marked-up Chinese text drawn with the
+// real fonts. With --screenshot it saves what the window shows after the
+// given time (default 1500 ms) and closes.
+#include "engine/controls/ControlFactory.h"
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/Path.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowBackendSdl.h"
-#include "tools/enginecheck/CheckControls.h"
 #include "tools/enginecheck/CheckScene.h"
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
   int nExit = 0;
   {
     platform::ScopedWindowBackend scoped(sdl);
-    CCheckControls controls;
+    CControlFactory controls;
     CStandardModuleFactory modules(&controls);
     CCheckWnd wnd(modules);
     const RECT rc{80, 60, 80 + CHECK_TABLE_WIDTH, 60 + CHECK_TABLE_HEIGHT};

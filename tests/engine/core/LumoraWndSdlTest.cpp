@@ -3,12 +3,11 @@
 // back as the screen shows it, and answering the pointer.
 #include "engine/core/LumoraWnd.h"
 
+#include "engine/controls/ControlFactory.h"
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/WindowBackendSdl.h"
 #include "platform/WindowInput.h"
-#include "tools/enginecheck/CheckControls.h"
-#include "tools/enginecheck/CheckPicture.h"
 #include "tools/enginecheck/CheckScene.h"
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
@@ -21,6 +20,7 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -97,7 +97,7 @@ class LumoraWndSdlTest : public ::testing::Test {
   TempFolder m_folder;
   CSdlWindowBackend m_sdl;
   std::unique_ptr<platform::ScopedWindowBackend> m_pScoped;
-  CCheckControls m_controls;
+  CControlFactory m_controls;
   CStandardModuleFactory m_modules{&m_controls};
   std::unique_ptr<CCheckWnd> m_pWnd;
   CCheckScene* m_pScene = nullptr;  // the object module's
@@ -121,6 +121,46 @@ TEST_F(LumoraWndSdlTest, TheCheckSceneReachesTheScreenAndAnswersThePointer) {
     for (int x = CX - 24; x < CX + 24; ++x) nSpark += At(x, y) != CHECK_FELT ? 1 : 0;
   }
   EXPECT_GT(nSpark, 50) << "the animation's dot";
+
+  // The caption board's marked-up text: a large gold word, a red one and
+  // small white text after it, all standing on one line bottom.
+  const int nBoardLeft = CX - CHECK_CAPTION_WIDTH / 2;
+  const int nBoardTop = CHECK_CAPTION_DY - CHECK_CAPTION_HEIGHT / 2;
+  struct INK {
+    int nCount = 0;
+    int nLeft = WIDTH, nRight = -1, nTop = HEIGHT, nBottom = -1;
+    void Add(int x, int y) {
+      ++nCount;
+      nLeft = std::min(nLeft, x);
+      nRight = std::max(nRight, x);
+      nTop = std::min(nTop, y);
+      nBottom = std::max(nBottom, y);
+    }
+  };
+  INK gold;
+  INK red;
+  for (int y = nBoardTop; y < nBoardTop + CHECK_CAPTION_HEIGHT; ++y) {
+    for (int x = nBoardLeft; x < nBoardLeft + CHECK_CAPTION_WIDTH; ++x) {
+      if (Near(At(x, y), CHECK_CAPTION_GOLD)) gold.Add(x, y);
+      // Thin strokes are rarely fully covered: red is more red than green.
+      const int r = int(At(x, y) >> 16), g = int(At(x, y) >> 8 & 0xFF);
+      if (r > 0x80 && g < r - 40) red.Add(x, y);
+    }
+  }
+  INK small;  // the white text after the red word: thin strokes, rarely fully covered
+  for (int y = nBoardTop; y < nBoardTop + CHECK_CAPTION_HEIGHT; ++y) {
+    for (int x = red.nRight + 1; x < nBoardLeft + CHECK_CAPTION_WIDTH; ++x) {
+      if ((At(x, y) >> 16) > 0x80) small.Add(x, y);
+    }
+  }
+  EXPECT_GT(gold.nCount, 100) << "the gold word";
+  EXPECT_GT(red.nCount, 50) << "the red word";
+  EXPECT_GT(small.nCount, 50) << "the small white text";
+  EXPECT_LT(gold.nRight, red.nLeft);
+  EXPECT_GT(gold.nBottom - gold.nTop, small.nBottom - small.nTop + 8) << "28 pixels against 14";
+  EXPECT_LE(std::abs(gold.nBottom - small.nBottom), 4) << "bottoms aligned";
+  EXPECT_LE(std::abs(red.nBottom - small.nBottom), 4) << "bottoms aligned";
+  EXPECT_EQ(At(nBoardLeft + 2, nBoardTop + 2), CHECK_FELT) << "the board is transparent around its text";
 
   // What the X server shows in the window agrees.
   SDL_Window* pWindow = m_sdl.GetSdlWindow(m_pWnd->GetSafeHwnd());
