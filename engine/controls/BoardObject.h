@@ -104,6 +104,9 @@ class CBoardObject : public CEngineObject {
   virtual DWORD GetImageTag() { return m_image.GetMatte(); }
   // 0x00BBGGRR; 0 outside the board.
   virtual COLORREF GetPixel(int x, int y);
+  // The alpha byte of a pixel; 0 outside the board. GetAlpha() is still
+  // the object's own opacity.
+  using CEngineObject::GetAlpha;
   virtual int GetAlpha(int x, int y);
   virtual int GetBoardWidth() { return m_pData != nullptr ? m_pData->wWidth : 0; }
   virtual int GetBoardHeight() { return m_pData != nullptr ? m_pData->wHeight : 0; }
