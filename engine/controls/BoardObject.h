@@ -122,6 +122,9 @@ class CBoardObject : public CEngineObject {
   // Orders the corners and clips them to the board; false when nothing of
   // the rectangle is left.
   bool ClipCorners(int& x1, int& y1, int& x2, int& y2) const;
+  // DrawImageHorz and DrawImageVert: caps from the slice value along the
+  // axis, the middle stretched between them.
+  void DrawThreeSlices(const IMAGE_INFO& info, bool bHorizontal);
   void MarkChanged() { m_image.MarkFrameChanged(); }
   DWORD TextPixel() { return ColorToPixel(m_font.crColor, GetImageColorKey()); }
 

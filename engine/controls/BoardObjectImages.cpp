@@ -54,51 +54,36 @@ IMAGE_INFO Slice(IMAGE_INFO info, bool bHorizontal, int nFrom, int nLength) {
 
 }  // namespace
 
-void CBoardObject::DrawImageHorz(IMAGE_INFO info) {
-  if (info.pImage == nullptr || m_pData == nullptr) return;
-  const int B = m_pData->wWidth;
-  const int H = m_pData->wHeight;
-  const int w = info.nSrcWidth;
-  const int nCap = info.pImage->nSliceWidth + (w + 1) / 2;
-  if (B > 2 * nCap) {
-    IMAGE_INFO part = Slice(info, true, 0, nCap);
-    DrawImage(&part, 0, 0, nCap, H, 0, 0, 1.0);
-    part = Slice(info, true, nCap, w - 2 * nCap);
-    DrawImage(&part, nCap, 0, B - 2 * nCap, H, 0, 0, 1.0);
-    part = Slice(info, true, w - nCap, nCap);
-    DrawImage(&part, B - nCap, 0, nCap, H, 0, 0, 1.0);
-  } else {
-    // Two halves squeezed from the ends; the right one ends at the board's
-    // right edge also for an odd width.
-    const int nHalf = (B + 1) / 2;
-    const int r = B - nHalf;
-    IMAGE_INFO part = Slice(info, true, 0, nHalf);
-    DrawImage(&part, 0, 0, nHalf, H, 0, 0, 1.0);
-    part = Slice(info, true, w - r, r);
-    DrawImage(&part, nHalf, 0, r, H, 0, 0, 1.0);
-  }
-}
+void CBoardObject::DrawImageHorz(IMAGE_INFO info) { DrawThreeSlices(info, true); }
 
-void CBoardObject::DrawImageVert(IMAGE_INFO info) {
+void CBoardObject::DrawImageVert(IMAGE_INFO info) { DrawThreeSlices(info, false); }
+
+void CBoardObject::DrawThreeSlices(const IMAGE_INFO& info, bool bHorizontal) {
   if (info.pImage == nullptr || m_pData == nullptr) return;
-  const int W = m_pData->wWidth;
-  const int B = m_pData->wHeight;
-  const int h = info.nSrcHeight;
-  const int nCap = info.pImage->nSliceHeight + (h + 1) / 2;
+  // B along the axis, the full board across it.
+  const int B = bHorizontal ? m_pData->wWidth : m_pData->wHeight;
+  const int nAcross = bHorizontal ? m_pData->wHeight : m_pData->wWidth;
+  const int nSource = bHorizontal ? info.nSrcWidth : info.nSrcHeight;
+  const int nCap = (bHorizontal ? info.pImage->nSliceWidth : info.pImage->nSliceHeight) + (nSource + 1) / 2;
+  const auto Draw = [&](int nFrom, int nLength, int nAt, int nSize) {
+    const IMAGE_INFO part = Slice(info, bHorizontal, nFrom, nLength);
+    if (bHorizontal) {
+      DrawImage(&part, nAt, 0, nSize, nAcross, 0, 0, 1.0);
+    } else {
+      DrawImage(&part, 0, nAt, nAcross, nSize, 0, 0, 1.0);
+    }
+  };
   if (B > 2 * nCap) {
-    IMAGE_INFO part = Slice(info, false, 0, nCap);
-    DrawImage(&part, 0, 0, W, nCap, 0, 0, 1.0);
-    part = Slice(info, false, nCap, h - 2 * nCap);
-    DrawImage(&part, 0, nCap, W, B - 2 * nCap, 0, 0, 1.0);
-    part = Slice(info, false, h - nCap, nCap);
-    DrawImage(&part, 0, B - nCap, W, nCap, 0, 0, 1.0);
+    Draw(0, nCap, 0, nCap);
+    Draw(nCap, nSource - 2 * nCap, nCap, B - 2 * nCap);
+    Draw(nSource - nCap, nCap, B - nCap, nCap);
   } else {
+    // Two halves squeezed from the ends; the far one ends at the board's
+    // edge also for an odd length.
     const int nHalf = (B + 1) / 2;
     const int r = B - nHalf;
-    IMAGE_INFO part = Slice(info, false, 0, nHalf);
-    DrawImage(&part, 0, 0, W, nHalf, 0, 0, 1.0);
-    part = Slice(info, false, h - r, r);
-    DrawImage(&part, 0, nHalf, W, r, 0, 0, 1.0);
+    Draw(0, nHalf, 0, nHalf);
+    Draw(nSource - r, r, nHalf, r);
   }
 }
 
