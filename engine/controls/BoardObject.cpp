@@ -13,7 +13,14 @@ namespace {
 constexpr int BOARD_MAX_SIDE = 0xFFFF;
 constexpr DWORD OPAQUE = 0xFF000000u;
 
-// The low three bytes of a pixel word as a COLORREF, and back.
+// A share from 0 to 1 as a byte, (int)(d x 255); outside (or not a number)
+// it is cut to 0 or 255.
+int UnitToByte(double d) {
+  if (!(d > 0)) return 0;
+  return d >= 1 ? 255 : static_cast<int>(d * 255);
+}
+
+// The low three bytes of a pixel word as a COLORREF.
 COLORREF PixelToColor(DWORD dwPixel) {
   return (dwPixel >> 16 & 0xFF) | (dwPixel & 0xFF00) | (dwPixel & 0xFF) << 16;
 }
@@ -47,7 +54,13 @@ void CBoardObject::Create(int nWidth, int nHeight, COLORREF crBack, CTextRendere
   m_font.nAlpha = 255;
   FreeBoardImage(GetCore(), m_pData);
   m_pData = new IMAGE_DATA{};
-  FillRecord(static_cast<BYTE*>(std::calloc(static_cast<size_t>(nWidth) * nHeight + 1, 4)), nWidth, nHeight);
+  // One pixel more, so that even an empty board has a buffer.
+  BYTE* pPixels = static_cast<BYTE*>(std::calloc(static_cast<size_t>(nWidth) * nHeight + 1, 4));
+  if (pPixels == nullptr) {
+    nWidth = nHeight = 0;
+    pPixels = static_cast<BYTE*>(std::calloc(1, 4));
+  }
+  FillRecord(pPixels, nWidth, nHeight);
   IMAGE_INFO info{};
   info.nImageId = 1;
   info.pImage = m_pData;
@@ -88,7 +101,7 @@ void CBoardObject::SetPixel(int x, int y, COLORREF crColor) {
 }
 
 void CBoardObject::SetPixelAlpha(int x, int y, double dAlpha) {
-  if (Inside(x, y)) reinterpret_cast<BYTE*>(Pixel(x, y))[3] = static_cast<BYTE>(static_cast<int>(dAlpha * 255));
+  if (Inside(x, y)) reinterpret_cast<BYTE*>(Pixel(x, y))[3] = static_cast<BYTE>(UnitToByte(dAlpha));
 }
 
 COLORREF CBoardObject::GetPixel(int x, int y) { return Inside(x, y) ? PixelToColor(*Pixel(x, y)) : 0; }
@@ -211,7 +224,7 @@ void CBoardObject::ApplyColorKey() {
 
 void CBoardObject::Tint(COLORREF crColor, double dAmount) {
   if (m_pData == nullptr) return;
-  const unsigned k = static_cast<unsigned>(static_cast<int>(dAmount * 255));
+  const unsigned k = static_cast<unsigned>(UnitToByte(dAmount));
   const BYTE tint[3] = {static_cast<BYTE>(crColor >> 16), static_cast<BYTE>(crColor >> 8), static_cast<BYTE>(crColor)};
   BYTE* p = m_pData->pPixels;
   for (size_t i = 0, n = static_cast<size_t>(m_pData->wWidth) * m_pData->wHeight; i < n; ++i, p += 4) {
@@ -237,7 +250,7 @@ void CBoardObject::SetImageColorKey(COLORREF crKey) {
 
 void CBoardObject::SetTextColor(COLORREF crColor, double dAlpha) {
   m_font.crColor = crColor;
-  m_font.nAlpha = static_cast<int>(dAlpha * 255);
+  m_font.nAlpha = UnitToByte(dAlpha);
 }
 
 void CBoardObject::SetFont(int nSize, int nWeight, const char* pszFace) {

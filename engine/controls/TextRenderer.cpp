@@ -5,6 +5,7 @@
 #include <smmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 // The bounds of a measurement: no width or height limit in practice.
 constexpr int MEASURE_WIDTH = 9999999;
 constexpr int MEASURE_HEIGHT = 999999;
+constexpr int64_t LINE_TOP_LIMIT = int64_t{1} << 30;
 
 }  // namespace
 
@@ -299,7 +301,10 @@ void CTextRenderer::NewLine() {
     RestartLine();
     return;
   }
-  m_nLineTop += m_nLineHeight + m_style.nRowSpace;
+  // Held within 2^30 either way: a measurement of many lines with a huge
+  // row space cannot overflow.
+  m_nLineTop = static_cast<int>(std::clamp<int64_t>(int64_t{m_nLineTop} + m_nLineHeight + m_style.nRowSpace,
+                                                    -LINE_TOP_LIMIT, LINE_TOP_LIMIT));
   m_nPenX = m_nLineStartX = m_style.nLeftMargin;
   m_nLineHeight = m_bMeasureOnly ? 1 : m_style.nSize;
   m_nLineBottom = m_nLineTop + m_nLineHeight;

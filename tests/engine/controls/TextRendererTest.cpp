@@ -155,6 +155,8 @@ TEST_F(TextRendererTest, StyleTagsSetTheirFields) {
       {"rgb=0,128,255", 1, 10, 400, 0, 0, 0xFF8000},
       {"rgb=1,2", 0, 10, 400, 0, 0, RED},
       {"rgb=1,2,3,4", 0, 10, 400, 0, 0, RED},
+      {"color=4294967295", 1, 10, 400, 0, 0, 0xFFFFFFFF},
+      {"bold=99999999999", 1, 10, 1000000, 0, 0, RED},  // numbers stay within a million
   };
   for (const Case& c : cases) {
     m_renderer.SetStyle(&m_style);
