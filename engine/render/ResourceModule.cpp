@@ -124,8 +124,10 @@ void ResourceModule::ReportPackageFailure(const char* pszText) {
   // The notice's text belongs to its receiver; nobody receives it unless an
   // error module is loaded.
   if (GetModule(MODULE_ID_ERROR) == nullptr) return;
-  char* pszCopy = reinterpret_cast<char*>(TerminatedCopy(reinterpret_cast<const BYTE*>(pszText), std::strlen(pszText)));
-  if (pszCopy != nullptr) PostModuleMessage(MODULE_ID_ERROR, MM_NOTICE_ERROR, pszCopy, 0);
+  const size_t nLength = std::strlen(pszText);
+  auto pszCopy = std::make_unique<char[]>(nLength + 1);
+  std::memcpy(pszCopy.get(), pszText, nLength + 1);
+  PostModuleMessage(MODULE_ID_ERROR, MM_NOTICE_ERROR, std::move(pszCopy));
 }
 
 int ResourceModule::LoadPackageFile(const char* pszPath) {

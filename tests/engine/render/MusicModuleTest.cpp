@@ -16,27 +16,21 @@
 #include "platform/MidiTimer.h"
 #include "platform/RecordingMidiSink.h"
 #include "tests/engine/render/MidiTestFile.h"
+#include "tests/support/FakeModule.h"
 
 namespace {
 
 // Stands where the object module is: keeps every event that reaches it.
-class CEventSink : public IModule {
+class CEventSink : public FakeModule {
  public:
-  int Init() override { return 1; }
-  int Release() override { return 1; }
-  int Update() override {
-    ProcessMessages();
-    return 1;
-  }
-  int GetId() override { return MODULE_ID_OBJECT; }
-  const char* GetName() override { return "ObjectModule"; }
-  int OnMessage(int nMsg, void* pParam1, intptr_t) override {
+  CEventSink() : FakeModule(MODULE_ID_OBJECT) {}
+  int OnMessage(int nMsg, void* pParam1, intptr_t nParam2) override {
     if (nMsg == MM_DISPATCH_AND_RELEASE) {
       auto* pEvent = static_cast<ENGINE_EVENT*>(pParam1);
       m_events.push_back(*pEvent);
       delete pEvent;
     }
-    return LUMORA_RETURN_OK;
+    return FakeModule::OnMessage(nMsg, pParam1, nParam2);
   }
   std::vector<ENGINE_EVENT> m_events;
 };

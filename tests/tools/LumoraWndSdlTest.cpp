@@ -12,7 +12,7 @@
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
 
-#include "TempFolder.h"
+#include "tests/engine/core/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
