@@ -2,7 +2,7 @@
 
 #include "engine/render/ImageDecoderPng.h"
 #include "engine/render/PpsCodec.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tools/PngImage.h"
 
 #include <png.h>
