@@ -24,7 +24,7 @@
 #include "engine/controls/TextStyle.h"
 #include "engine/core/EngineObject.h"
 #include "engine/core/ImageRef.h"
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 // The colour key a board starts with.

@@ -1,12 +1,12 @@
 #include "engine/controls/BoardRaster.h"
 
 #include "engine/core/GameCore.h"
-#include "engine/core/ModuleMessage.h"
-#include "engine/render/PaintModule.h"
+#include "engine/core/IPaintModule.h"
 #include "engine/render/RasterDraw.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 void RasterDrawImageInfo(RASTER_SURFACE& target, UINT dwFlags, int nParam, int x, int y, int w, int h,
                          const IMAGE_INFO& info, double dFactor) {
@@ -32,12 +32,21 @@ void RasterDrawImageInfo(RASTER_SURFACE& target, UINT dwFlags, int nParam, int x
                   info.dwMatte);
 }
 
-void FreeBoardImage(GameCore* pCore, IMAGE_DATA* pImage) {
-  if (pImage == nullptr) return;
-  if (pCore != nullptr && pCore->GetModule(MODULE_ID_PAINT) != nullptr) {
-    pCore->SendModuleMessage(MODULE_ID_PAINT, MM_FREE_IMAGE, pImage, 0);
-    return;
+namespace {
+
+// How a board's record goes when no paint module takes it.
+struct BoardImageDeleter {
+  void operator()(IMAGE_DATA* pImage) const {
+    FreeImageData(pImage);
+    delete pImage;
   }
-  FreeImageData(pImage);
-  delete pImage;
+};
+
+}  // namespace
+
+void FreeBoardImage(GameCore* pCore, IMAGE_DATA* pImage) {
+  std::unique_ptr<IMAGE_DATA, BoardImageDeleter> pOwned(pImage);
+  if (pOwned == nullptr || pCore == nullptr) return;
+  // Without a paint module the core frees it through the deleter.
+  pCore->SendModuleMessage(MODULE_ID_PAINT, MM_FREE_IMAGE, std::move(pOwned));
 }

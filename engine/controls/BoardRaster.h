@@ -5,7 +5,7 @@
 // these adapters build them.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "engine/render/RasterSurface.h"
 #include "platform/WinTypes.h"
 
@@ -20,6 +20,7 @@ void RasterDrawImageInfo(RASTER_SURFACE& target, UINT dwFlags, int nParam, int x
                          const IMAGE_INFO& info, double dFactor);
 
 // Hands a record made with new and its malloc'd buffers to the paint module
-// of the core (module message 1035), which frees them with whatever it
-// derived from them; frees them here when there is no paint module.
+// of the core (module message 1035, the payload with its deleter), which
+// frees them with whatever it derived from them; without a core or a paint
+// module they are freed all the same.
 void FreeBoardImage(GameCore* pCore, IMAGE_DATA* pImage);
