@@ -343,6 +343,16 @@ TEST_F(BoardObjectTest, MultiLineTextIsCentredAndEndsInAnEllipsisWhenItDoesNotFi
     m_board.DrawTextMultiLine(c.pszText, 0);
     EXPECT_EQ(m_drawn, c.pszDrawn) << c.pszText;
   }
+  // A character that cannot fit an empty line ends the text, also at size
+  // 0, where the lines would not move down.
+  for (int nSize : {10, 0}) {
+    Make(30, 25);
+    m_board.SetFont(nSize, 400, "");
+    m_board.SetMargins(20, 20);
+    m_drawn.clear();
+    m_board.DrawTextMultiLine("ab", 0);
+    EXPECT_EQ(m_drawn, "") << nSize;
+  }
   // Each line is centred: 6 characters of 5 fill 30, 2 of 5 sit at 10..19.
   Make(30, 25);
   m_board.SetFont(10, 400, "");
