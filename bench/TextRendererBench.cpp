@@ -1,6 +1,7 @@
 // Board text on the real FreeType glyph source: a 40-character GBK line at
-// 12 px drawn into a board with warm glyphs (goal: under 20 us), and the
-// measurement of the same line.
+// 12 px drawn into a board with warm glyphs (goal: under 20 us), over the
+// text of the draw before (every glyph pixel blended) and onto a cleared
+// board, and the measurement of the same line.
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/FreeTypeGlyphSource.h"
 #include "engine/controls/TextRenderer.h"
@@ -34,6 +35,20 @@ void BM_BoardDrawLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 40);
 }
 BENCHMARK(BM_BoardDrawLine);
+
+// The same line onto a freshly cleared, transparent board (the clear of its
+// 500 x 16 pixels included), as a caption is drawn.
+void BM_BoardClearAndDrawLine(benchmark::State& state) {
+  BoardFixture f;
+  f.board.DrawText(0, 2, LINE);
+  for (auto _ : state) {
+    f.board.Clear();
+    f.board.DrawText(0, 2, LINE);
+    benchmark::DoNotOptimize(f.board.GetPixels());
+  }
+  state.SetItemsProcessed(state.iterations() * 40);
+}
+BENCHMARK(BM_BoardClearAndDrawLine);
 
 void BM_BoardMeasureLine(benchmark::State& state) {
   BoardFixture f;

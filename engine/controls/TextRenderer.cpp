@@ -236,37 +236,47 @@ inline DWORD BlendPixel(DWORD c, DWORD a, DWORD old, DWORD b, DWORD g, DWORD r) 
 // One row of a glyph cell over one row of target pixels, four pixels at a
 // time with SSE4.1 (the x86-64-v2 baseline): glyph rows are short (12 to 16
 // pixels at the usual sizes), too short for the compiler's own vector loop,
-// and their random coverage edges make a branching loop slow. Products of
-// two bytes fit 16 bits, so 16-bit multiplies serve in 32-bit lanes.
+// and their random coverage edges make a branching loop slow. The channels
+// are blended in 16-bit lanes, two pixels to a register: a product of two
+// bytes, and the sum c x a + old x (255 - a), both fit 16 bits.
 void BlendRow(const BYTE* pCover, DWORD* pRow, int nCount, DWORD b, DWORD g, DWORD r, DWORD nAlpha) {
   const bool bScale = nAlpha != 255;
-  const __m128i vByte = _mm_set1_epi32(0xFF);
-  const __m128i vB = _mm_set1_epi32(static_cast<int>(b));
-  const __m128i vG = _mm_set1_epi32(static_cast<int>(g));
-  const __m128i vR = _mm_set1_epi32(static_cast<int>(r));
   const __m128i vColour = _mm_set1_epi32(static_cast<int>(r << 16 | g << 8 | b));
+  const __m128i vColour16 = _mm_unpacklo_epi8(vColour, _mm_setzero_si128());
   const __m128i vAlpha = _mm_set1_epi32(static_cast<int>(nAlpha));
+  const __m128i v255 = _mm_set1_epi16(255);
+  const __m128i vRgb = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i vAlphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i vZero = _mm_setzero_si128();
+  // Each pixel's coverage spread over its four 16-bit channel lanes.
+  const __m128i vSpreadLo = _mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  const __m128i vSpreadHi = _mm_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
   int j = 0;
   for (; j + 4 <= nCount; j += 4) {
     int nCover;
     std::memcpy(&nCover, pCover + j, 4);
-    if (nCover == 0) continue;  // blank stretches are common inside a cell
     const __m128i c = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(nCover));
     const __m128i a = bScale ? _mm_srli_epi32(_mm_mullo_epi16(c, vAlpha), 8) : c;
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + j));
-    const __m128i oldAlpha = _mm_srli_epi32(old, 24);
-    const __m128i na = _mm_sub_epi32(vByte, a);
-    const __m128i nb = _mm_srli_epi32(
-        _mm_add_epi32(_mm_mullo_epi16(vB, a), _mm_mullo_epi16(_mm_and_si128(old, vByte), na)), 8);
-    const __m128i ng = _mm_srli_epi32(
-        _mm_add_epi32(_mm_mullo_epi16(vG, a), _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(old, 8), vByte), na)), 8);
-    const __m128i nr = _mm_srli_epi32(
-        _mm_add_epi32(_mm_mullo_epi16(vR, a), _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(old, 16), vByte), na)), 8);
-    const __m128i blended =
-        _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_max_epu32(oldAlpha, a), 24), _mm_slli_epi32(nr, 16)),
-                     _mm_or_si128(_mm_slli_epi32(ng, 8), nb));
     const __m128i fresh = _mm_or_si128(vColour, _mm_slli_epi32(a, 24));
+    if (_mm_testz_si128(old, vAlphaByte)) {
+      // Four transparent pixels, as on a board with a keyed background.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + j), _mm_blendv_epi8(fresh, old, _mm_cmpeq_epi32(c, vZero)));
+      continue;
+    }
+    const __m128i aLo = _mm_shuffle_epi8(a, vSpreadLo);
+    const __m128i aHi = _mm_shuffle_epi8(a, vSpreadHi);
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(vColour16, aLo),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(old, vZero), _mm_sub_epi16(v255, aLo))),
+        8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(vColour16, aHi),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(old, vZero), _mm_sub_epi16(v255, aHi))),
+        8);
+    const __m128i oldAlpha = _mm_srli_epi32(old, 24);
+    const __m128i blended = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), vRgb),
+                                         _mm_slli_epi32(_mm_max_epu32(oldAlpha, a), 24));
     const __m128i drawn = _mm_blendv_epi8(blended, fresh, _mm_cmpeq_epi32(oldAlpha, vZero));
     const __m128i result = _mm_blendv_epi8(drawn, old, _mm_cmpeq_epi32(c, vZero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + j), result);
