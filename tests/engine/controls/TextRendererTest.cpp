@@ -102,6 +102,17 @@ TEST_F(TextRendererTest, CoverageBlendsAsGiven) {
     }
     EXPECT_EQ(canvas.At(5, 0), c.dwTarget) << "a is 5 wide";
   }
+  // Transparent and opaque target pixels side by side in one group of four.
+  CTextRenderer renderer(std::make_unique<CFakeGlyphSource>(128));
+  ASSERT_TRUE(renderer.Init());
+  TEXT_STYLE style = Style(10, 0x00FF8040);
+  renderer.SetStyle(&style);
+  Canvas canvas(8, 10);
+  for (int y = 0; y < 10; ++y) canvas.pixels[static_cast<size_t>(y) * 8 + 1] = 0xC81E140A;
+  renderer.DrawText(canvas.Bits(), 8, 10, 0, 0, "a");
+  EXPECT_EQ(canvas.At(0, 5), 0x804080FFu);
+  EXPECT_EQ(canvas.At(1, 5), 0xC82E4984u);
+  EXPECT_EQ(canvas.At(2, 5), 0x804080FFu);
 }
 
 TEST_F(TextRendererTest, ColourTagsChangeAndRestoreTheColour) {
