@@ -270,7 +270,9 @@ void CBoardObject::SetMargins(int nLeft, int nRight) {
 }
 
 void CBoardObject::SetFontBlock(const TEXT_STYLE* pStyle) {
-  if (pStyle != nullptr) m_font = *pStyle;
+  if (pStyle == nullptr) return;
+  m_font = *pStyle;
+  m_font.szFace[TEXT_FACE_BYTES - 1] = '\0';
 }
 
 IMAGE_INFO CBoardObject::GetDrawSource() {

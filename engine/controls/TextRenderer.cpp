@@ -45,6 +45,7 @@ void CTextRenderer::SetStyle(const TEXT_STYLE* pStyle) {
   SetFont(pStyle->nSize, pStyle->nWeight, pStyle->szFace, pStyle->bItalic, pStyle->bUnderline);
   SetColor(pStyle->crColor);
   m_style = *pStyle;
+  m_style.szFace[TEXT_FACE_BYTES - 1] = '\0';
 }
 
 void CTextRenderer::SetFont(int nSize, int nWeight, const char* pszFace, int bItalic, int bUnderline) {
