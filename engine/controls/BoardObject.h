@@ -58,8 +58,11 @@ class CBoardObject : public CEngineObject {
   virtual void DrawLine(int x1, int y1, int x2, int y2);
   virtual void DrawRect(int x1, int y1, int x2, int y2, int bFilled, int nUnused);
   virtual void DrawDottedRect(int x1, int y1, int x2, int y2);
-  // The info's image scaled to w x h at (x, y); w 0 means the board's
-  // width, w below 0 the info's (h likewise).
+  // The info's image scaled to w x h with its top-left corner at (x, y); w
+  // 0 means the board's width, w below 0 the info's (h likewise). dwFlags
+  // are the raster library's draw flags, nParam a rotation in degrees and
+  // dFactor the opacity (every control passes 0, 0 and 1.0). Then the key
+  // colour turns transparent.
   virtual void DrawImage(const IMAGE_INFO* pInfo, int x, int y, int w, int h, UINT dwFlags, int nParam, double dFactor);
   // Top, middle and bottom stacked over the board's height.
   virtual void DrawImage3(const IMAGE_INFO* pTop, const IMAGE_INFO* pMiddle, const IMAGE_INFO* pBottom);
