@@ -11,8 +11,9 @@
 // Text goes through the shared text renderer with the board's font block
 // (TEXT_STYLE): DrawText holds the renderer's lock around save, apply, draw
 // and restore; measuring goes without it. Operations that change pixels set
-// the image record's changed mark; those the design says also redraw call
-// Invalidate. DrawText only marks: callers that draw text invalidate.
+// the image record's changed mark; lines, rectangles, images, the colour key
+// and Recreate also redraw (Invalidate). DrawText only marks: callers that
+// draw text invalidate.
 //
 // The image record and buffer are made by Create and replaced by Recreate;
 // when the board is destroyed the record goes to the paint module (message
@@ -23,8 +24,8 @@
 #include "engine/controls/TextRenderer.h"
 #include "engine/controls/TextStyle.h"
 #include "engine/core/EngineObject.h"
-#include "engine/core/ImageRef.h"
 #include "engine/core/ImageData.h"
+#include "engine/core/ImageRef.h"
 #include "platform/WinTypes.h"
 
 // The colour key a board starts with.
