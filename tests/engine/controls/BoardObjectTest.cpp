@@ -365,6 +365,18 @@ TEST_F(BoardObjectTest, MultiLineTextIsCentredAndEndsInAnEllipsisWhenItDoesNotFi
   EXPECT_EQ(m_board.GetAlpha(20, 19), 0);
 }
 
+TEST_F(BoardObjectTest, FitCutsALongTextOnACharacterBoundary) {
+  // 2 + 2 x 150 bytes: the 255-byte copy keeps "ab" and 126 characters
+  // (254 bytes), not half of the 127th. The box is wide enough to draw them
+  // all at the smallest acceptable size.
+  std::string text = "ab";
+  for (int i = 0; i < 150; ++i) text += "中";
+  Make(1600, 20);
+  m_drawn.clear();
+  m_board.DrawTextFit(text.c_str(), 0, 0, 0);
+  EXPECT_EQ(m_drawn, text.substr(0, 254));
+}
+
 TEST_F(BoardObjectTest, MeasureSizeAndFitUseTheBoardsFontBlock) {
   Make(22, 10);
   m_board.SetFont(10, 400, "");
