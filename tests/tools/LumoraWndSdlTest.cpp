@@ -192,8 +192,12 @@ TEST_F(LumoraWndSdlTest, TheCheckSceneReachesTheScreenAndAnswersThePointer) {
   CWindowInput::MouseMove(hWnd, CX - 40, HEIGHT - 60);
   EXPECT_TRUE(PumpUntil([&] { return Shows(CX - 40, HEIGHT - 60, CHECK_BUTTON_COLOURS[CHECK_BUTTON_HOVER]); }))
       << "the button did not light up";
+  // Each press and release comes right after a move to its point: other
+  // tests' windows on the same display may move the real pointer meanwhile.
+  CWindowInput::MouseMove(hWnd, CX - 40, HEIGHT - 60);
   CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, TRUE, CX - 40, HEIGHT - 60);
   EXPECT_TRUE(PumpUntil([&] { return Shows(CX - 40, HEIGHT - 60, CHECK_BUTTON_COLOURS[CHECK_BUTTON_PRESSED]); }));
+  CWindowInput::MouseMove(hWnd, CX - 40, HEIGHT - 60);
   CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, FALSE, CX - 40, HEIGHT - 60);
   EXPECT_TRUE(PumpUntil([&] { return m_pScene->GetDealtCount() == 1; }));
   EXPECT_TRUE(PumpUntil([&] { return Shows(CX - 230, CY + 150, CHECK_SUIT_RED); })) << "the dealt card never arrived";
