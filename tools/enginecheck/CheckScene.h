@@ -1,11 +1,13 @@
 // The engine check program's scene root: a card table with a few objects
 // that exercise the engine end to end. Two still cards (the face card rises
 // and drops back when clicked), a card that fades in and out, a card that
-// slides to and fro, an endless frame animation, and a "deal" button that
-// lights up under the pointer, darkens while pressed and deals a card from
-// itself to the table on every click, and a caption board across the top
-// with a marked-up GBK text (colours, sizes, bold) in the real fonts. Images come from the skin package
-// (CheckSkin.h) through the paint module's image cache.
+// slides to and fro, a card of each of the four size classes, a chat face
+// that plays its frames without end, a nine-slice dialog panel with two
+// buttons, and a start button that lights up under the pointer, darkens
+// while pressed and deals a card from itself to the table on every click,
+// and a caption board with a marked-up GBK text (colours, sizes, bold) in
+// the real fonts. Images come from the generated skin (CheckSkin.h) through the paint
+// module's image cache.
 #pragma once
 
 #include "engine/core/RectObject.h"
@@ -30,15 +32,17 @@ enum CHECK_EVENT : int {
 // Cards dealt before the table is cleared again.
 inline constexpr int CHECK_MAX_DEALT = 10;
 
-// The caption board: its size, its centre's distance below the view's top
-// and its text: a large bold gold word (0x00RRGGBB below), a white one, a
-// red one and small white text, all standing on one line bottom.
-inline constexpr int CHECK_CAPTION_WIDTH = 480;
+// The caption board: its size, its centre's place (from the view's centre
+// across, from the view's bottom up: right of the start button) and its
+// text: a large bold gold word (0x00RRGGBB below), a white one, a red one
+// and small white text, all standing on one line bottom.
+inline constexpr int CHECK_CAPTION_WIDTH = 240;
 inline constexpr int CHECK_CAPTION_HEIGHT = 40;
-inline constexpr int CHECK_CAPTION_DY = 52;
+inline constexpr int CHECK_CAPTION_DX = 170;
+inline constexpr int CHECK_CAPTION_FROM_BOTTOM = 60;
 inline constexpr const char* CHECK_CAPTION_TEXT =
     "<size=28><bold><rgb=255,215,0>皇帝</color></bold><size=20> 与 <rgb=255,80,80>反贼</color>"
-    "<size=14> 四副牌 五人对战";
+    "<size=14> 五人对战";
 inline constexpr DWORD CHECK_CAPTION_GOLD = 0xFFD700;
 
 class CCheckScene : public CRectObject {
@@ -53,7 +57,7 @@ class CCheckScene : public CRectObject {
   CPictureObject* GetStillFace() { return m_pFace; }
   CPictureObject* GetFader() { return m_pFader; }
   CPictureObject* GetSlider() { return m_pSlider; }
-  CPictureObject* GetSpark() { return m_pSpark; }
+  CPictureObject* GetChatFace() { return m_pChatFace; }
   CPictureObject* GetButton() { return m_pButton; }
   CBoardObject* GetCaption() { return m_pCaption; }
   int GetDealtCount() const { return static_cast<int>(m_dealt.size()); }
@@ -63,6 +67,10 @@ class CCheckScene : public CRectObject {
   IMAGE_INFO Image(const char* pszName);
   CPictureObject* AddPicture(const char* pszName);
   void CreateObjects();
+  // The dialog panel: the skin's frame cut in nine by its alpha, the
+  // corners kept, the edges and the centre stretched round the client.
+  void CreatePanel();
+  void PlacePanel(int cx, int cy);
   void Place();
   void Slide();
   void Deal();
@@ -77,7 +85,14 @@ class CCheckScene : public CRectObject {
   CPictureObject* m_pFace = nullptr;
   CPictureObject* m_pFader = nullptr;
   CPictureObject* m_pSlider = nullptr;
-  CPictureObject* m_pSpark = nullptr;
+  CPictureObject* m_pChatFace = nullptr;
+  CPictureObject* m_apClassCards[4] = {};
+  CPictureObject* m_apPanel[9] = {};  // slices in reading order, the centre fifth
+  CPictureObject* m_pPanelOk = nullptr;
+  CPictureObject* m_pPanelCancel = nullptr;
+  RECT m_rcPanelSource{};  // the hole of the panel's frame image: left, top, right, bottom
+  int m_nPanelImageWidth = 0;
+  int m_nPanelImageHeight = 0;
   CPictureObject* m_pButton = nullptr;
   std::vector<CPictureObject*> m_dealt;
   CBoardObject* m_pCaption = nullptr;
