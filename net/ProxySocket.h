@@ -79,7 +79,6 @@ class CProxySocket {
 
   int GetSocket() const { return m_hSocket; }
   int32_t GetLastProxyError() const { return m_nLastError; }
-  int32_t GetProxyType() const { return m_nProxyType; }
   // Nonzero while a handshake runs.
   int32_t GetOperation() const { return m_nOperation; }
 

@@ -7,6 +7,7 @@
 #include "platform/Message.h"
 #include "standins/server/StandinServer.h"
 #include "tests/net/FakeProxy.h"
+#include "tests/net/ProxyTestSupport.h"
 
 #include <future>
 #include <string>
@@ -22,13 +23,6 @@ std::string Bytes(std::initializer_list<int> bytes) {
   for (const int b : bytes) text += static_cast<char>(b);
   return text;
 }
-
-// A proxy socket whose resolver knows no names, so every name goes to the
-// proxy as a name.
-class CNamesToProxy : public CProxyConnectSocket {
- protected:
-  BOOL ResolveHost(const char*, in_addr*) override { return FALSE; }
-};
 
 TEST(Base64CoderTest, EncodesWithStandardPadding) {
   const struct {
@@ -279,15 +273,7 @@ TEST(ProxyConnectSocketTest, ADirectConnectionIsTakenOverByTheSocketLibrary) {
                                        10));
   CBrxSocket connection(key, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
   ASSERT_TRUE(connection.OpenOnSocket(proxy.Detach(), 0, 0, FALSE, BRX_GAME_GREETING, sizeof BRX_GAME_GREETING, 0));
-  BRX_ROUTE route{};
-  route.bNeedResponse = 1;
-  BRX_MESSAGE request = MakeMessage(201001, "x", 1);
-  BRX_MESSAGE response{};
-  BOOL bTimedOut = FALSE;
-  EXPECT_TRUE(connection.SendAndWait(route, request, &response, &bTimedOut, 5000));
-  EXPECT_EQ(response.header.nId, 5);
-  FreeMessageData(&request);
-  FreeMessageData(&response);
+  EXPECT_EQ(AskOnce(connection), 5);
   connection.Close();
 }
 

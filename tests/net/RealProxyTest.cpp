@@ -10,6 +10,7 @@
 #include "net/ProxyConnectSocket.h"
 #include "standins/server/StandinServer.h"
 #include "tests/net/FakeProxy.h"
+#include "tests/net/ProxyTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -92,24 +93,11 @@ class RealProxyTest : public ::testing::Test {
     answer.nCode = 17;
     answer.data.assign(6000, 0x3c);  // two fragments back through the tunnel
     m_server.SetAnswer(201001, answer);
-    BRX_ROUTE route{};
-    route.bNeedResponse = 1;
-    BRX_MESSAGE request = MakeMessage(201001, "through", 7);
-    BRX_MESSAGE response{};
-    BOOL bTimedOut = FALSE;
-    *pbAnswered = connection.SendAndWait(route, request, &response, &bTimedOut, 5000) && response.header.nId == 17 &&
-                  response.nDataLength == 6000;
-    FreeMessageData(&request);
-    FreeMessageData(&response);
+    std::vector<BYTE> data;
+    *pbAnswered = AskOnce(connection, &data) == 17 && data == answer.data;
     connection.Close();
     return PROXY_ERROR_NONE;
   }
-
-  // Sends every name to the proxy as a name, which then resolves it.
-  class CNamesToProxy : public CProxyConnectSocket {
-   protected:
-    BOOL ResolveHost(const char*, in_addr*) override { return FALSE; }
-  };
 
   CStandinServer m_server;
   TempFolder m_folder;
