@@ -32,6 +32,18 @@ constexpr int32_t STEP_REQUEST_SENT = 1;
 constexpr int32_t STEP_SOCKS5_AUTH_SENT = 2;
 constexpr int32_t STEP_SOCKS5_CONNECT_SENT = 3;
 
+// The first IPv4 address of a name.
+bool LookUpName(const char* pszHost, in_addr* pAddress) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* pFound = nullptr;
+  if (getaddrinfo(pszHost, nullptr, &hints, &pFound) != 0 || pFound == nullptr) return false;
+  *pAddress = reinterpret_cast<const sockaddr_in*>(pFound->ai_addr)->sin_addr;
+  freeaddrinfo(pFound);
+  return true;
+}
+
 void AppendBytes(std::vector<BYTE>& bytes, const void* pData, size_t nSize) {
   const auto* p = static_cast<const BYTE*>(pData);
   bytes.insert(bytes.end(), p, p + nSize);
@@ -70,14 +82,7 @@ BOOL CProxySocket::Create() {
 }
 
 BOOL CProxySocket::ResolveHost(const char* pszHost, in_addr* pAddress) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* pFound = nullptr;
-  if (getaddrinfo(pszHost, nullptr, &hints, &pFound) != 0 || pFound == nullptr) return FALSE;
-  *pAddress = reinterpret_cast<const sockaddr_in*>(pFound->ai_addr)->sin_addr;
-  freeaddrinfo(pFound);
-  return TRUE;
+  return LookUpName(pszHost, pAddress) ? TRUE : FALSE;
 }
 
 BOOL CProxySocket::ConnectHost(const char* pszHost, int nPort) {
@@ -130,7 +135,7 @@ BOOL CProxySocket::ConnectToProxy() {
   proxy.sin_family = AF_INET;
   proxy.sin_port = htons(static_cast<uint16_t>(m_nProxyPort));
   const bool bResolved = inet_pton(AF_INET, m_strProxyHost.c_str(), &proxy.sin_addr) == 1 ||
-                         (!m_strProxyHost.empty() && ResolveHost(m_strProxyHost.c_str(), &proxy.sin_addr));
+                         (!m_strProxyHost.empty() && LookUpName(m_strProxyHost.c_str(), &proxy.sin_addr));
   if (bResolved && StartConnect(proxy)) return TRUE;
   m_nLastError = PROXY_ERROR_NO_CONNECTION;
   Close();
