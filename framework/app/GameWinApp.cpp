@@ -86,6 +86,8 @@ void CGameWinApp::ReadSettings() {
 
 // --- Scene ---
 
+CGameFrame* CGameWinApp::CreateGameFrame() { return new CGameFrame; }
+
 CGameFrame* CGameWinApp::GetGameFrame() {
   auto* pWindow = dynamic_cast<CLumoraWnd*>(m_pMainWnd);
   return pWindow == nullptr ? nullptr : dynamic_cast<CGameFrame*>(pWindow->GetRootObject());

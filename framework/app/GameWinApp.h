@@ -27,7 +27,9 @@
 
 #include <string>
 
+class CGameConnection;
 class CGameFrame;
+class CGameNotifyBase;
 class CRectObject;
 
 // The seven colours of the skin ini's [CommColors].
@@ -56,9 +58,11 @@ class CGameWinApp : public CWinApp {
   virtual BOOL IsMatch() { return m_bMatch; }
   virtual void SetPlaying() { m_bPlaying = TRUE; }
   virtual void ClearPlaying() { m_bPlaying = FALSE; }
+  // A new scene root; the engine window that takes it owns it.
+  virtual CGameFrame* CreateGameFrame();
   virtual int GetChairCount() = 0;
-  virtual void* GetNotifyHandler() { return nullptr; }
-  virtual void* GetConnection() { return nullptr; }
+  virtual CGameNotifyBase* GetNotifyHandler() { return nullptr; }
+  virtual CGameConnection* GetConnection() { return nullptr; }
   virtual int GetReserved53() { return 0; }
   virtual BYTE* GetTableConfig() { return nullptr; }
   virtual BYTE* GetTableConfig2() { return nullptr; }

@@ -1,7 +1,10 @@
 #include "AppKit.h"
 
+#include "engine/core/LumoraWnd.h"
 #include "framework/app/KeshIni.h"
 #include "platform/Profile.h"
+#include "platform/WindowBackendHeadless.h"
+#include "tests/support/FakeModule.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,47 @@ TEST(GameWinAppSceneTest, BeforeTheWindowTheSceneAccessorsAreNullAndTheForwarder
   app.OnEnterReplyA(nullptr, 0);
   app.OnMatchEnd(nullptr, 0);
   app.SortMatchScores();
+}
+
+// The object module and a paint module that draws nothing: enough for the
+// engine window to take its root object.
+class CRootOnlyModules : public IEngineModuleFactory {
+ public:
+  std::unique_ptr<IModule> CreateModule(int nId) override {
+    if (nId == MODULE_ID_OBJECT) return std::make_unique<ObjectModule>();
+    if (nId == MODULE_ID_PAINT) return std::make_unique<FakeModule>(MODULE_ID_PAINT);
+    return nullptr;
+  }
+  void CreateBackBuffer(IModule*, int, int) override {}
+};
+
+TEST(GameWinAppSceneTest, OnceTheWindowHasItsRootTheAccessorsFindTheFrameAndItsChildren) {
+  TempFolder folder;
+  platform::FakeClock clock{1000};
+  platform::ScopedClock scopedClock{clock};
+  CHeadlessWindowBackend backend;
+  platform::ScopedWindowBackend scopedBackend{backend};
+  CRootOnlyModules modules;
+  CTestApp app;  // no frame override: the real path through the main window
+  CallLog log;
+  auto pWnd = std::make_unique<CLumoraWnd>(modules);
+  ASSERT_TRUE(pWnd->Create("velt", WS_POPUP | WS_VISIBLE, 0, RECT{0, 0, 640, 480}, nullptr));
+  app.m_pMainWnd = pWnd.get();
+  EXPECT_EQ(app.GetGameFrame(), nullptr);  // the window has no root yet
+
+  auto* pFrame = new CRecordingFrame(&log);
+  ASSERT_NE(pWnd->InitEngine(pFrame, nullptr), 0u);
+  auto* pMainGame = new CRecordingObject(&log);
+  pFrame->SetMainGame(pMainGame);
+  auto* pSubSystem = new CRecordingObject(&log);
+  pFrame->SetSubSystem(pSubSystem);
+  EXPECT_EQ(app.GetGameFrame(), pFrame);
+  EXPECT_EQ(app.GetMainGame(), pMainGame);
+  EXPECT_EQ(app.GetSubSystem(), pSubSystem);
+  EXPECT_EQ(app.ShowMessageBox("hi", nullptr, nullptr, 0, 0, nullptr), 7);
+  app.OnEnterReplyA(nullptr, 0);
+  EXPECT_EQ(log, (CallLog{"box hi|-|-|0|0|-", "MainGame 80000011", "SubSystem 80000011"}));
+  app.m_pMainWnd = nullptr;
 }
 
 class GameWinAppWithScene : public ::testing::Test {
