@@ -309,7 +309,9 @@ BOOL CGameWinApp::UpdatePlayerRecords(const void* pData, size_t cbData) {
   for (int i = 0; i < head.nCount; ++i) {
     WIRE_USER_RECORD wire;
     Read(pData, cbData, &wire, sizeof head + i * sizeof wire);
-    if (wire.nChairNO != GetMyChairNo()) WireToUserRecord(wire, &m_hall.Player(i));
+    if (wire.nChairNO == GetMyChairNo()) continue;
+    m_hall.Player(i) = USER_RECORD{};
+    WireToUserRecord(wire, &m_hall.Player(i));
   }
   return TRUE;
 }

@@ -175,6 +175,12 @@ TEST(GameWinAppSceneTest, OnceTheWindowHasItsRootTheAccessorsFindTheFrameAndItsC
   EXPECT_EQ(app.ShowMessageBox("hi", nullptr, nullptr, 0, 0, nullptr), 7);
   app.OnEnterReplyA(nullptr, 0);
   EXPECT_EQ(log, (CallLog{"box hi|-|-|0|0|-", "MainGame 80000011", "SubSystem 80000011"}));
+
+  // The text that closes the client: after its pause, WM_CLOSE to the window.
+  app.ShowTextAndClose("服务器已关闭");
+  EXPECT_EQ(app.m_waits, std::vector<int>{5});
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, pWnd->GetSafeHwnd(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
   app.m_pMainWnd = nullptr;
 }
 
