@@ -106,7 +106,7 @@ class CProxySocket {
   void Fail(int32_t nError);
 
   int m_hSocket = -1;
-  std::string m_strTargetHost;  // empty when the target goes by address
+  std::string m_strTargetHost;  // the name asked for; empty after ConnectAddr
   std::vector<BYTE> m_reply;
   size_t m_nExpected = 0;
   size_t m_nReceived = 0;
