@@ -1,6 +1,7 @@
 #include "AppKit.h"
 
 #include "engine/core/LumoraWnd.h"
+#include "engine/core/PaintBatch.h"
 #include "framework/app/KeshIni.h"
 #include "platform/Profile.h"
 #include "platform/WindowBackendHeadless.h"
@@ -137,13 +138,23 @@ TEST(GameWinAppSceneTest, BeforeTheWindowTheSceneAccessorsAreNullAndTheForwarder
   app.SortMatchScores();
 }
 
+// A paint module that drops the batches it is sent.
+class CDroppingPaint : public FakeModule {
+ public:
+  CDroppingPaint() : FakeModule(MODULE_ID_PAINT) {}
+  int OnMessage(int nMsg, void* pParam1, intptr_t nParam2) override {
+    if (nMsg == MM_PAINT_BATCH) FreePaintBatch(static_cast<PAINT_BATCH*>(pParam1));
+    return FakeModule::OnMessage(nMsg, pParam1, nParam2);
+  }
+};
+
 // The object module and a paint module that draws nothing: enough for the
 // engine window to take its root object.
 class CRootOnlyModules : public IEngineModuleFactory {
  public:
   std::unique_ptr<IModule> CreateModule(int nId) override {
     if (nId == MODULE_ID_OBJECT) return std::make_unique<ObjectModule>();
-    if (nId == MODULE_ID_PAINT) return std::make_unique<FakeModule>(MODULE_ID_PAINT);
+    if (nId == MODULE_ID_PAINT) return std::make_unique<CDroppingPaint>();
     return nullptr;
   }
   void CreateBackBuffer(IModule*, int, int) override {}
