@@ -112,8 +112,9 @@ TEST(GameWinAppStatusTest, StatusTextsReachTheCommunicationThreadAsCopiesOrHide)
   app.ShowStatusTextFor("for three seconds", 3);
   app.ShowTextAndClose("bye");
   pThread->PostThreadMessage(WM_COMM_QUIT, 0, 0);
-  CGameWinApp::SetCommThread(nullptr);
   ASSERT_TRUE(pEnd->Wait(5000));
+  app.ShowStatusText("after the end", TRUE);  // the thread deleted itself: the copy is freed, not lost
+  CGameWinApp::SetCommThread(nullptr);
 
   std::lock_guard<std::mutex> guard(*pLock);
   EXPECT_EQ(*pSeen, (std::vector<std::string>{"正在连接游戏服务器......|0", "<hide>|0", "for three seconds|3",
