@@ -186,8 +186,11 @@ TEST_F(RealProxyTest, DanteSocks4Socks4aAndSocks5WithASystemUser) {
   // A name the client resolves goes in the SOCKS4 form.
   EXPECT_EQ(Through(PROXY_TYPE_SOCKS4A, nPort, nullptr, nullptr, &bAnswered), PROXY_ERROR_NONE);
   EXPECT_TRUE(bAnswered);
-  // Dante 1.4 does not serve the 4A form: it refuses the request (91).
-  EXPECT_EQ(Through(PROXY_TYPE_SOCKS4A, nPort, nullptr, nullptr, &bAnswered, true), PROXY_ERROR_HANDSHAKE);
+  // By name, in the 4A form: dante 1.4 refuses it (91), a clean and prompt
+  // failure; a dante that serves 4A must carry the request through.
+  const int32_t nByName = Through(PROXY_TYPE_SOCKS4A, nPort, nullptr, nullptr, &bAnswered, true);
+  RecordProperty("dante_serves_socks4a", nByName == PROXY_ERROR_NONE ? "yes" : "no");
+  EXPECT_TRUE(nByName == PROXY_ERROR_NONE ? bAnswered : nByName == PROXY_ERROR_HANDSHAKE) << nByName;
   EXPECT_EQ(Through(PROXY_TYPE_SOCKS5, nPort, nullptr, nullptr, &bAnswered, true), PROXY_ERROR_NONE);
   EXPECT_TRUE(bAnswered) << "SOCKS5 by name";
 
