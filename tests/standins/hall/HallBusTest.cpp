@@ -209,10 +209,10 @@ TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
 
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);
   ASSERT_TRUE(PumpUntil([&] { return nCount == 1; }));
-  // The refused peer's frame is dropped; when the window closes the
-  // connection before the frame goes out, the client's send fails (4).
-  const int nRefused = RawPostFrom({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd);
-  ASSERT_TRUE(nRefused == 0 || nRefused == 4) << nRefused;
+  // The receiver may close the refused connection before the post is even
+  // sent (4): either way nothing may arrive, which the count shows below.
+  const int nOther = RawPostFrom({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd);
+  ASSERT_TRUE(nOther == 0 || nOther == 4) << nOther;
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);  // a later post of this user still arrives, after the refused one
   ASSERT_TRUE(PumpUntil([&] { return nCount >= 2; }));
   EXPECT_EQ(nCount, 2);
