@@ -1,6 +1,7 @@
 #include "AppKit.h"
 
 #include "engine/core/LumoraWnd.h"
+#include "engine/core/PaintBatch.h"
 #include "framework/app/KeshIni.h"
 #include "platform/Profile.h"
 #include "platform/WindowBackendHeadless.h"
@@ -143,7 +144,15 @@ class CRootOnlyModules : public IEngineModuleFactory {
  public:
   std::unique_ptr<IModule> CreateModule(int nId) override {
     if (nId == MODULE_ID_OBJECT) return std::make_unique<ObjectModule>();
-    if (nId == MODULE_ID_PAINT) return std::make_unique<FakeModule>(MODULE_ID_PAINT);
+    if (nId == MODULE_ID_PAINT) {
+      // Every redraw hands the paint module its batch; the fake frees it.
+      auto pPaint = std::make_unique<FakeModule>(MODULE_ID_PAINT);
+      pPaint->m_onMessage = [](int nMsg, void* pParam1, intptr_t) {
+        if (nMsg == MM_PAINT_BATCH) FreePaintBatch(static_cast<PAINT_BATCH*>(pParam1));
+        return LUMORA_RETURN_OK;
+      };
+      return pPaint;
+    }
     return nullptr;
   }
   void CreateBackBuffer(IModule*, int, int) override {}
