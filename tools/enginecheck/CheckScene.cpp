@@ -4,6 +4,8 @@
 #include "tools/enginecheck/CheckPicture.h"
 #include "tools/enginecheck/CheckSkin.h"
 
+#include <string>
+
 namespace {
 
 // Where things sit, from the view's centre (cx, cy), in scene pixels.
@@ -56,9 +58,11 @@ void CCheckScene::CreateObjects() {
   Forward(m_pButton, EV_LBUTTON_UP, CHECK_EV_BUTTON_UP);
   Forward(m_pButton, EV_LCLICK, CHECK_EV_BUTTON_CLICK);
 
-  // Endless: the spark goes round by its frame delays, the fader breathes.
+  // Endless: the spark goes round by its frame delays, the fader breathes,
+  // the music loops (silent without the audio library or a sound font).
   PlayFrames(m_pSpark, 0, -1, 0, GetMinActionInterval(), nullptr);
   PulseAlpha(m_pFader, 0.04, -1, GetMinActionInterval(), 1.0, 0.15, nullptr);
+  PlaySoundFile((std::string(CHECK_MUSIC) + ".mid").c_str(), 0, nullptr);
 }
 
 void CCheckScene::OnLayout() {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -160,6 +161,48 @@ std::vector<std::pair<std::string, IMAGE_DATA>> DrawCheckImages() {
   return images;
 }
 
+std::vector<BYTE> ComposeCheckMusic() {
+  // 96 ticks a quarter note at 100 beats a minute; a bass note and a
+  // broken chord on each bar of I - vi - IV - V in C, electric piano over
+  // an acoustic bass.
+  constexpr int DIVISION = 96, EIGHTH = DIVISION / 2;
+  constexpr DWORD TEMPO = 600000;
+  const BYTE bars[4][4] = {{48, 60, 64, 67}, {45, 57, 60, 64}, {41, 53, 57, 60}, {43, 55, 59, 62}};
+  std::vector<BYTE> track;
+  auto varLen = [&](DWORD n) {
+    BYTE groups[4];
+    int nCount = 0;
+    do {
+      groups[nCount++] = BYTE(n & 0x7F);
+      n >>= 7;
+    } while (n != 0 && nCount < 4);
+    while (nCount-- > 0) track.push_back(BYTE(groups[nCount] | (nCount != 0 ? 0x80 : 0)));
+  };
+  auto event = [&](DWORD nDelta, std::initializer_list<BYTE> bytes) {
+    varLen(nDelta);
+    track.insert(track.end(), bytes);
+  };
+  event(0, {0xFF, 0x51, 0x03, BYTE(TEMPO >> 16), BYTE(TEMPO >> 8), BYTE(TEMPO)});
+  event(0, {0xC0, 4});   // electric piano
+  event(0, {0xC1, 32});  // acoustic bass
+  event(0, {0xB0, 7, 90});
+  for (const auto& bar : bars) {
+    event(0, {0x91, bar[0], 100});
+    for (int i = 0; i < 8; ++i) {
+      const BYTE bNote = bar[1 + (i < 4 ? i % 3 : 2 - i % 3)];
+      event(0, {0x90, bNote, BYTE(i % 2 == 0 ? 96 : 76)});
+      event(EIGHTH, {0x80, bNote, 0});
+    }
+    event(0, {0x81, bar[0], 0});
+  }
+  event(0, {0xFF, 0x2F, 0x00});
+  std::vector<BYTE> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, DIVISION, 'M', 'T', 'r', 'k'};
+  const DWORD dwLength = DWORD(track.size());
+  file.insert(file.end(), {BYTE(dwLength >> 24), BYTE(dwLength >> 16), BYTE(dwLength >> 8), BYTE(dwLength)});
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
 BOOL WriteCheckSkin(const char* pszPackagePath, std::string* pError) {
   std::vector<std::pair<std::string, IMAGE_DATA>> images = DrawCheckImages();
   CResPackBuilder builder;
@@ -179,7 +222,7 @@ BOOL WriteCheckSkin(const char* pszPackagePath, std::string* pError) {
     }
     bOk = builder.AddFile(name + ".pps", std::move(pps), pError);
   }
-  if (!bOk) return FALSE;
+  if (!bOk || !builder.AddFile(std::string(CHECK_MUSIC) + ".mid", ComposeCheckMusic(), pError)) return FALSE;
   const std::vector<BYTE> package = builder.Build();
   if (package.empty()) {
     *pError = "the package could not be built";

@@ -1,7 +1,8 @@
 // The engine check program's skin: a table, a card back, a card face, a
 // button with its four states and an eight-frame animation, drawn here in
-// code (our own art, nothing else), stored as .pps images and packed into
-// one resource package with the skin packer. The colours are named so that
+// code (our own art, nothing else), stored as .pps images, and a tune
+// written here as MIDI, packed into one resource package with the skin
+// packer. The colours are named so that
 // a test can find the objects again in a screenshot.
 #pragma once
 
@@ -17,6 +18,8 @@ inline constexpr const char* CHECK_IMAGE_CARD_BACK = "bit_card_back";
 inline constexpr const char* CHECK_IMAGE_CARD_FACE = "bit_card_face";
 inline constexpr const char* CHECK_IMAGE_BUTTON = "btn_deal";
 inline constexpr const char* CHECK_IMAGE_SPARK = "animation_spark";
+// The background music, a MIDI file ("<name>.mid" under "<name>.sound").
+inline constexpr const char* CHECK_MUSIC = "music_check";
 
 // Sizes in pixels.
 inline constexpr int CHECK_TABLE_WIDTH = 800;
@@ -43,6 +46,9 @@ inline constexpr DWORD CHECK_SPARK = 0xFFD23C;
 
 // Draws every image of the skin; the caller frees them (FreeImageData).
 std::vector<std::pair<std::string, IMAGE_DATA>> DrawCheckImages();
+
+// The background music: a short loop of our own, as a Standard MIDI File.
+std::vector<BYTE> ComposeCheckMusic();
 
 // Draws the skin and writes it as a resource package. FALSE, with the
 // reason, when the package cannot be built or written.
