@@ -1,0 +1,20 @@
+// MNG (and JNG) decoding on libmng, to 32-bit BGRA with IMG_ALPHA: the
+// animation is played once, in memory, onto a clear canvas, and the canvas
+// is taken as a frame each time it is held for a while, with that while as
+// the frame's delay (0 becoming 40 ms; the last frame is held as long as the
+// one before it). A looping animation stops after its frame count, as the
+// file's header gives it, or after MNG_MAX_FRAMES.
+#pragma once
+
+#include "engine/render/ImageData.h"
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+
+// Frames taken at most from an animation whose header gives no count.
+inline constexpr size_t MNG_MAX_FRAMES = 1024;
+
+// Decodes nLength bytes into *pImage (which should be empty). FALSE, with
+// the record untouched, when the bytes are not an MNG or JNG file libmng
+// reads and plays, or exceed the decoders' size limits.
+BOOL DecodeMng(const BYTE* pData, size_t nLength, IMAGE_DATA* pImage);

@@ -1,0 +1,18 @@
+// WMF (Windows metafile) decoding on libwmf: the drawing is played onto a
+// white bitmap by libwmf's own raster device, at 96 pixels an inch (the size
+// a Windows screen gives it), to 32-bit BGRA; IMG_ALPHA only when the device
+// leaves pixels see-through. A placeable metafile shows the frame its header
+// gives; any other the box of what it draws.
+#pragma once
+
+#include "engine/render/ImageData.h"
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+
+inline constexpr double WMF_PIXELS_PER_INCH = 96.0;
+
+// Decodes nLength bytes into *pImage (which should be empty). FALSE, with
+// the record untouched, when the bytes are not a metafile libwmf plays, or
+// the picture exceeds the decoders' size limits.
+BOOL DecodeWmf(const BYTE* pData, size_t nLength, IMAGE_DATA* pImage);
