@@ -9,7 +9,7 @@
 #include <pixman.h>
 #include <SDL.h>
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "engine/render/RasterBlit.h"
 #include "engine/render/RasterDraw.h"
 #include "engine/render/RasterScale.h"

@@ -8,8 +8,8 @@ set(KV_ROOT ${CMAKE_SOURCE_DIR})
 function(kv_set_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -march=x86-64-v2)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # Sources are UTF-8; narrow string literals become GBK bytes, as the
-    # original ANSI program had them. clang knows only UTF-8 here, so the
+    # Sources are UTF-8; narrow string literals become GBK bytes, the text of
+    # our records, logs and ini files. clang knows only UTF-8 here, so the
     # fuzz build (clang) keeps UTF-8 literals: decoders do not depend on them.
     target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
   endif()
@@ -30,12 +30,22 @@ function(kv_add_folder dir)
   endif()
 endfunction()
 
-# kv_library(name DEPS targets...): a static library of every .cpp of the
-# current folder (not its subfolders), with the repository root on the
-# include path so headers are included as "folder/Class.h".
+# kv_library(name DEPS targets... [PRIVATE_DEPS targets...] [FILES files...]
+#            [EXCLUDE files...]): a static library of every .cpp of the current
+# folder (not its subfolders), or of FILES alone when given, less EXCLUDE,
+# with the repository root on the include path so headers are included as
+# "folder/Class.h". PRIVATE_DEPS are used by the library's sources only; a
+# header of the library never includes theirs.
 function(kv_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES;FILES;EXCLUDE" ${ARGN})
+  if(ARG_FILES)
+    list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   list(APPEND srcs ${ARG_SOURCES})
   if(NOT srcs)
     # A folder whose classes are still headers only, or not yet written.
@@ -46,7 +56,7 @@ function(kv_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${KV_ROOT})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   kv_set_flags(${name})
 endfunction()
 

@@ -1,10 +1,7 @@
 #include "net/BrxLog.h"
 
 #include "platform/Clock.h"
-#include "platform/Path.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/LogFile.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -67,15 +64,5 @@ void BrxLog(const char* pszFormat, ...) {
     szLine[nLen++] = '\n';
   }
 
-  char szDate[16];
-  std::snprintf(szDate, sizeof szDate, "%04d%02d%02d", st.wYear, st.wMonth, st.wDay);
-  const std::string path = platform::NativePath(platform::ModuleFolder() + log.strBaseName + szDate + ".log");
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  // One write per line: with O_APPEND the kernel places it whole at the end.
-  ssize_t nWritten;
-  do {
-    nWritten = write(fd, szLine, static_cast<size_t>(nLen));
-  } while (nWritten < 0 && errno == EINTR);
-  close(fd);
+  platform::AppendDailyLogLine(log.strBaseName, st, std::string_view(szLine, static_cast<size_t>(nLen)));
 }

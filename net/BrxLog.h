@@ -2,8 +2,9 @@
 // the socket threads and the communication thread. A line is stamped with
 // the local date and time and appended to "<base name><yyyymmdd>.log" in
 // the executable's folder, the same daily file that the engine's log writes
-// into from its own thread; each line reaches the file in one append-mode
-// write, so lines of the two writers never interleave.
+// into from its own thread; both append through platform::AppendLogLine, so
+// lines of the two writers never interleave and a full disk leaves no half
+// line behind.
 //
 // Logging is switched off until BrxInitLog and after BrxCloseLog: lines
 // logged then are dropped.

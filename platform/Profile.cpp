@@ -1,15 +1,16 @@
 #include "platform/Profile.h"
 
 #include "platform/Path.h"
+#include "platform/SafeFile.h"
 #include "platform/TextEncoding.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,58 +20,93 @@ namespace {
 // Profile files are small; anything larger is not one of ours.
 constexpr size_t MAX_PROFILE_BYTES = 16u << 20;
 
-std::mutex g_lock;
-
 enum class ReadResult { OK, MISSING, FAILED };
 
-ReadResult ReadWholeFile(const std::string& path, std::string* pOut) {
-  pOut->clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::MISSING : ReadResult::FAILED;
+ReadResult ReadFrom(int fd, std::string* pOut) {
   char buffer[16384];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      close(fd);
       return ReadResult::FAILED;
     }
-    if (n == 0) break;
-    if (pOut->size() + static_cast<size_t>(n) > MAX_PROFILE_BYTES) {
-      close(fd);
-      return ReadResult::FAILED;
-    }
+    if (n == 0) return ReadResult::OK;
+    if (pOut->size() + static_cast<size_t>(n) > MAX_PROFILE_BYTES) return ReadResult::FAILED;
     pOut->append(buffer, static_cast<size_t>(n));
   }
+}
+
+// Writers replace the file as a whole, so a reader needs no lock: it sees
+// the old file or the new one.
+ReadResult ReadWholeFile(const std::string& path, std::string* pOut) {
+  pOut->clear();
+  const int fd = platform::OpenRegularFile(path);
+  if (fd < 0) return errno == ENOENT ? ReadResult::MISSING : ReadResult::FAILED;
+  const ReadResult result = ReadFrom(fd, pOut);
   close(fd);
-  return ReadResult::OK;
+  return result;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// The file a write is about, opened (created when missing) and locked
+// against every other writer, in this process or another. The lock is on
+// the file itself; a writer that replaced the file while we waited leaves
+// us holding the lock of the old one, so we lock again until the path
+// names the file we hold.
+class CWriteLock {
+ public:
+  explicit CWriteLock(const std::string& path) {
+    for (int nTry = 0; nTry < 1000 && m_fd < 0; ++nTry) {
+      m_bCreated = false;
+      int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) {
+        fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        m_bCreated = fd >= 0;
+        if (fd < 0 && errno == EEXIST) continue;
+      }
+      if (fd < 0) return;
+      struct stat held {}, named {};
+      if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        close(fd);
+        return;
+      }
+      int nLocked;
+      do {
+        nLocked = flock(fd, LOCK_EX);
+      } while (nLocked != 0 && errno == EINTR);
+      if (nLocked == 0 && stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        m_fd = fd;
+        m_path = path;
+        return;
+      }
+      close(fd);
+      if (nLocked != 0) return;
     }
-    data.remove_prefix(static_cast<size_t>(n));
   }
-  return true;
-}
+  ~CWriteLock() {
+    if (m_fd < 0) return;
+    // A file made only to be locked goes again when nothing was written.
+    if (m_bCreated && !m_bWritten) unlink(m_path.c_str());
+    close(m_fd);
+  }
+  CWriteLock(const CWriteLock&) = delete;
+  CWriteLock& operator=(const CWriteLock&) = delete;
 
-// Replaces the file as a whole, so a reader or a crash never meets half a file.
-bool ReplaceFile(const std::string& path, std::string_view data) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  struct stat st {};
-  const mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
+  bool IsHeld() const { return m_fd >= 0; }
+  ReadResult Read(std::string* pOut) const {
+    pOut->clear();
+    return m_bCreated ? ReadResult::MISSING : ReadFrom(m_fd, pOut);
+  }
+  bool Replace(std::string_view data) {
+    m_bWritten = platform::WriteFileAtomically(m_path, data.data(), data.size());
+    return m_bWritten;
+  }
+
+ private:
+  int m_fd = -1;
+  std::string m_path;
+  bool m_bCreated = false;
+  bool m_bWritten = false;
+};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -168,7 +204,6 @@ DWORD GetPrivateProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefaul
   std::string_view value;
   bool bFound = false;
   if (pszSection && pszKey && pszFile) {
-    std::lock_guard<std::mutex> guard(g_lock);
     if (ReadWholeFile(platform::NativePath(pszFile), &text) == ReadResult::OK) {
       bFound = FindValue(SplitLines(text), Trim(pszSection), Trim(pszKey), &value);
     }
@@ -203,11 +238,13 @@ BOOL WritePrivateProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue
   const std::string_view section = Trim(pszSection);
   const std::string_view key = pszKey ? Trim(pszKey) : std::string_view();
 
-  std::lock_guard<std::mutex> guard(g_lock);
-  const std::string path = platform::NativePath(pszFile);
+  // The lock is taken on the file a symlink names, which is the one replaced.
+  std::string path;
+  if (!platform::ResolveWriteTarget(platform::NativePath(pszFile), &path)) return FALSE;
+  CWriteLock lock(path);
+  if (!lock.IsHeld()) return FALSE;
   std::string text;
-  const ReadResult read = ReadWholeFile(path, &text);
-  if (read == ReadResult::FAILED) return FALSE;
+  if (lock.Read(&text) == ReadResult::FAILED) return FALSE;
   const std::vector<ProfileLine> lines = SplitLines(text);
 
   std::string out;
@@ -255,5 +292,5 @@ BOOL WritePrivateProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue
     bChanged = true;
   }
   if (!bChanged) return TRUE;
-  return ReplaceFile(path, out) ? TRUE : FALSE;
+  return lock.Replace(out) ? TRUE : FALSE;
 }

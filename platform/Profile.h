@@ -5,9 +5,11 @@
 // Lines end in CR LF when written; LF alone is read as well. Values keep
 // their GBK bytes. Paths go through platform::NativePath.
 //
-// Reads see a consistent file: writes replace the file through a temporary
-// file and a rename, under a process-wide lock. Listing sections or keys (a
-// null section or key on read) is not supported and yields the default.
+// Reads see a consistent file: writes replace the file as a whole
+// (platform::WriteFileAtomically: symlinks, mode and owner kept) under an
+// advisory lock (flock) on the file, so writers in several threads or
+// processes keep each other's updates. Listing sections or keys (a null
+// section or key on read) is not supported and yields the default.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -29,5 +31,6 @@ DWORD GetPrivateProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefaul
 // section (at the end of the file) as needed, creating the file. A null value
 // deletes the key; a null key deletes the whole section. Every other line of
 // the file is kept as it was. FALSE when the section is null, the key or
-// value holds a line break, or the file cannot be read or written.
+// value holds a line break, or the file cannot be read or written (a
+// read-only file is never replaced).
 BOOL WritePrivateProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue, LPCSTR pszFile);

@@ -15,7 +15,7 @@
 // image as RGBA.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

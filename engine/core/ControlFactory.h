@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/TextRenderer.h"
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <memory>

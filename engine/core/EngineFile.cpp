@@ -4,6 +4,7 @@
 #include "engine/core/EngineMessageBox.h"
 #include "engine/core/TextUtil.h"
 #include "platform/Path.h"
+#include "platform/SafeFile.h"
 #include "platform/TextEncoding.h"
 
 #include <fcntl.h>
@@ -59,16 +60,6 @@ std::string LowerExtension(std::string ext) {
   return ext;
 }
 
-bool WriteAll(int fd, const BYTE* p, size_t n) {
-  while (n > 0) {
-    const ssize_t nDone = ::write(fd, p, n);
-    if (nDone <= 0) return false;
-    p += nDone;
-    n -= static_cast<size_t>(nDone);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string GetExeDir() { return platform::ModuleFolder(); }
@@ -79,21 +70,16 @@ std::unique_ptr<BYTE[]> LoadFileData(const char* pszPath, size_t* pnLength) {
   if (pnLength) *pnLength = 0;
   if (!pszPath || !*pszPath) return nullptr;
 
-  const int fd = ::open(platform::NativePath(pszPath).c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or device in the file's place is refused instead of waited on.
+  const int fd = platform::OpenRegularFile(platform::NativePath(pszPath));
   struct stat info {};
   std::unique_ptr<BYTE[]> data;
   bool bRead = false;
-  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  if (fd >= 0 && ::fstat(fd, &info) == 0) {
     const size_t nSize = static_cast<size_t>(info.st_size);
     data.reset(new (std::nothrow) BYTE[nSize + 1]);
     if (data) {
-      size_t nDone = 0;
-      while (nDone < nSize) {
-        const ssize_t n = ::read(fd, data.get() + nDone, nSize - nDone);
-        if (n <= 0) break;
-        nDone += static_cast<size_t>(n);
-      }
-      bRead = nDone == nSize;
+      bRead = platform::ReadExactly(fd, data.get(), nSize);
       data[nSize] = 0;
       if (bRead && pnLength) *pnLength = nSize;
     }
@@ -115,11 +101,7 @@ std::unique_ptr<BYTE[]> LoadFileData(const char* pszPath, size_t* pnLength) {
 
 BOOL SaveFileData(const char* pszPath, const void* pData, size_t nLength) {
   if (!pszPath || !*pszPath || (nLength > 0 && !pData)) return FALSE;
-  const int fd = ::open(platform::NativePath(pszPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return FALSE;
-  const bool bWritten = WriteAll(fd, static_cast<const BYTE*>(pData), nLength);
-  const bool bClosed = ::close(fd) == 0;
-  return bWritten && bClosed;
+  return platform::WriteFileAtomically(platform::NativePath(pszPath), pData, nLength) ? TRUE : FALSE;
 }
 
 std::string GetFileExtLower(const char* pszPath) {

@@ -18,12 +18,15 @@ std::string MakeExePath(const char* pszRelative);
 
 // Reads a whole file into a new buffer of length + 1 bytes whose last byte
 // is 0, and stores the length. An empty path gives null; a file that cannot
-// be opened or read gives null and a line in the daily log. The caller's
+// be opened or read, or is not a regular file (a pipe is never waited on),
+// gives null and a line in the daily log. The caller's
 // path is never changed.
 std::unique_ptr<BYTE[]> LoadFileData(const char* pszPath, size_t* pnLength);
 
-// Creates or empties the file and writes the bytes. TRUE when every byte
-// was written and the file closed cleanly (zero bytes included).
+// Replaces the file's content with the bytes, or creates it: a failed write
+// (a full disk) leaves the old file as it was (platform::WriteFileAtomically).
+// TRUE when every byte is on the disk (zero bytes included); FALSE, with
+// errno saying why, otherwise.
 BOOL SaveFileData(const char* pszPath, const void* pData, size_t nLength);
 
 // The extension with its dot, lower-cased; "" when there is none.

@@ -3,10 +3,7 @@
 #include "engine/core/EngineFile.h"
 #include "engine/core/EngineMessageBox.h"
 #include "platform/Clock.h"
-#include "platform/Path.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/LogFile.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -23,25 +20,25 @@ constexpr const char DAILY_LINE_FORMAT[] = "%02d/%02d/%02d     %02d:%02d:%02d   
 constexpr const char RUN_LINE_FORMAT[] = "%02d/%02d/%02d     %02d:%02d:%02d     %s\r\n";
 
 constexpr const char RUN_LOG_NAME[] = "GameRun.log";
+// The daily log is "Game<yyyymmdd>.log".
+constexpr const char DAILY_LOG_NAME[] = "Game";
 
-// One write(2) of the whole line on a descriptor opened for appending: the
-// kernel places it at the end as one piece, whoever else appends.
-void WriteLine(const std::string& path, int nOpenFlags, const char* pszLineFormat, const char* pszMessage) {
-  SYSTEMTIME st{};
-  GetLocalTime(&st);
+// The stamped line of the message, with the time of the call.
+std::string FormatLine(const SYSTEMTIME& st, const char* pszLineFormat, const char* pszMessage) {
   const int nLength = std::snprintf(nullptr, 0, pszLineFormat, st.wYear, st.wMonth, st.wDay, st.wHour,
                                     st.wMinute, st.wSecond, pszMessage);
-  if (nLength <= 0) return;
+  if (nLength <= 0) return {};
   std::string line(static_cast<size_t>(nLength) + 1, '\0');
   std::snprintf(line.data(), line.size(), pszLineFormat, st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
                 st.wSecond, pszMessage);
   line.resize(static_cast<size_t>(nLength));
+  return line;
+}
 
-  const int fd = ::open(platform::NativePath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | nOpenFlags, 0644);
-  if (fd < 0) return;
-  const ssize_t nWritten = ::write(fd, line.data(), line.size());
-  (void)nWritten;  // a log line that cannot be written is dropped
-  ::close(fd);
+void WriteRunLine(const char* pszMessage, BOOL bEmptyFirst) {
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  platform::AppendLogLine(MakeExePath(RUN_LOG_NAME), FormatLine(st, RUN_LINE_FORMAT, pszMessage), bEmptyFirst);
 }
 
 // The message of a printf-style call, cut to LOG_MESSAGE_SIZE - 1 bytes.
@@ -51,14 +48,6 @@ std::string FormatMessage(const char* pszFormat, va_list args) {
   return szMessage;
 }
 
-std::string DailyLogPath() {
-  SYSTEMTIME st{};
-  GetLocalTime(&st);
-  char szName[64];
-  std::snprintf(szName, sizeof(szName), "Game%d%02d%02d.log", st.wYear, st.wMonth, st.wDay);
-  return MakeExePath(szName);
-}
-
 }  // namespace
 
 void GameLog(const char* pszFormat, ...) {
@@ -66,17 +55,19 @@ void GameLog(const char* pszFormat, ...) {
   va_start(args, pszFormat);
   const std::string message = FormatMessage(pszFormat, args);
   va_end(args);
-  WriteLine(DailyLogPath(), O_APPEND, DAILY_LINE_FORMAT, message.c_str());
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  platform::AppendDailyLogLine(DAILY_LOG_NAME, st, FormatLine(st, DAILY_LINE_FORMAT, message.c_str()));
 }
 
-void RestartRunLog() { WriteLine(MakeExePath(RUN_LOG_NAME), O_TRUNC, RUN_LINE_FORMAT, "GameCore Start"); }
+void RestartRunLog() { WriteRunLine("GameCore Start", TRUE); }
 
 void WriteRunLog(const char* pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
   const std::string message = FormatMessage(pszFormat, args);
   va_end(args);
-  WriteLine(MakeExePath(RUN_LOG_NAME), O_APPEND, RUN_LINE_FORMAT, message.c_str());
+  WriteRunLine(message.c_str(), FALSE);
 }
 
 void ShowLastError(const char* pszText) {

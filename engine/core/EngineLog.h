@@ -1,8 +1,9 @@
 // The engine's two log files beside the executable, both GBK text with
 // CR LF line ends:
 //  - the daily log "Game<yyyymmdd>.log", shared with the socket library's
-//    log: each line is one append-mode write, so lines of the socket thread
-//    and of the engine never interleave inside a line;
+//    log: both append through platform::AppendLogLine, so lines of the
+//    socket thread and of the engine never interleave and a full disk
+//    leaves no half line behind;
 //  - the run log "GameRun.log", emptied at every engine start.
 // A log that cannot be opened is skipped: logging never stops the caller.
 #pragma once

@@ -31,8 +31,9 @@ GameCore::GameCore() : m_pClock(std::make_unique<CGameClock>()) {}
 GameCore::~GameCore() {
   UnloadAllModules();
   m_unloaded.clear();
-  // Pending messages are dropped; what their parameters point to belongs to
-  // their senders and receivers.
+  // Pending messages are dropped: a handed-over payload is freed, any other
+  // parameter belongs to its sender.
+  for (MODULE_MESSAGE& message : m_pending) FreeMessagePayload(&message);
 }
 
 void GameCore::InitDefaults() {
@@ -213,22 +214,34 @@ void GameCore::Run() {
 }
 
 BOOL GameCore::SendModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t nParam2) {
-  if (nTarget == MODULE_ID_CORE) {
-    OnCoreMessage(nMsg, pParam1, nParam2);
+  return SendModuleMessage(MODULE_MESSAGE{nTarget, nMsg, pParam1, nParam2, nullptr});
+}
+
+BOOL GameCore::SendModuleMessage(MODULE_MESSAGE message) {
+  if (message.nTargetModule == MODULE_ID_CORE) {
+    OnCoreMessage(message.nMsg, message.pParam1, message.nParam2);
     return TRUE;
   }
-  IModule* pModule = GetModule(nTarget);
-  if (!pModule) return FALSE;
-  return pModule->OnMessage(nMsg, pParam1, nParam2) == LUMORA_RETURN_OK;
+  IModule* pModule = GetModule(message.nTargetModule);
+  if (!pModule) {
+    FreeMessagePayload(&message);
+    return FALSE;
+  }
+  return pModule->OnMessage(message.nMsg, message.pParam1, message.nParam2) == LUMORA_RETURN_OK;
 }
 
 size_t GameCore::PostModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t nParam2) {
-  if (nTarget == MODULE_ID_ERROR && !GetModule(MODULE_ID_ERROR)) {
+  return PostModuleMessage(MODULE_MESSAGE{nTarget, nMsg, pParam1, nParam2, nullptr});
+}
+
+size_t GameCore::PostModuleMessage(MODULE_MESSAGE message) {
+  if (message.nTargetModule == MODULE_ID_ERROR && !GetModule(MODULE_ID_ERROR)) {
     // Nobody would ever fetch it: keeping it would only grow the list.
-    GameLog("GameCore::PostModuleMessage---->notice %d dropped: no module %d", nMsg, MODULE_ID_ERROR);
+    GameLog("GameCore::PostModuleMessage---->notice %d dropped: no module %d", message.nMsg, MODULE_ID_ERROR);
+    FreeMessagePayload(&message);
     return m_pending.size();
   }
-  m_pending.push_back(MODULE_MESSAGE{nTarget, nMsg, pParam1, nParam2});
+  m_pending.push_back(message);
   return m_pending.size();
 }
 

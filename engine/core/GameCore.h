@@ -61,11 +61,23 @@ class GameCore {
   void Run();
 
   // Target MODULE_ID_CORE: handled at once, TRUE. Otherwise TRUE exactly
-  // when the loaded target's OnMessage answered LUMORA_RETURN_OK.
+  // when the loaded target's OnMessage answered LUMORA_RETURN_OK; a target
+  // that is not loaded answers FALSE and frees a handed-over payload.
   BOOL SendModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t nParam2);
+  BOOL SendModuleMessage(MODULE_MESSAGE message);
+  template <typename T, typename D>
+  BOOL SendModuleMessage(int nTarget, int nMsg, std::unique_ptr<T, D> pPayload, intptr_t nParam2 = 0) {
+    return SendModuleMessage(MakeOwnedMessage(nTarget, nMsg, std::move(pPayload), nParam2));
+  }
   // Appends to the pending list and answers its length. Notices to the
-  // error module, which is never loaded, go to the daily log instead.
+  // error module, which is never loaded, go to the daily log instead (and
+  // a handed-over payload is freed).
   size_t PostModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t nParam2);
+  size_t PostModuleMessage(MODULE_MESSAGE message);
+  template <typename T, typename D>
+  size_t PostModuleMessage(int nTarget, int nMsg, std::unique_ptr<T, D> pPayload, intptr_t nParam2 = 0) {
+    return PostModuleMessage(MakeOwnedMessage(nTarget, nMsg, std::move(pPayload), nParam2));
+  }
   void OnCoreMessage(int nMsg, void* pParam1, intptr_t nParam2);
   // Checks the module's ring against its limit, then moves its pending
   // messages into the ring.

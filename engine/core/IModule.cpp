@@ -30,8 +30,20 @@ BOOL IModule::SendModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t n
   return m_pCore ? m_pCore->SendModuleMessage(nTarget, nMsg, pParam1, nParam2) : FALSE;
 }
 
+BOOL IModule::SendModuleMessage(MODULE_MESSAGE message) {
+  if (m_pCore) return m_pCore->SendModuleMessage(message);
+  FreeMessagePayload(&message);
+  return FALSE;
+}
+
 size_t IModule::PostModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t nParam2) {
   return m_pCore ? m_pCore->PostModuleMessage(nTarget, nMsg, pParam1, nParam2) : 0;
+}
+
+size_t IModule::PostModuleMessage(MODULE_MESSAGE message) {
+  if (m_pCore) return m_pCore->PostModuleMessage(message);
+  FreeMessagePayload(&message);
+  return 0;
 }
 
 void IModule::ProcessMessages() {

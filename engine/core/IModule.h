@@ -54,12 +54,24 @@ class IModule {
   BOOL IsGuarded() const { return (m_dwFlags & MODULE_FLAG_GUARDED) != 0; }
   DWORD GetFlags() const { return m_dwFlags; }
 
-  // The core's operations of the same names; nothing without a core.
+  // The core's operations of the same names; nothing without a core (a
+  // handed-over payload is freed then).
   IModule* GetModule(int nModuleId);
   BOOL SendModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t nParam2);
+  BOOL SendModuleMessage(MODULE_MESSAGE message);
+  template <typename T, typename D>
+  BOOL SendModuleMessage(int nTarget, int nMsg, std::unique_ptr<T, D> pPayload, intptr_t nParam2 = 0) {
+    return SendModuleMessage(MakeOwnedMessage(nTarget, nMsg, std::move(pPayload), nParam2));
+  }
   size_t PostModuleMessage(int nTarget, int nMsg, void* pParam1, intptr_t nParam2);
+  size_t PostModuleMessage(MODULE_MESSAGE message);
+  template <typename T, typename D>
+  size_t PostModuleMessage(int nTarget, int nMsg, std::unique_ptr<T, D> pPayload, intptr_t nParam2 = 0) {
+    return PostModuleMessage(MakeOwnedMessage(nTarget, nMsg, std::move(pPayload), nParam2));
+  }
 
-  // Delivers every message in the ring to OnMessage, then clears it.
+  // Delivers every message in the ring to OnMessage (which takes over
+  // handed-over payloads), then clears it.
   // Messages that a handler posts go to the core, not into this ring.
   void ProcessMessages();
 

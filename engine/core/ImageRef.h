@@ -15,7 +15,7 @@
 #pragma once
 
 #include "engine/core/ImageRefBase.h"
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

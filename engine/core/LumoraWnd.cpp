@@ -1,10 +1,10 @@
 #include "engine/core/LumoraWnd.h"
 
 #include "engine/core/EngineMessageBox.h"
+#include "engine/core/IPaintModule.h"
 #include "engine/core/InputModule.h"
 #include "engine/core/ObjectModule.h"
 #include "engine/core/RectObject.h"
-#include "engine/render/PaintModule.h"
 #include "platform/WindowBackend.h"
 
 #include <atomic>

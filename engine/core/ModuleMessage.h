@@ -4,12 +4,19 @@
 //
 // A message is sent (handled at once, in the caller's context) or posted
 // (kept by the core until the receiver fetches it on a tick). What the
-// parameters hold, and who frees what they point to, is fixed per message id
-// by the receiver.
+// parameters hold is fixed per message id by the receiver. A payload that is
+// handed over travels with its deleter (MakeOwnedMessage, and the core's
+// post and send overloads that take a std::unique_ptr): the receiver's
+// OnMessage takes it over, and a message that never reaches a receiver (a
+// ring cleared past its limit, a module unloaded or never loaded, a notice
+// nobody takes) frees it through that deleter. Payloads without a deleter
+// belong to their senders, as a pool block or a static text does.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 enum MODULE_ID : int32_t {
   MODULE_ID_CORE = 0,
@@ -25,7 +32,7 @@ enum MODULE_ID : int32_t {
 
 enum MODULE_MSG_ID : int32_t {
   // Notices to MODULE_ID_ERROR.
-  MM_NOTICE_ERROR = 1002,           // from the core: int* module id; from modules: an error text
+  MM_NOTICE_ERROR = 1002,           // from the core: int* module id; from modules: an error text (owned or static)
   MM_NOTICE_ID_CLASH = 1003,        // int* module id
   MM_NOTICE_INIT_FAILED = 1004,     // int* module id
   MM_NOTICE_QUEUE_OVERFLOW = 1005,  // the module id itself as pParam1
@@ -34,7 +41,7 @@ enum MODULE_MSG_ID : int32_t {
   // Messages of the core itself (target MODULE_ID_CORE).
   MM_ENABLE_MODULE = 1008,   // int* module id
   MM_DISABLE_MODULE = 1009,  // int* module id
-  MM_LOAD_MODULE = 1010,     // IModule*, handed over to the core: loaded disabled and guarded
+  MM_LOAD_MODULE = 1010,     // IModule*, handed over (post it owned): loaded disabled and guarded
   MM_UNLOAD_MODULE = 1011,   // int* module id
 
   // ObjectModule's messages that the object model sends.
@@ -51,20 +58,46 @@ enum MODULE_MSG_ID : int32_t {
   MM_INPUT_OFF = 1046,
 };
 
-// Both parameters may carry pointers, so both are pointer-sized. On this
-// 64-bit build the record is 24 bytes; target and id keep offsets 0 and 4,
-// the first parameter offset 8. The record never leaves the process.
+// Frees a handed-over first parameter.
+using MESSAGE_FREE = void (*)(void* pParam1);
+
+// Both parameters may carry pointers, so both are pointer-sized; target and
+// id keep offsets 0 and 4, the first parameter offset 8. The deleter makes
+// the record 32 bytes on this 64-bit build (24 before it): a message that is
+// dropped must be able to free what it carries, and a pointer-sized field
+// is the only place for it. The record never leaves the process.
 struct MODULE_MESSAGE {
   int32_t nTargetModule;  // module id, MODULE_ID_CORE for the core
   int32_t nMsg;           // MODULE_MSG_ID or a module's own id
   void* pParam1;
   intptr_t nParam2;
+  MESSAGE_FREE pfnFree;  // frees pParam1 when the message is dropped; null: not handed over
 };
-static_assert(sizeof(MODULE_MESSAGE) == 24, "64-bit layout: two ints and two pointer-sized parameters");
+static_assert(sizeof(MODULE_MESSAGE) == 32, "64-bit layout: two ints, two pointer-sized parameters, the deleter");
 static_assert(offsetof(MODULE_MESSAGE, nTargetModule) == 0);
 static_assert(offsetof(MODULE_MESSAGE, nMsg) == 4);
 static_assert(offsetof(MODULE_MESSAGE, pParam1) == 8);
 static_assert(offsetof(MODULE_MESSAGE, nParam2) == 16);
+static_assert(offsetof(MODULE_MESSAGE, pfnFree) == 24);
+
+// A message that hands its payload over, with the payload's own deleter
+// (which must be stateless: std::default_delete or a deleter type without
+// members).
+template <typename T, typename D>
+MODULE_MESSAGE MakeOwnedMessage(int32_t nTarget, int32_t nMsg, std::unique_ptr<T, D> pPayload, intptr_t nParam2) {
+  static_assert(std::is_empty_v<D>, "a message carries a stateless deleter");
+  using Pointer = typename std::unique_ptr<T, D>::pointer;
+  MESSAGE_FREE pfnFree = [](void* p) { D()(static_cast<Pointer>(p)); };
+  return MODULE_MESSAGE{nTarget, nMsg, pPayload.release(), nParam2, pfnFree};
+}
+
+// Frees a dropped message's payload when it carries a deleter, then forgets
+// it, so a second call does nothing.
+inline void FreeMessagePayload(MODULE_MESSAGE* pMessage) {
+  if (pMessage->pfnFree && pMessage->pParam1) pMessage->pfnFree(pMessage->pParam1);
+  pMessage->pParam1 = nullptr;
+  pMessage->pfnFree = nullptr;
+}
 
 enum LUMORA_RETURN_CODE : int32_t {
   LUMORA_RETURN_OK = 10000,  // done; also how OnMessage reports a handled message

@@ -3,6 +3,10 @@
 CMsgRing::CMsgRing() : m_pEntries(new MODULE_MESSAGE[16]()) {}
 
 void CMsgRing::Push(int32_t nTargetModule, int32_t nMsg, void* pParam1, intptr_t nParam2) {
+  PushMessage(MODULE_MESSAGE{nTargetModule, nMsg, pParam1, nParam2, nullptr});
+}
+
+void CMsgRing::PushMessage(const MODULE_MESSAGE& message) {
   if (m_nCount >= m_nCapacity - 1) {
     // The entries go to the start of the new array in delivery order.
     std::unique_ptr<MODULE_MESSAGE[]> pGrown(new MODULE_MESSAGE[m_nCapacity * 2]());
@@ -12,24 +16,27 @@ void CMsgRing::Push(int32_t nTargetModule, int32_t nMsg, void* pParam1, intptr_t
     m_nRead = 0;
     m_nWrite = m_nCount;
   }
-  m_pEntries[m_nWrite] = MODULE_MESSAGE{nTargetModule, nMsg, pParam1, nParam2};
+  m_pEntries[m_nWrite] = message;
   m_nWrite = (m_nWrite + 1) % m_nCapacity;
   ++m_nCount;
 }
 
-void CMsgRing::PushMessage(const MODULE_MESSAGE& message) {
-  Push(message.nTargetModule, message.nMsg, message.pParam1, message.nParam2);
-}
-
 bool CMsgRing::Pop(MODULE_MESSAGE* pMessage) {
   if (m_nCount == 0) return false;
-  if (pMessage) *pMessage = m_pEntries[m_nRead];
+  MODULE_MESSAGE& entry = m_pEntries[m_nRead];
+  if (pMessage) {
+    *pMessage = entry;
+  } else {
+    FreeMessagePayload(&entry);
+  }
   m_nRead = (m_nRead + 1) % m_nCapacity;
   --m_nCount;
   return true;
 }
 
 void CMsgRing::Clear() {
+  while (Pop(nullptr)) {
+  }
   m_nRead = 0;
   m_nWrite = 0;
   m_nCount = 0;

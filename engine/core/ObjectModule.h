@@ -20,7 +20,7 @@
 #include "engine/core/MemPool.h"
 #include "engine/core/ObjectGeometry.h"
 #include "engine/core/TextRenderer.h"
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>

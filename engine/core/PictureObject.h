@@ -5,7 +5,7 @@
 // CEngineObject, whose GetImage returns the picture's reference.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 class IPictureObject {

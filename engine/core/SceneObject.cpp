@@ -3,10 +3,10 @@
 #include "engine/core/SceneObject.h"
 
 #include "engine/core/GameCore.h"
+#include "engine/core/IMusicModule.h"
+#include "engine/core/IResourceModule.h"
 #include "engine/core/InputModule.h"
 #include "engine/core/ObjectModule.h"
-#include "engine/render/MusicModule.h"
-#include "engine/render/ResourceModule.h"
 
 void CSceneObject::LockEngine() {
   if (m_pCore) m_pCore->Lock();
@@ -16,12 +16,12 @@ void CSceneObject::UnlockEngine() {
   if (m_pCore) m_pCore->Unlock();
 }
 
-ResourceModule* CSceneObject::GetResourceModule() {
-  return m_pCore ? dynamic_cast<ResourceModule*>(m_pCore->GetModule(MODULE_ID_RESOURCE)) : nullptr;
+IResourceModule* CSceneObject::GetResourceModule() {
+  return m_pCore ? dynamic_cast<IResourceModule*>(m_pCore->GetModule(MODULE_ID_RESOURCE)) : nullptr;
 }
 
-MusicModule* CSceneObject::GetMusicModule() {
-  return m_pCore ? dynamic_cast<MusicModule*>(m_pCore->GetModule(MODULE_ID_MUSIC)) : nullptr;
+IMusicModule* CSceneObject::GetMusicModule() {
+  return m_pCore ? dynamic_cast<IMusicModule*>(m_pCore->GetModule(MODULE_ID_MUSIC)) : nullptr;
 }
 
 InputModule* CSceneObject::GetInputModule() {

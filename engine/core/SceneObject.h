@@ -19,16 +19,16 @@
 #include "engine/core/ActionRecord.h"
 #include "engine/core/EngineObject.h"
 #include "engine/core/InputState.h"
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinMessages.h"
 
 #include <cstdint>
 
 class ObjectModule;
-class ResourceModule;
-class MusicModule;
+class IResourceModule;
+class IMusicModule;
 class InputModule;
-class PaintModule;
+class IPaintModule;
 
 // Engine properties of the system event: its target object and its code.
 inline constexpr int PROP_SYSTEM_EVENT_TARGET = 16;
@@ -46,13 +46,14 @@ class CSceneObject : public CEngineObject {
   void UnlockEngine();
 
   // The modules of this object's core; null while unregistered or when the
-  // module is not loaded.
+  // module is not loaded. The resource, paint and sound modules live in the
+  // render library and are reached through the core's interfaces.
   ObjectModule* GetScene();
   ObjectModule* GetObjectModule() { return GetScene(); }
-  ResourceModule* GetResourceModule();
-  MusicModule* GetMusicModule();
+  IResourceModule* GetResourceModule();
+  IMusicModule* GetMusicModule();
   InputModule* GetInputModule();
-  PaintModule* GetPaintModule();
+  IPaintModule* GetPaintModule();
 
   // Sends the block and number to the application's system listener
   // (properties 16 and 17). With no listener, no code, or a listener that is
@@ -117,8 +118,9 @@ class CSceneObject : public CEngineObject {
   void SetModalObject(int nId);
   void RefreshHover();
   void SetCursor(HCURSOR hCursor);
-  // Loads a cursor file (.cur) and shows it; FALSE, with the cursor
-  // unchanged, when the file cannot be loaded.
+  // Loads a cursor file (.cur) through the paint module and shows it; FALSE,
+  // with the cursor unchanged, when the file cannot be loaded or either
+  // module is missing.
   BOOL SetCursorFromFile(const char* pszPath);
   void ShowCursor(BOOL bShow);
   // Answers the previous focus id, or 0 when the focus did not change.

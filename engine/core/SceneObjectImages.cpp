@@ -1,29 +1,28 @@
 // The scene API's screen and image calls, on the paint module.
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/IPaintModule.h"
+#include "engine/core/IResourceModule.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/PaintModule.h"
-#include "engine/render/PpsCodec.h"
-#include "engine/render/ResourceModule.h"
 
 #include <cstring>
 
-PaintModule* CSceneObject::GetPaintModule() {
-  return m_pCore ? dynamic_cast<PaintModule*>(m_pCore->GetModule(MODULE_ID_PAINT)) : nullptr;
+IPaintModule* CSceneObject::GetPaintModule() {
+  return m_pCore ? dynamic_cast<IPaintModule*>(m_pCore->GetModule(MODULE_ID_PAINT)) : nullptr;
 }
 
 int CSceneObject::GetScreenWidth() {
-  PaintModule* pPaint = GetPaintModule();
+  IPaintModule* pPaint = GetPaintModule();
   return pPaint ? pPaint->GetScreenWidth() : 0;
 }
 
 int CSceneObject::GetScreenHeight() {
-  PaintModule* pPaint = GetPaintModule();
+  IPaintModule* pPaint = GetPaintModule();
   return pPaint ? pPaint->GetScreenHeight() : 0;
 }
 
 IMAGE_INFO* CSceneObject::GetImageInfo(IMAGE_INFO* pOut, const char* pszName, int nFrame) {
-  PaintModule* pPaint = GetPaintModule();
+  IPaintModule* pPaint = GetPaintModule();
   const IMAGE_INFO info = pPaint && pszName ? pPaint->GetImageInfo(pszName, nFrame) : IMAGE_INFO{};
   if (!info.pImage) WriteRunLog("res \"%s\" does not exists!", pszName ? pszName : "");
   if (pOut) *pOut = info;
@@ -31,11 +30,11 @@ IMAGE_INFO* CSceneObject::GetImageInfo(IMAGE_INFO* pOut, const char* pszName, in
 }
 
 void CSceneObject::UnloadImage(const char* pszName, int bReleaseResource) {
-  PaintModule* pPaint = GetPaintModule();
+  IPaintModule* pPaint = GetPaintModule();
   if (!pPaint || !pszName) return;
   if (bReleaseResource) {
     const IMAGE_INFO info = pPaint->GetImageInfo(pszName, 0);
-    ResourceModule* pResources = GetResourceModule();
+    IResourceModule* pResources = GetResourceModule();
     if (info.pImage && pResources) pResources->RemoveEntry(info.keyName);
   }
   pPaint->UnloadImage(pszName);
@@ -45,16 +44,13 @@ int CSceneObject::SaveImageAsPps(const char* pszName, const char* pszPath) {
   if (!pszPath || std::strlen(pszPath) >= static_cast<size_t>(MAX_PATH)) return 0;
   IMAGE_INFO info{};
   GetImageInfo(&info, pszName, 0);
-  if (!info.pImage) return 0;
-  // The option block is written as the palette of a 32-entry palette image.
-  const BYTE options[32] = {};
-  const std::vector<BYTE> bytes = PpsEncode(*info.pImage, options, PPS_METHOD_BEST);
-  if (bytes.empty()) return 0;
-  return PpsSaveFile(bytes.data(), bytes.size(), pszPath) ? 1 : 0;
+  IPaintModule* pPaint = GetPaintModule();
+  if (!info.pImage || !pPaint) return 0;
+  return pPaint->SaveImageAsPps(*info.pImage, pszPath) ? 1 : 0;
 }
 
 void CSceneObject::DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle) {
-  PaintModule* pPaint = GetPaintModule();
+  IPaintModule* pPaint = GetPaintModule();
   if (!pPaint) return;
   if (nWidth < 1) nWidth = pPaint->GetScreenWidth();
   if (nHeight < 1) nHeight = pPaint->GetScreenHeight();
@@ -62,5 +58,5 @@ void CSceneObject::DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth,
 }
 
 void CSceneObject::ClearScreen(COLORREF dwColour) {
-  if (PaintModule* pPaint = GetPaintModule()) pPaint->ClearSurface(dwColour);
+  if (IPaintModule* pPaint = GetPaintModule()) pPaint->ClearSurface(dwColour);
 }

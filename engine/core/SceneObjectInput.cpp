@@ -1,26 +1,7 @@
 // The scene API's cursor and input calls, forwarded to the input module.
-#include "engine/core/EngineFile.h"
+#include "engine/core/IPaintModule.h"
 #include "engine/core/InputModule.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/CursorFile.h"
-#include "platform/CursorImage.h"
-
-#include <vector>
-
-namespace {
-
-// A still or animated cursor of a cursor file; 0 when it cannot be read.
-HCURSOR LoadCursorFromFile(const char* pszPath) {
-  if (!pszPath) return 0;
-  size_t nLength = 0;
-  const std::unique_ptr<BYTE[]> pData = LoadFileData(pszPath, &nLength);
-  std::vector<CURSOR_FRAME> frames;
-  if (!pData || !DecodeCursorFile(pData.get(), nLength, &frames)) return 0;
-  if (frames.size() == 1 && frames[0].dwMs == 0) return CreateCursorFromImage(frames[0].image);
-  return CreateAnimatedCursor(frames);
-}
-
-}  // namespace
 
 void CSceneObject::AddInputHandler(int nEvent, const ENGINE_EVENT* pEvent) {
   if (InputModule* pInput = GetInputModule()) pInput->AddListenerHandler(nEvent, pEvent);
@@ -49,8 +30,9 @@ void CSceneObject::SetCursor(HCURSOR hCursor) {
 
 BOOL CSceneObject::SetCursorFromFile(const char* pszPath) {
   InputModule* pInput = GetInputModule();
-  if (!pInput) return FALSE;
-  const HCURSOR hCursor = LoadCursorFromFile(pszPath);
+  IPaintModule* pPaint = GetPaintModule();
+  if (!pInput || !pPaint || !pszPath) return FALSE;
+  const HCURSOR hCursor = pPaint->LoadCursorFile(pszPath);
   // A file that does not load leaves the cursor as it is.
   if (hCursor == 0) return FALSE;
   pInput->SetCursor(hCursor);

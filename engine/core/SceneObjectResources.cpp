@@ -1,33 +1,33 @@
 // The scene API's resource calls. They run inside the call, on the resource
 // module itself: its answers are counts, which a module message could not
 // carry back.
+#include "engine/core/IResourceModule.h"
 #include "engine/core/NameKey.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/ResourceModule.h"
 
 int CSceneObject::AddResourceFile(const char* pszPath, const char* pszName) {
-  ResourceModule* pResources = GetResourceModule();
+  IResourceModule* pResources = GetResourceModule();
   if (!pResources || !pszPath) return 0;
   return static_cast<int>(pResources->AddFile(pszPath, pszName).dwHash[0]);
 }
 
 int CSceneObject::AddResourceDirectory(const char* pszFolder) {
-  ResourceModule* pResources = GetResourceModule();
+  IResourceModule* pResources = GetResourceModule();
   return pResources && pszFolder && pResources->AddResourceDirectory(pszFolder) > 0 ? 1 : 0;
 }
 
 int CSceneObject::LoadResourcePackage(const char* pszPath) {
-  ResourceModule* pResources = GetResourceModule();
+  IResourceModule* pResources = GetResourceModule();
   return pResources && pszPath && pResources->LoadPackageFile(pszPath) > 0 ? 1 : 0;
 }
 
 int CSceneObject::LoadResourcePackageMemory(const BYTE* pImage, size_t nLength) {
-  ResourceModule* pResources = GetResourceModule();
+  IResourceModule* pResources = GetResourceModule();
   return pResources && pImage && pResources->LoadPackageMemory(pImage, nLength) > 0 ? 1 : 0;
 }
 
 BYTE* CSceneObject::GetResourceData(const char* pszName) {
-  ResourceModule* pResources = GetResourceModule();
+  IResourceModule* pResources = GetResourceModule();
   if (!pResources || !pszName) return nullptr;
   NAME_KEY key{};
   MakeNameKey(&key, pszName);

@@ -1,5 +1,7 @@
 #include "engine/render/CursorFile.h"
 
+#include "engine/core/EngineFile.h"
+#include "engine/core/ImageData.h"
 #include "engine/render/ImageDecoderIco.h"
 
 #include <algorithm>
@@ -146,4 +148,14 @@ BOOL DecodeCursorFile(const BYTE* pData, size_t nLength, std::vector<CURSOR_FRAM
   if (!DecodeCursorImage(pData, nLength, false, &image)) return FALSE;
   pFrames->push_back(CURSOR_FRAME{std::move(image), 0});
   return TRUE;
+}
+
+HCURSOR LoadCursorFile(const char* pszPath) {
+  if (!pszPath) return 0;
+  size_t nLength = 0;
+  const std::unique_ptr<BYTE[]> pData = LoadFileData(pszPath, &nLength);
+  std::vector<CURSOR_FRAME> frames;
+  if (!pData || !DecodeCursorFile(pData.get(), nLength, &frames)) return 0;
+  if (frames.size() == 1 && frames[0].dwMs == 0) return CreateCursorFromImage(frames[0].image);
+  return CreateAnimatedCursor(frames);
 }

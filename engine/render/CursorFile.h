@@ -1,4 +1,5 @@
-// Cursor files as SetCursorFromFile reads them:
+// Cursor files, which the paint module reads for the scene API's
+// SetCursorFromFile:
 //  - a .cur file: its first image (as the icon decoder reads it) with the
 //    hot spot of its directory entry, one still frame;
 //  - an animated cursor (.ani: a RIFF file of form "ACON"): its header
@@ -23,3 +24,7 @@ inline constexpr size_t CURSOR_FILE_MAX_BYTES = 1024 * 1024;
 // image is not one a cursor can show (32-bit pixels of 1 to 256 each way,
 // the hot spot on it).
 BOOL DecodeCursorFile(const BYTE* pData, size_t nLength, std::vector<CURSOR_FRAME>* pFrames);
+
+// A still or animated cursor of the file at pszPath (CreateCursorFromImage,
+// CreateAnimatedCursor); 0 when it cannot be read.
+HCURSOR LoadCursorFile(const char* pszPath);

@@ -12,7 +12,7 @@
 // alpha channel (IMG_ALPHA) when any frame is transparent.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

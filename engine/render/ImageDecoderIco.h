@@ -7,7 +7,7 @@
 // (a set bit is a transparent pixel). A 32-bit image may leave its mask out.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // CMYK (Adobe's inverted form included), always to 32-bit BGRA, opaque.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 // file's header gives it, or after MNG_MAX_FRAMES.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

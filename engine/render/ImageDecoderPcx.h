@@ -10,7 +10,7 @@
 //    with IMG_ALPHA for 4 planes.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

@@ -8,7 +8,7 @@
 // samples round to the nearest 8-bit value. One frame.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

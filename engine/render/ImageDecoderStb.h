@@ -4,7 +4,7 @@
 // format's bytes reach a decoder under these names.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

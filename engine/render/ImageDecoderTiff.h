@@ -4,7 +4,7 @@
 // first page's size (40 ms each: TIFF keeps no delays).
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

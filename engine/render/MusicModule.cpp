@@ -368,6 +368,7 @@ int MusicModule::IsPlaying(DWORD hChannel) {
 
 void MusicModule::OnSoundEnd(const ENGINE_EVENT* pEvent) {
   if (!pEvent || pEvent->nEvent == 0) return;
-  // The object module delivers the copy on a later tick and deletes it.
-  PostModuleMessage(MODULE_ID_OBJECT, MM_DISPATCH_AND_RELEASE, new ENGINE_EVENT(*pEvent), 0);
+  // The object module delivers the copy on a later tick and deletes it; a
+  // copy that never reaches it is freed by the core.
+  PostModuleMessage(MODULE_ID_OBJECT, MM_DISPATCH_AND_RELEASE, std::make_unique<ENGINE_EVENT>(*pEvent));
 }

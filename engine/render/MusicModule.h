@@ -16,8 +16,7 @@
 #include <string>
 
 #include "engine/core/EngineEvent.h"
-#include "engine/core/IModule.h"
-#include "engine/core/SoundPlayer.h"
+#include "engine/core/IMusicModule.h"
 #include "engine/core/MemPool.h"
 #include "engine/core/NameKey.h"
 #include "engine/render/MidiStreamPlayer.h"
@@ -45,7 +44,7 @@ struct SOUND_ENTRY {
   std::unique_ptr<BYTE[]> pData;
 };
 
-class MusicModule : public IModule, public ISoundPlayer {
+class MusicModule : public IMusicModule {
  public:
   static constexpr DWORD UPDATE_INTERVAL_MS = 100;
 
@@ -61,19 +60,19 @@ class MusicModule : public IModule, public ISoundPlayer {
   unsigned GetQueueLimit() override { return 8096; }
 
   // Non-zero: PlayFile and FreeSound do nothing; what plays goes on.
-  virtual void SetMute(int nDisabled) { m_nDisabled = nDisabled; }
+  void SetMute(int nDisabled) override { m_nDisabled = nDisabled; }
   virtual DWORD PlayByKey(NAME_KEY key, int nRepeat, const ENGINE_EVENT* pEvent);
   // The sound named by the path's file title; its handle, or 0 (also for a
   // MIDI file, which plays as handle 0).
   DWORD PlayFile(const char* pszPath, int nRepeat, const ENGINE_EVENT* pEvent) override;
   virtual BOOL SetVolume(float fVolume);
   virtual float GetVolume();
-  virtual void FreeSound(const char* pszPath);
-  virtual void Pause(DWORD hChannel);
-  virtual BOOL Stop(DWORD hChannel);
-  virtual void Play(DWORD hChannel, BOOL bRestart);
-  virtual void StopAll();
-  virtual int IsPlaying(DWORD hChannel);
+  void FreeSound(const char* pszPath) override;
+  void Pause(DWORD hChannel) override;
+  BOOL Stop(DWORD hChannel) override;
+  void Play(DWORD hChannel, BOOL bRestart) override;
+  void StopAll() override;
+  int IsPlaying(DWORD hChannel) override;
   virtual BOOL CreateSoundFromResource(NAME_KEY key, DWORD* phChannel);
   virtual DWORD PlayChannel(DWORD hChannel, int nRepeat, const ENGINE_EVENT* pEvent);
   virtual BOOL PlayMidi(int nRepeat, const ENGINE_EVENT* pEvent);

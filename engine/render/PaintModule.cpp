@@ -2,6 +2,7 @@
 
 #include "engine/core/GameCore.h"
 #include "engine/core/ImageRef.h"
+#include "engine/render/CursorFile.h"
 #include "engine/render/FileKind.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/PpsCodec.h"
@@ -186,6 +187,17 @@ int PaintModule::DecodePps(const BYTE* pData, size_t nLength, IMAGE_DATA* pOut) 
   }
   return 1;
 }
+
+BOOL PaintModule::SaveImageAsPps(const IMAGE_DATA& image, const char* pszPath) {
+  if (!pszPath) return FALSE;
+  // The option block is written as the palette of a 32-entry palette image.
+  const BYTE options[32] = {};
+  const std::vector<BYTE> bytes = PpsEncode(image, options, PPS_METHOD_BEST);
+  if (bytes.empty()) return FALSE;
+  return PpsSaveFile(bytes.data(), bytes.size(), pszPath) ? TRUE : FALSE;
+}
+
+HCURSOR PaintModule::LoadCursorFile(const char* pszPath) { return ::LoadCursorFile(pszPath); }
 
 BOOL PaintModule::AddImage(NAME_KEY key, IMAGE_DATA* pImage) {
   if (!pImage) return FALSE;

@@ -15,11 +15,11 @@
 // Engine thread only: the tick, the scene's redraw and the window's paint.
 #pragma once
 
-#include "engine/core/IModule.h"
+#include "engine/core/IPaintModule.h"
 #include "engine/core/MemPool.h"
 #include "engine/core/NameKey.h"
 #include "engine/core/PaintBatch.h"
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "engine/render/RasterDraw.h"
 #include "engine/render/RasterSurface.h"
 #include "platform/WinTypes.h"
@@ -31,13 +31,6 @@
 class CImageRef;
 class ResourceModule;
 
-enum PAINT_MSG_ID : int32_t {
-  // MM_PAINT_BATCH (1033): PAINT_BATCH*, handed over; the batch is drawn,
-  // presented and freed within the call.
-  MM_PAINT_WINDOW = 1034,  // an HDC or 0 (the window's own): copy the last frame to it
-  MM_FREE_IMAGE = 1035,    // IMAGE_DATA*, handed over: its buffers and the record are freed
-};
-
 // Colour depth the module assumes until Init reads the screen's.
 inline constexpr int PAINT_DEFAULT_BITS = 32;
 // A stale image reference is relinked at most once in this many ms.
@@ -45,7 +38,7 @@ inline constexpr DWORD PAINT_RELINK_INTERVAL = 1000;
 // Image names are at most this long (the ".imge" suffix makes 259 bytes).
 inline constexpr size_t PAINT_MAX_IMAGE_NAME = 254;
 
-class PaintModule : public IModule {
+class PaintModule : public IPaintModule {
  public:
   PaintModule();
   ~PaintModule() override;
@@ -78,7 +71,7 @@ class PaintModule : public IModule {
   // suffix), loaded on first use. The frame wraps at the frame count (a
   // negative one counts back from the end); an image without frames gives
   // frame 0. An all-zero record (pImage null) when there is no such image.
-  virtual IMAGE_INFO GetImageInfo(const char* pszName, int nFrame);
+  IMAGE_INFO GetImageInfo(const char* pszName, int nFrame) override;
   // The cached image of the full name (".imge" included), loaded on a
   // miss; null when it cannot be loaded.
   virtual IMAGE_DATA* FindImage(const char* pszFullName);
@@ -92,15 +85,11 @@ class PaintModule : public IModule {
   // that is cached already keeps its image.
   virtual void AddImageCopy(const IMAGE_INFO* pInfo, const char* pszName);
 
-  // Draws the info's image scaled to (x, y, w, h) and rotated by dAngle
-  // degrees onto the background surface.
-  virtual void DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle) = 0;
-  // Fills the background surface with the colour 0x00BBGGRR, opaque.
-  virtual void ClearSurface(DWORD dwColour) = 0;
+  // DrawPixels and ClearSurface stay with the implementation.
   // The background surface; pBits null before the first CreateBackBuffer.
   virtual RASTER_SURFACE GetSurface() = 0;
-  virtual int GetScreenWidth() { return m_nScreenWidth; }
-  virtual int GetScreenHeight() { return m_nScreenHeight; }
+  int GetScreenWidth() override { return m_nScreenWidth; }
+  int GetScreenHeight() override { return m_nScreenHeight; }
 
   // Decodes nLength bytes of a file of that extension (RsHash of the
   // lower-case extension with its dot) into *pOut, which should be empty.
@@ -111,6 +100,10 @@ class PaintModule : public IModule {
   // is refused, and the key colour of a keyed true-colour image without
   // alpha channel becomes transparent. 1 or 0 as DecodeImageBytes.
   virtual int DecodePps(const BYTE* pData, size_t nLength, IMAGE_DATA* pOut);
+  // The .pps file of the image, with an all-zero option block; its own
+  // write's result.
+  BOOL SaveImageAsPps(const IMAGE_DATA& image, const char* pszPath) override;
+  HCURSOR LoadCursorFile(const char* pszPath) override;
   // Deep copy, pixels included, of the source into the empty destination.
   virtual void CopyImage(IMAGE_DATA* pDestination, const IMAGE_DATA* pSource) = 0;
   virtual int GetLastImageId() { return m_nLastImageId; }
@@ -121,7 +114,7 @@ class PaintModule : public IModule {
   virtual BOOL AddImage(NAME_KEY key, IMAGE_DATA* pImage);
   // Frees and forgets the cached image pszName + ".imge"; nothing when it
   // is not cached.
-  virtual void UnloadImage(const char* pszName);
+  void UnloadImage(const char* pszName) override;
   // Attaches a stale reference to the image now cached under its key
   // (loading it when needed), and the reference takes over that image's id.
   // At most once per PAINT_RELINK_INTERVAL per reference, and never for

@@ -11,7 +11,7 @@
 // length and checks every size, count and offset against it before use.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>

@@ -10,7 +10,7 @@
 // and different items.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "engine/render/RasterSurface.h"
 #include "platform/WinTypes.h"
 

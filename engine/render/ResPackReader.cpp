@@ -1,6 +1,7 @@
 #include "engine/render/ResPackReader.h"
 
 #include "platform/Path.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +24,8 @@ std::string SystemPath(const char* pszPath) {
   return path;
 }
 
-File OpenPackage(const std::string& path) { return File(std::fopen(platform::NativePath(path).c_str(), "rb")); }
+// A pipe or device in the package's place is refused, never waited on.
+File OpenPackage(const std::string& path) { return File(platform::OpenRegularStream(platform::NativePath(path))); }
 
 uint64_t FileSize(FILE* pFile) {
   if (std::fseek(pFile, 0, SEEK_END) != 0) return 0;

@@ -4,6 +4,7 @@
 #include "engine/render/FileKind.h"
 #include "engine/render/ResPackReader.h"
 #include "platform/Path.h"
+#include "platform/SafeFile.h"
 #include "platform/TextEncoding.h"
 
 #include <dirent.h>
@@ -23,11 +24,6 @@ BYTE* TerminatedCopy(const BYTE* pSource, size_t nLength) {
   if (nLength != 0) std::memcpy(pCopy, pSource, nLength);
   pCopy[nLength] = 0;
   return pCopy;
-}
-
-bool IsRegularFile(FILE* pFile) {
-  struct stat info {};
-  return fstat(fileno(pFile), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -77,8 +73,9 @@ void ResourceModule::Register(const RES_ENTRY& entry) {
 
 NAME_KEY ResourceModule::AddFile(const char* pszPath, const char* pszTitle) {
   if (pszPath == nullptr) return NAME_KEY{};
-  Stream stream(std::fopen(platform::NativePath(pszPath).c_str(), "rb"));
-  if (stream == nullptr || !IsRegularFile(stream.get())) return NAME_KEY{};
+  // A pipe or device in a resource's place is refused, never waited on.
+  Stream stream(platform::OpenRegularStream(platform::NativePath(pszPath)));
+  if (stream == nullptr) return NAME_KEY{};
   const RESOURCE_NAME name = MakeResourceName(pszPath, pszTitle);
   FILE* pFile = KeepStream(std::move(stream));
   Register(RES_ENTRY{name.key, name.dwExtHash, name.dwKindHash, pFile, RES_ENTRY_LOOSE, 0, 0, nullptr});
@@ -127,13 +124,15 @@ void ResourceModule::ReportPackageFailure(const char* pszText) {
   // The notice's text belongs to its receiver; nobody receives it unless an
   // error module is loaded.
   if (GetModule(MODULE_ID_ERROR) == nullptr) return;
-  char* pszCopy = reinterpret_cast<char*>(TerminatedCopy(reinterpret_cast<const BYTE*>(pszText), std::strlen(pszText)));
-  if (pszCopy != nullptr) PostModuleMessage(MODULE_ID_ERROR, MM_NOTICE_ERROR, pszCopy, 0);
+  const size_t nLength = std::strlen(pszText);
+  auto pszCopy = std::make_unique<char[]>(nLength + 1);
+  std::memcpy(pszCopy.get(), pszText, nLength + 1);
+  PostModuleMessage(MODULE_ID_ERROR, MM_NOTICE_ERROR, std::move(pszCopy));
 }
 
 int ResourceModule::LoadPackageFile(const char* pszPath) {
   CResPackReader reader(pszPath != nullptr ? pszPath : "");
-  Stream stream(reader.IsValid() ? std::fopen(platform::NativePath(reader.GetPath()).c_str(), "rb") : nullptr);
+  Stream stream(reader.IsValid() ? platform::OpenRegularStream(platform::NativePath(reader.GetPath())) : nullptr);
   if (stream == nullptr) {
     const std::string text = std::string("资源包") + (pszPath != nullptr ? pszPath : "") + "加载失败!";
     ReportPackageFailure(text.c_str());

@@ -14,7 +14,7 @@
 // stream, so loads never run concurrently.
 #pragma once
 
-#include "engine/core/IModule.h"
+#include "engine/core/IResourceModule.h"
 #include "engine/core/NameKey.h"
 #include "platform/WinTypes.h"
 
@@ -47,7 +47,7 @@ struct RES_ENTRY {
   BYTE* pData;  // the bytes and one 0 byte after them once loaded; owned by the module
 };
 
-class ResourceModule : public IModule {
+class ResourceModule : public IResourceModule {
  public:
   ResourceModule();
   ~ResourceModule() override;
@@ -65,28 +65,28 @@ class ResourceModule : public IModule {
   // Registers a loose file under its resource name (pszTitle, or the path's
   // title, followed by the kind extension); its stream stays open while it
   // is registered. The key, or three zeros when the file cannot be opened.
-  virtual NAME_KEY AddFile(const char* pszPath, const char* pszTitle);
+  NAME_KEY AddFile(const char* pszPath, const char* pszTitle) override;
   // Registers a block of memory under the resource name of pszName (title
   // and extension as for a path).
-  virtual NAME_KEY AddFileEntry(const char* pszName, std::unique_ptr<BYTE[]> data, DWORD dwLength);
+  NAME_KEY AddFileEntry(const char* pszName, std::unique_ptr<BYTE[]> data, DWORD dwLength) override;
   // Registers every file of the folder (no sub-folders, no recursion), in
   // the sorted order of their names. Answers the number of files.
-  virtual int AddResourceDirectory(const char* pszFolder);
+  int AddResourceDirectory(const char* pszFolder) override;
   // Registers every entry of a package file not registered yet. Answers the
   // number of directory entries walked, 0 when the package cannot be read
   // (which is logged).
-  virtual int LoadPackageFile(const char* pszPath);
+  int LoadPackageFile(const char* pszPath) override;
   // The same for a package image of nLength bytes; the entries' bytes are
   // copied, so the image is not needed afterwards.
-  virtual int LoadPackageMemory(const BYTE* pImage, size_t nLength);
-  virtual BOOL HasResource(const NAME_KEY& key);
+  int LoadPackageMemory(const BYTE* pImage, size_t nLength) override;
+  BOOL HasResource(const NAME_KEY& key) override;
   // The entry's bytes (loaded when needed), or null when the key is not
   // registered or the bytes cannot be read.
-  virtual BYTE* GetData(const NAME_KEY& key);
+  BYTE* GetData(const NAME_KEY& key) override;
   // The entry with its bytes loaded, or null likewise.
   virtual RES_ENTRY* GetResourceData(const NAME_KEY& key);
   virtual void RemoveByName(const char* pszName);
-  virtual void RemoveEntry(const NAME_KEY& key);
+  void RemoveEntry(const NAME_KEY& key) override;
 
   // A user of the bytes is done with them (the image cache, once decoded):
   // an entry that can read them again from its stream drops them; an entry

@@ -54,6 +54,8 @@ TEST_F(CWndTest, BindsTheObjectBeforeCreateAndRoutesMessagesToItsHandlers) {
   m_backend.InjectMouseButton(hWnd, CWindowInput::BUTTON_LEFT, TRUE, 5, 6);
   m_backend.InjectMouseButton(hWnd, CWindowInput::BUTTON_LEFT, FALSE, 5, 6);
   m_backend.InjectMouseButton(hWnd, CWindowInput::BUTTON_LEFT, TRUE, 5, 6);
+  // Released again, so that the next test starts with no button down.
+  m_backend.InjectMouseButton(hWnd, CWindowInput::BUTTON_LEFT, FALSE, 5, 6);
   testwindow::Pump();
   wnd.SendMessage(WM_KEYDOWN, VK_RETURN, static_cast<LPARAM>(MAKELONG(3, KF_REPEAT | 0x1C)));
   wnd.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);

@@ -1,42 +1,31 @@
 #include <gtest/gtest.h>
 
 #include "platform/Profile.h"
+#include "tests/support/TempFolder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/profile_test_XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    m_folder = szTemplate;
-    m_path = m_folder + "/game.ini";
-  }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-  void WriteFile(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
-  std::string ReadFile() const {
-    std::ifstream in(m_path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void WriteFile(const std::string& text) { m_folder.Write("game.ini", text); }
+  std::string ReadFile() const { return m_folder.Read("game.ini"); }
   std::string Get(const char* pszSection, const char* pszKey, const char* pszDefault = "none") const {
     char buffer[64];
     GetPrivateProfileString(pszSection, pszKey, pszDefault, buffer, sizeof buffer, m_path.c_str());
     return buffer;
   }
 
-  std::string m_folder;
-  std::string m_path;
+  TempFolder m_folder;
+  std::string m_path = m_folder.File("game.ini");
 };
 
 TEST_F(ProfileTest, ReadsSectionsAndKeysWithoutRegardToCase) {
@@ -105,14 +94,84 @@ TEST_F(ProfileTest, WriteReplacesAddsAndDeletesKeepingOtherLines) {
 TEST_F(ProfileTest, WriteRefusesLineBreaksAndAMissingFolder) {
   EXPECT_FALSE(WritePrivateProfileString("A", "k", "1\r\n[B]", m_path.c_str()));
   EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "1", m_path.c_str()));
-  EXPECT_FALSE(WritePrivateProfileString("A", "k", "1", (m_folder + "/no/such/x.ini").c_str()));
+  EXPECT_FALSE(WritePrivateProfileString("A", "k", "1", (m_folder.Path() + "/no/such/x.ini").c_str()));
   EXPECT_FALSE(std::filesystem::exists(m_path));
 }
 
 TEST_F(ProfileTest, PathsGoThroughTheNativeForm) {
-  const std::string windowsPath = m_folder + "\\game.ini";
+  const std::string windowsPath = m_folder.Path() + "\\game.ini";
   ASSERT_TRUE(WritePrivateProfileString("s", "k", "v", windowsPath.c_str()));
   EXPECT_EQ(Get("s", "k"), "v");
+}
+
+// Each process writes its own keys while the other writes; every key of
+// both must be in the file at the end.
+TEST_F(ProfileTest, TwoProcessesWritingOneFileKeepEachOthersKeys) {
+  constexpr int KEYS = 100;
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t children[2];
+  for (int nChild = 0; nChild < 2; ++nChild) {
+    children[nChild] = fork();
+    ASSERT_GE(children[nChild], 0);
+    if (children[nChild] == 0) {
+      close(gate[1]);
+      char c;
+      // Both start together, when the parent closes the gate.
+      if (read(gate[0], &c, 1) != 0) _exit(3);
+      for (int i = 0; i < KEYS; ++i) {
+        const std::string key = "p" + std::to_string(nChild) + "k" + std::to_string(i);
+        if (!WritePrivateProfileString("Hall", key.c_str(), std::to_string(i).c_str(), m_path.c_str())) _exit(1);
+      }
+      _exit(0);
+    }
+  }
+  close(gate[0]);
+  close(gate[1]);
+  for (const pid_t pid : children) {
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+  }
+  int nKept = 0;
+  for (int nChild = 0; nChild < 2; ++nChild) {
+    for (int i = 0; i < KEYS; ++i) {
+      const std::string key = "p" + std::to_string(nChild) + "k" + std::to_string(i);
+      nKept += Get("Hall", key.c_str()) == std::to_string(i);
+    }
+  }
+  EXPECT_EQ(nKept, 2 * KEYS);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1) << "only the ini file is left";
+}
+
+TEST_F(ProfileTest, AReadOnlyFileIsNotReplaced) {
+  WriteFile("[A]\r\nx=1\r\n");
+  ASSERT_EQ(chmod(m_path.c_str(), 0444), 0);
+  EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", m_path.c_str()));
+  EXPECT_EQ(ReadFile(), "[A]\r\nx=1\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat(m_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+TEST_F(ProfileTest, WritesThroughASymlinkKeepingTheLinkAndTheMode) {
+  const std::string real = m_folder.File("real.ini");
+  std::ofstream(real, std::ios::binary) << "[A]\r\nx=1\r\n";
+  ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+  std::filesystem::create_symlink("real.ini", m_path);
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", m_path.c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+  EXPECT_EQ(ReadFile(), "[A]\r\nx=2\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(ProfileTest, APipeInTheFilesPlaceIsNeitherWaitedOnNorReplaced) {
+  ASSERT_EQ(mkfifo(m_path.c_str(), 0644), 0);
+  EXPECT_EQ(Get("A", "x", "dflt"), "dflt");
+  EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", m_path.c_str()));
+  EXPECT_TRUE(std::filesystem::is_fifo(m_path));
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ int CountXError(Display*, XErrorEvent*) {
 }
 
 TEST(WindowSdl, ShowsThePaintedClientBufferInARealWindow) {
+  g_nPaints = 0;
+  g_nXErrors = 0;
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
   platform::ScopedWindowBackend scoped(sdl);

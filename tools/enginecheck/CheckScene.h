@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/RectObject.h"
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 
 #include <vector>
 

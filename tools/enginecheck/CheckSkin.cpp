@@ -1,11 +1,13 @@
 #include "tools/enginecheck/CheckSkin.h"
 
+#include "engine/core/EngineFile.h"
 #include "engine/render/PpsCodec.h"
-#include "platform/Path.h"
+#include "platform/SafeFile.h"
 #include "tools/PngImage.h"
 #include "tools/ResPackBuilder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,15 +230,8 @@ BOOL WriteCheckSkin(const char* pszPackagePath, std::string* pError) {
     *pError = "the package could not be built";
     return FALSE;
   }
-  const std::string path = platform::NativePath(pszPackagePath);
-  FILE* pFile = std::fopen(path.c_str(), "wb");
-  if (pFile == nullptr) {
-    *pError = "cannot write " + path;
-    return FALSE;
-  }
-  const bool bWritten = std::fwrite(package.data(), 1, package.size(), pFile) == package.size();
-  if (std::fclose(pFile) != 0 || !bWritten) {
-    *pError = "cannot write " + path;
+  if (!SaveFileData(pszPackagePath, package.data(), package.size())) {
+    *pError = std::string("cannot write ") + pszPackagePath + ": " + platform::FileErrorText(errno);
     return FALSE;
   }
   return TRUE;

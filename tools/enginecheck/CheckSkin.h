@@ -6,7 +6,7 @@
 // a test can find the objects again in a screenshot.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <string>

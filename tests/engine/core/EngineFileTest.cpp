@@ -1,11 +1,19 @@
+#include <gtest/gtest.h>
+
 #include "engine/core/EngineFile.h"
 
 #include "engine/core/EngineMessageBox.h"
 #include "engine/core/ZlibData.h"
 
-#include "TempFolder.h"
+#include "platform/Clock.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/LocalTime.h"
+#include "tests/support/TempFolder.h"
+
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -97,6 +105,25 @@ TEST_F(EngineFileTest, SaveFileDataWritesAndEmptiesFiles) {
   EXPECT_TRUE(m_folder.Exists("out.bin"));
   EXPECT_EQ(m_folder.Read("out.bin"), "");
   EXPECT_FALSE(SaveFileData(m_folder.File("no/such/dir/x").c_str(), "x", 1));
+}
+
+TEST_F(EngineFileTest, AFullDiskLeavesTheOldFileWhole) {
+  m_folder.Write("replay.dat", "the old replay");
+  const std::string big(64 * 1024, 'r');
+  {
+    ScopedFileSizeLimit full(4096);
+    EXPECT_FALSE(SaveFileData(m_folder.File("replay.dat").c_str(), big.data(), big.size()));
+  }
+  EXPECT_EQ(m_folder.Read("replay.dat"), "the old replay");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
+}
+
+TEST_F(EngineFileTest, LoadFileDataRefusesAPipeInsteadOfWaiting) {
+  ASSERT_EQ(mkfifo(m_folder.File("pipe.pps").c_str(), 0644), 0);
+  size_t nLength = 99;
+  EXPECT_EQ(LoadFileData(m_folder.File("pipe.pps").c_str(), &nLength), nullptr);
+  EXPECT_EQ(nLength, 0u);
+  EXPECT_EQ(LoadFileData(m_folder.Path().c_str(), &nLength), nullptr) << "a folder is no file either";
 }
 
 TEST(EnginePathSplit, SplitsNamesAndLowersOnlyTheExtension) {

@@ -7,27 +7,23 @@
 #include "engine/core/GameCore.h"
 #include "engine/core/IObjectModule.h"
 #include "platform/Clock.h"
+#include "tests/support/FakeModule.h"
 
 #include <deque>
 #include <map>
 #include <memory>
 
-class FakeObjectModule : public IObjectModule {
+class FakeObjectModule : public FakeModuleOf<IObjectModule> {
  public:
+  FakeObjectModule() : FakeModuleOf(MODULE_ID_OBJECT, std::make_shared<ModuleProbe>(), "ObjectModule") {}
   ~FakeObjectModule() override { Release(); }
 
-  int Init() override { return 1; }
   int Release() override {
     while (!m_objects.empty()) RemoveObject(m_objects.begin()->first);
-    return 1;
+    return FakeModuleOf::Release();
   }
-  int Update() override {
-    ProcessMessages();
-    return 1;
-  }
-  int GetId() override { return MODULE_ID_OBJECT; }
-  const char* GetName() override { return "ObjectModule"; }
-  int OnMessage(int nMsg, void* pParam1, intptr_t) override {
+  int OnMessage(int nMsg, void* pParam1, intptr_t nParam2) override {
+    FakeModuleOf::OnMessage(nMsg, pParam1, nParam2);
     switch (nMsg) {
       case MM_REMOVE_OBJECT:
         RemoveObject(static_cast<CEngineObject*>(pParam1)->GetId());

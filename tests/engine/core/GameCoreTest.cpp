@@ -1,11 +1,15 @@
+#include <gtest/gtest.h>
+
 #include "engine/core/GameCore.h"
 
 #include "engine/core/EngineFile.h"
 #include "engine/core/EngineMessageBox.h"
 #include "engine/core/ModuleFactory.h"
 
-#include "FakeModule.h"
-#include "TempFolder.h"
+#include "platform/Clock.h"
+#include "tests/support/FakeModule.h"
+#include "tests/support/LocalTime.h"
+#include "tests/support/TempFolder.h"
 
 #include <fstream>
 #include <iterator>
@@ -210,6 +214,66 @@ TEST_F(GameCoreTest, NoticesToTheMissingErrorModuleAreLoggedAndDropped) {
   EXPECT_EQ(m_core->GetPendingCount(), 1u);
 }
 
+// A handed-over payload that counts its deletions; the sanitizer build
+// reports one that is never deleted, or deleted twice.
+struct CountedPayload {
+  explicit CountedPayload(int* pFreed) : m_pFreed(pFreed) {}
+  ~CountedPayload() { ++*m_pFreed; }
+  int* m_pFreed;
+};
+
+TEST_F(GameCoreTest, HandedOverPayloadsThatReachNoReceiverAreFreed) {
+  int nFreed = 0;
+  const auto Payload = [&nFreed] { return std::make_unique<CountedPayload>(&nFreed); };
+  EXPECT_FALSE(m_core->SendModuleMessage(MODULE_ID_MUSIC, 7, Payload())) << "sent to a module that is not loaded";
+  EXPECT_EQ(nFreed, 1);
+  m_core->PostModuleMessage(MODULE_ID_ERROR, MM_NOTICE_ERROR, Payload());  // a notice nobody takes
+  EXPECT_EQ(nFreed, 2);
+
+  // A ring past its limit is cleared.
+  std::shared_ptr<ModuleProbe> probe;
+  FakeModule* pModule = Load(MODULE_ID_INPUT, &probe);
+  pModule->Disable();
+  pModule->m_nQueueLimit = 2;
+  for (int i = 0; i < 3; ++i) m_core->PostModuleMessage(MODULE_ID_INPUT, 1, Payload());
+  Tick();
+  EXPECT_EQ(nFreed, 2);
+  Tick();
+  EXPECT_EQ(nFreed, 5);
+  // A module unloaded with messages in its ring, and one with no core.
+  m_core->PostModuleMessage(MODULE_ID_INPUT, 1, Payload());
+  Tick();
+  m_core->UnloadModule(MODULE_ID_INPUT);
+  EXPECT_EQ(nFreed, 6);
+  FakeModule loose(MODULE_ID_OBJECT);
+  EXPECT_EQ(loose.PostModuleMessage(MODULE_ID_MUSIC, 1, Payload()), 0u);
+  EXPECT_FALSE(loose.SendModuleMessage(MODULE_ID_MUSIC, 1, Payload()));
+  EXPECT_EQ(nFreed, 8);
+  // Pending for a module that never loads when the core goes.
+  m_core->PostModuleMessage(MODULE_ID_MUSIC, 1, Payload());
+  m_core->PostModuleMessage(MODULE_ID_MUSIC, 2, nullptr, 0);
+  m_core.reset();
+  EXPECT_EQ(nFreed, 9);
+  EXPECT_TRUE(probe->messages.empty());
+}
+
+TEST_F(GameCoreTest, TheReceiverTakesOverAHandedOverPayload) {
+  int nFreed = 0;
+  std::shared_ptr<ModuleProbe> probe;
+  FakeModule* pModule = Load(MODULE_ID_OBJECT, &probe);
+  pModule->m_onMessage = [](int, void* pParam1, intptr_t) {
+    delete static_cast<CountedPayload*>(pParam1);
+    return LUMORA_RETURN_OK;
+  };
+  EXPECT_TRUE(m_core->SendModuleMessage(MODULE_ID_OBJECT, 1, std::make_unique<CountedPayload>(&nFreed)));
+  m_core->PostModuleMessage(MODULE_ID_OBJECT, 2, std::make_unique<CountedPayload>(&nFreed), 5);
+  EXPECT_EQ(nFreed, 1);
+  Tick();
+  EXPECT_EQ(nFreed, 2);
+  EXPECT_EQ(probe->messages, (std::vector<int>{1, 2}));
+  EXPECT_EQ(probe->params, (std::vector<intptr_t>{0, 5}));
+}
+
 TEST_F(GameCoreTest, ModuleUpdatesOnlyAfterMoreThanItsInterval) {
   std::shared_ptr<ModuleProbe> probe;
   FakeModule* pModule = Load(MODULE_ID_MUSIC, &probe);
@@ -230,7 +294,7 @@ TEST_F(GameCoreTest, ModuleUpdatesOnlyAfterMoreThanItsInterval) {
 
 TEST_F(GameCoreTest, CoreMessagesLoadEnableAndUnloadModules) {
   auto probe = std::make_shared<ModuleProbe>();
-  m_core->PostModuleMessage(MODULE_ID_CORE, MM_LOAD_MODULE, new FakeModule(MODULE_ID_MUSIC, probe), 0);
+  m_core->PostModuleMessage(MODULE_ID_CORE, MM_LOAD_MODULE, std::make_unique<FakeModule>(MODULE_ID_MUSIC, probe));
   Tick();
   IModule* pModule = m_core->GetModule(MODULE_ID_MUSIC);
   ASSERT_NE(pModule, nullptr);

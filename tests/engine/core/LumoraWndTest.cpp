@@ -1,17 +1,17 @@
 #include "engine/core/LumoraWnd.h"
 
 #include "engine/core/EngineMessageBox.h"
+#include "engine/core/IPaintModule.h"
 #include "engine/core/InputModule.h"
 #include "engine/core/ObjectModule.h"
 #include "engine/core/PaintBatch.h"
 #include "engine/core/RectObject.h"
-#include "engine/render/ResourceModule.h"
 #include "platform/Clock.h"
 #include "platform/WindowBackendHeadless.h"
 
-#include "FakeModule.h"
+#include "tests/support/FakeModule.h"
 #include "SceneKit.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +23,16 @@
 namespace {
 
 // A paint module that records what the window asks of it.
-class RecordingPaint : public IModule {
+class RecordingPaint : public FakeModule {
  public:
-  int Init() override { return 1; }
-  int Release() override { return 1; }
-  int Update() override {
-    ProcessMessages();
-    return 1;
-  }
-  int GetId() override { return MODULE_ID_PAINT; }
-  const char* GetName() override { return "PaintModule"; }
-  int OnMessage(int nMsg, void* pParam1, intptr_t) override {
+  RecordingPaint() : FakeModule(MODULE_ID_PAINT) {}
+  int OnMessage(int nMsg, void* pParam1, intptr_t nParam2) override {
     if (nMsg == MM_PAINT_BATCH) {
       ++m_nBatches;
       FreePaintBatch(static_cast<PAINT_BATCH*>(pParam1));
     }
-    if (nMsg == 1034) ++m_nWindowPaints;
-    return LUMORA_RETURN_OK;
+    if (nMsg == MM_PAINT_WINDOW) ++m_nWindowPaints;
+    return FakeModule::OnMessage(nMsg, pParam1, nParam2);
   }
   std::vector<SIZE> m_backBuffers;
   int m_nBatches = 0;
@@ -59,15 +52,15 @@ class TickCounter : public FakeModule {
   std::atomic<int> m_nTicks{0};
 };
 
-// The real resource and object modules, the recording paint module and the
-// tick counter; what the test leaves out stays unmade.
+// A fake resource module, the real object and input modules, the recording
+// paint module and the tick counter; what the test leaves out stays unmade.
 class TestModules : public IEngineModuleFactory {
  public:
   std::unique_ptr<IModule> CreateModule(int nId) override {
     if (!m_bMake[nId - MODULE_ID_RESOURCE]) return nullptr;
     switch (nId) {
       case MODULE_ID_RESOURCE:
-        return std::make_unique<ResourceModule>();
+        return std::make_unique<FakeModule>(MODULE_ID_RESOURCE);
       case MODULE_ID_OBJECT: {
         auto p = std::make_unique<ObjectModule>();
         m_pScene = p.get();
@@ -208,8 +201,8 @@ TEST_F(LumoraWndTest, LoadsTheFiveModulesInIdOrderWithTheResourcePaintAndInputMo
 TEST_F(LumoraWndTest, TakesTheCallersResourceModule) {
   CLumoraWnd wnd(m_modules);
   Open(wnd);
-  auto pResources = std::make_unique<ResourceModule>();
-  ResourceModule* pGiven = pResources.get();
+  auto pResources = std::make_unique<FakeModule>(MODULE_ID_RESOURCE);
+  FakeModule* pGiven = pResources.get();
   Init(wnd, std::move(pResources));
   EXPECT_EQ(wnd.GetCore().GetModule(MODULE_ID_RESOURCE), pGiven);
 }

@@ -186,6 +186,7 @@ void ReleaseEvent(int, ENGINE_EVENT* pEvent, int) {
 }
 
 TEST_F(ObjectModuleTest, HeapEventsAreDeliveredAndReleased) {
+  g_nReleased = 0;
   Probe* p = Make();
   m_pScene->OnMessage(MM_DISPATCH_AND_RELEASE, new ENGINE_EVENT(p->GetId(), EV_CLICK, nullptr, 0), 0);
   m_pScene->OnMessage(MM_DISPATCH_AND_RELEASE, new ENGINE_EVENT(p->GetId(), EV_CLICK, nullptr, 0),

@@ -1,24 +1,15 @@
 #include "engine/core/SceneObject.h"
 
-#include "CursorFileBuilder.h"
 #include "SceneKit.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "engine/core/InputModule.h"
-#include "engine/render/GdiPaintModule.h"
-#include "engine/render/MusicModule.h"
-#include "engine/render/PpsCodec.h"
-#include "engine/render/ResourceModule.h"
-#include "platform/CursorImage.h"
 #include "platform/WindowInput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,9 +24,10 @@ class SceneApiTest : public ::testing::Test, public SceneKit {
     m_core.LoadModule(std::move(pModule), TRUE, FALSE);
     return p;
   }
-  ResourceModule* LoadResources() {
-    auto pModule = std::make_unique<ResourceModule>();
-    ResourceModule* p = pModule.get();
+  template <typename T>
+  T* Load() {
+    auto pModule = std::make_unique<T>();
+    T* p = pModule.get();
     m_core.LoadModule(std::move(pModule), TRUE, FALSE);
     return p;
   }
@@ -168,145 +160,95 @@ TEST_F(SceneApiTest, InputCallsReachTheInputModule) {
   m_pCaller->SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
-TEST_F(SceneApiTest, ACursorFileThatDoesNotLoadLeavesTheCursorInPlace) {
-  TempFolder folder;
-  const std::vector<BYTE> bytes = cursortest::CurFile({cursortest::Gradient(5, 3, 4, 1)});
-  const auto Write = [&folder](const char* pszName, const std::vector<BYTE>& data) {
-    folder.Write(pszName, std::string(data.begin(), data.end()));
-    return folder.File(pszName);
-  };
-  const std::string hand = Write("hand.cur", bytes);
-  EXPECT_FALSE(m_pCaller->SetCursorFromFile(hand.c_str()));  // no input module
-
+TEST_F(SceneApiTest, ACursorFileComesFromThePaintModuleAndOneThatDoesNotLoadLeavesTheCursor) {
+  EXPECT_FALSE(m_pCaller->SetCursorFromFile("hand.cur"));  // no input module
   InputModule* pInput = LoadInput();
   const HCURSOR hBefore = GetCursor();
-  ASSERT_TRUE(m_pCaller->SetCursorFromFile(hand.c_str()));
-  const HCURSOR hFile = pInput->GetCursorHandle();
-  EXPECT_TRUE(platform::IsImageCursor(hFile));
-  EXPECT_EQ(GetCursor(), hFile);
-  CURSOR_IMAGE image;
-  ASSERT_TRUE(platform::GetCursorImage(hFile, &image));
-  EXPECT_EQ(image.nWidth, 5);
-  EXPECT_EQ(image.nHeight, 3);
-  EXPECT_EQ(image.nHotX, 4);
-  EXPECT_EQ(image.nHotY, 1);
-  EXPECT_EQ(image.pixels[2 * 5 + 4], 0xff000204u);  // top-down, 0xAARRGGBB
+  const HCURSOR hHand = LoadCursor(nullptr, IDC_HAND);
+  m_pPaint->m_hCursor = hHand;
+  ASSERT_TRUE(m_pCaller->SetCursorFromFile("hand.cur"));
+  EXPECT_EQ(m_pPaint->m_cursorFiles, std::vector<std::string>{"hand.cur"});
+  EXPECT_EQ(pInput->GetCursorHandle(), hHand);
+  EXPECT_EQ(GetCursor(), hHand);
 
-  // Cut short, an icon rather than a cursor, a hot spot off the image, no file.
-  const std::vector<BYTE> shortened(bytes.begin(), bytes.begin() + 30);
-  const std::vector<BYTE> icon = cursortest::CurFile({cursortest::Gradient(5, 3)}, 1);
-  const std::vector<BYTE> offImage = cursortest::CurFile({cursortest::Gradient(5, 3, 5, 0)});
-  for (const std::string& path : {Write("short.cur", shortened), Write("icon.ico", icon), Write("off.cur", offImage),
-                                  folder.File("missing.cur")}) {
-    EXPECT_FALSE(m_pCaller->SetCursorFromFile(path.c_str())) << path;
-    EXPECT_EQ(pInput->GetCursorHandle(), hFile);
-    EXPECT_EQ(GetCursor(), hFile);
-  }
-
-  // An animated cursor shows its frames in turn at their rates.
-  const std::vector<BYTE> ani = cursortest::AniFile(
-      {bytes, cursortest::CurFile({cursortest::Gradient(5, 3, 0, 0)})}, 0, 3, {}, {});
-  ASSERT_TRUE(m_pCaller->SetCursorFromFile(Write("busy.ani", ani).c_str()));
-  const HCURSOR hAnimated = pInput->GetCursorHandle();
-  EXPECT_NE(hAnimated, hFile);
-  int nFrame = -1;
-  DWORD dwLeft = 0;
-  ASSERT_TRUE(platform::GetCursorFrame(hAnimated, 60, &nFrame, &dwLeft));
-  EXPECT_EQ(nFrame, 1);
-  EXPECT_EQ(dwLeft, 40u);
+  m_pPaint->m_hCursor = 0;
+  EXPECT_FALSE(m_pCaller->SetCursorFromFile("broken.cur"));
+  EXPECT_FALSE(m_pCaller->SetCursorFromFile(nullptr));
+  EXPECT_EQ(m_pPaint->m_cursorFiles.size(), 2u);
+  EXPECT_EQ(pInput->GetCursorHandle(), hHand);
   SetCursor(hBefore);
 }
 
-TEST_F(SceneApiTest, ResourcesAreRegisteredAndReadByName) {
-  TempFolder folder;
-  folder.Write("Back.txt", "hello");
-  EXPECT_EQ(m_pCaller->AddResourceFile(folder.File("Back.txt").c_str(), nullptr), 0);  // no resource module
-  ResourceModule* pResources = LoadResources();
-  const int nHash = m_pCaller->AddResourceFile(folder.File("Back.txt").c_str(), nullptr);
+TEST_F(SceneApiTest, ResourceCallsReachTheResourceModule) {
+  const BYTE block[4] = {1, 2, 3, 4};
+  EXPECT_EQ(m_pCaller->AddResourceFile("skin/Back.txt", nullptr), 0);  // no resource module
+  EXPECT_EQ(m_pCaller->LoadResourcePackage("skin.jqr"), 0);
+  EXPECT_EQ(m_pCaller->GetResourceData("Back.text"), nullptr);
+
+  FakeResourceModule* pResources = Load<FakeResourceModule>();
   NAME_KEY key{};
-  MakeNameKey(&key, "Back.text");
-  EXPECT_EQ(static_cast<uint32_t>(nHash), key.dwHash[0]);
-  EXPECT_EQ(m_pCaller->AddResourceFile(folder.File("Missing.txt").c_str(), nullptr), 0);
+  MakeNameKey(&key, "Back");
+  EXPECT_EQ(static_cast<uint32_t>(m_pCaller->AddResourceFile("skin/Back.txt", "Back")), key.dwHash[0]);
+  EXPECT_EQ(m_pCaller->AddResourceDirectory("skin"), 1);
+  EXPECT_EQ(m_pCaller->LoadResourcePackage("skin.jqr"), 1);
+  EXPECT_EQ(m_pCaller->LoadResourcePackageMemory(block, sizeof(block)), 1);
+  // Null arguments never reach the module.
+  EXPECT_EQ(m_pCaller->AddResourceFile(nullptr, "Back"), 0);
+  EXPECT_EQ(m_pCaller->AddResourceDirectory(nullptr), 0);
+  EXPECT_EQ(m_pCaller->LoadResourcePackageMemory(nullptr, 4), 0);
+  const std::vector<std::string> calls = {"file skin/Back.txt Back", "folder skin", "package skin.jqr", "memory 4"};
+  EXPECT_EQ(pResources->m_calls, calls);
+
+  // A file that does not open, and a folder or package that gives nothing.
+  pResources->m_bOpens = false;
+  pResources->m_nWalked = 0;
+  EXPECT_EQ(m_pCaller->AddResourceFile("skin/Missing.txt", nullptr), 0);
+  EXPECT_EQ(m_pCaller->AddResourceDirectory("none"), 0);
+  EXPECT_EQ(m_pCaller->LoadResourcePackage("none.jqr"), 0);
+  EXPECT_EQ(m_pCaller->LoadResourcePackageMemory(block, sizeof(block)), 0);
+
+  auto bytes = std::make_unique<BYTE[]>(5);
+  std::memcpy(bytes.get(), "hello", 5);
+  pResources->AddFileEntry("Back.text", std::move(bytes), 5);
   const BYTE* pData = m_pCaller->GetResourceData("Back.text");
   ASSERT_NE(pData, nullptr);
   EXPECT_EQ(std::memcmp(pData, "hello", 5), 0);
   EXPECT_EQ(m_pCaller->GetResourceData("Absent.text"), nullptr);
-  EXPECT_EQ(pResources->GetEntryCount(), 1u);
-
-  std::filesystem::create_directory(folder.File("skin"));
-  folder.Write("skin/One.ini", "a");
-  folder.Write("skin/Two.ini", "b");
-  EXPECT_EQ(m_pCaller->AddResourceDirectory(folder.File("skin").c_str()), 1);
-  EXPECT_EQ(pResources->GetEntryCount(), 3u);
-  EXPECT_EQ(m_pCaller->AddResourceDirectory(folder.File("none").c_str()), 0);
-  EXPECT_EQ(m_pCaller->LoadResourcePackage(folder.File("none.jqr").c_str()), 0);
-  const BYTE junk[4] = {1, 2, 3, 4};
-  EXPECT_EQ(m_pCaller->LoadResourcePackageMemory(junk, sizeof(junk)), 0);
+  EXPECT_EQ(m_pCaller->GetResourceData(nullptr), nullptr);
 }
 
-TEST_F(SceneApiTest, SoundsGoToTheSoundModuleAndAreSilentWithoutIt) {
+TEST_F(SceneApiTest, SoundCallsReachTheSoundModuleAndAreSilentWithoutIt) {
   EXPECT_EQ(m_pCaller->PlaySoundFile("Snd_Win.mp3", 1, nullptr), 0u);
   m_pCaller->StopAllSounds();
   m_pCaller->SetSoundDisabled(1);
 
-  ResourceModule* pResources = LoadResources();
-  auto pModule = std::make_unique<MusicModule>();
-  pModule->SetAudioLibraryPath(KV_FAKE_AUDIO_LIBRARY);
-  MusicModule* pMusic = pModule.get();
-  ASSERT_EQ(m_core.LoadModule(std::move(pModule), TRUE, FALSE), LUMORA_RETURN_OK);
-  const char wav[] = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6, 7, 8};
-  auto bytes = std::make_unique<BYTE[]>(sizeof(wav));
-  std::memcpy(bytes.get(), wav, sizeof(wav));
-  pResources->AddFileEntry("Snd_Win.mp3", std::move(bytes), sizeof(wav));
-
-  const DWORD hChannel = m_pCaller->PlaySoundFile("Snd_Win.mp3", 0, nullptr);
-  ASSERT_NE(hChannel, 0u);
-  m_pCaller->PauseSound(hChannel);
-  EXPECT_EQ(static_cast<DWORD>(pMusic->IsPlaying(hChannel)), AUDIO_ACTIVE_PAUSED);
-  m_pCaller->ResumeSound(hChannel, 0);
-  EXPECT_EQ(static_cast<DWORD>(pMusic->IsPlaying(hChannel)), AUDIO_ACTIVE_PLAYING);
-  m_pCaller->StopSound(hChannel);
-  EXPECT_EQ(static_cast<DWORD>(pMusic->IsPlaying(hChannel)), AUDIO_ACTIVE_STOPPED);
+  FakeSoundModule* pSound = Load<FakeSoundModule>();
+  const ENGINE_EVENT end(m_pCaller->GetId(), 80000001, nullptr, 7);
+  EXPECT_EQ(m_pCaller->PlaySoundFile("Snd_Win.mp3", 3, &end), 1u);
+  EXPECT_EQ(pSound->m_played, std::vector<std::string>{"Snd_Win.mp3"});
+  EXPECT_EQ(pSound->m_nRepeat, 3);
+  EXPECT_EQ(pSound->m_endEvent.nEvent, 80000001);
+  m_pCaller->PauseSound(5);
+  m_pCaller->ResumeSound(5, 0);
+  m_pCaller->ResumeSound(5, 2);
+  m_pCaller->StopSound(5);
   m_pCaller->SetSoundDisabled(1);
-  EXPECT_EQ(m_pCaller->PlaySoundFile("Snd_Win.mp3", 1, nullptr), 0u);
-  m_pCaller->SetSoundDisabled(0);
-  EXPECT_NE(m_pCaller->PlaySoundFile("Snd_Win.mp3", 1, nullptr), 0u);
-  m_pCaller->StopAllSounds();
   m_pCaller->FreeSoundFile("Snd_Win.mp3");
+  m_pCaller->StopAllSounds();
+  const std::vector<std::string> calls = {"pause 5", "play 5 0", "play 5 1", "stop 5", "mute 1", "free Snd_Win.mp3",
+                                          "stop all"};
+  EXPECT_EQ(pSound->m_calls, calls);
 }
 
-// The real resource, object and paint modules, with the run log in a
-// temporary program folder.
-class SceneImagesTest : public ::testing::Test {
+// The scene API's image calls on the fake paint module, with the run log in
+// a temporary program folder.
+class SceneImagesTest : public SceneApiTest {
  protected:
-  SceneImagesTest() : m_scoped(m_clock) {
-    m_core.InitCore();
-    m_core.LoadModule(std::make_unique<ResourceModule>(), TRUE, FALSE);
-    m_core.LoadModule(std::make_unique<ObjectModule>(), TRUE, FALSE);
-    m_core.LoadModule(std::make_unique<GdiPaintModule>(), TRUE, FALSE);
-    m_pResources = dynamic_cast<ResourceModule*>(m_core.GetModule(MODULE_ID_RESOURCE));
-    m_pPaint = dynamic_cast<GdiPaintModule*>(m_core.GetModule(MODULE_ID_PAINT));
-    m_pCaller = new CSceneObject();
-    dynamic_cast<ObjectModule*>(m_core.GetModule(MODULE_ID_OBJECT))->AddObject(m_pCaller, nullptr);
-  }
-  ~SceneImagesTest() override { m_core.UnloadAllModules(); }
-
-  // Registers a w x h .pps image of one colour 0xAARRGGBB as pszFile.
-  void AddImage(const char* pszFile, int w, int h, DWORD dwColour) {
-    std::vector<DWORD> pixels(static_cast<size_t>(w) * h, dwColour);
-    IMAGE_DATA image{};
-    image.wWidth = static_cast<WORD>(w);
-    image.wHeight = static_cast<WORD>(h);
-    image.wFrameCount = 1;
-    image.pPixels = reinterpret_cast<BYTE*>(pixels.data());
-    image.dwPixelBytes = static_cast<DWORD>(pixels.size() * 4);
-    image.dwKey = 0xff00ff;
-    image.nFramesPerRow = 1;
-    image.dwImageFlags = IMG_ALPHA;
-    const std::vector<BYTE> bytes = PpsEncode(image, nullptr, PPS_METHOD_ZLIB);
-    auto data = std::make_unique<BYTE[]>(bytes.size());
-    std::memcpy(data.get(), bytes.data(), bytes.size());
-    m_pResources->AddFileEntry(pszFile, std::move(data), static_cast<DWORD>(bytes.size()));
+  // Makes the image known to the paint module under pszName.
+  void AddImage(const char* pszName, OwnedImage& image) {
+    IMAGE_INFO info = image.Info();
+    MakeNameKey(&info.keyName, (std::string(pszName) + ".imge").c_str());
+    m_pPaint->m_images[pszName] = info;
   }
   int CountLogLines(const std::string& text) {
     const std::string log = m_folder.Read("GameRun.log");
@@ -316,85 +258,78 @@ class SceneImagesTest : public ::testing::Test {
   }
 
   TempFolder m_folder;
-  platform::FakeClock m_clock{1000};
-  platform::ScopedClock m_scoped;
-  GameCore m_core;
-  ResourceModule* m_pResources = nullptr;
-  GdiPaintModule* m_pPaint = nullptr;
-  CSceneObject* m_pCaller = nullptr;
 };
 
-TEST_F(SceneImagesTest, ImagesAreDecodedOnFirstUseAndMissingOnesLogged) {
-  AddImage("ball.pps", 4, 3, 0xff0000ff);
+TEST_F(SceneImagesTest, ImagesComeFromThePaintModuleAndMissingOnesAreLogged) {
+  OwnedImage ball(4, 3, 2);
+  AddImage("ball", ball);
   IMAGE_INFO info{};
-  ASSERT_EQ(m_pCaller->GetImageInfo(&info, "ball", 0), &info);
-  ASSERT_NE(info.pImage, nullptr);
-  EXPECT_EQ(info.nSrcWidth, 4);
-  EXPECT_EQ(info.nSrcHeight, 3);
+  ASSERT_EQ(m_pCaller->GetImageInfo(&info, "ball", 1), &info);
+  EXPECT_EQ(info.pImage, &ball.image);
+  EXPECT_EQ(info.nFrame, 1);
   EXPECT_EQ(CountLogLines("does not exists"), 0);
 
   m_pCaller->GetImageInfo(&info, "nothing", 0);
-  m_pCaller->GetImageInfo(&info, "nothing", 0);
+  m_pCaller->GetImageInfo(&info, nullptr, 0);
   EXPECT_EQ(info.pImage, nullptr);
-  EXPECT_EQ(CountLogLines("res \"nothing\" does not exists!"), 2);
-  EXPECT_EQ(m_pCaller->GetResourceData("nothing.imge"), nullptr);
+  EXPECT_EQ(CountLogLines("res \"nothing\" does not exists!"), 1);
+  EXPECT_EQ(CountLogLines("res \"\" does not exists!"), 1);
 }
 
-TEST_F(SceneImagesTest, UnloadingDecodesAgainOrForgetsTheResource) {
-  AddImage("ball.pps", 4, 3, 0xff0000ff);
-  IMAGE_INFO info{};
-  const int nFirst = m_pCaller->GetImageInfo(&info, "ball", 0)->nImageId;
+TEST_F(SceneImagesTest, UnloadingForgetsTheImageAndOnRequestItsResource) {
+  OwnedImage ball(4, 3, 1);
+  AddImage("ball", ball);
+  FakeResourceModule* pResources = Load<FakeResourceModule>();
+  pResources->AddFileEntry("ball.imge", std::make_unique<BYTE[]>(1), 1);
+  pResources->AddFileEntry("other.imge", std::make_unique<BYTE[]>(1), 1);
+
   m_pCaller->UnloadImage("ball", 0);
-  const int nSecond = m_pCaller->GetImageInfo(&info, "ball", 0)->nImageId;
-  ASSERT_NE(info.pImage, nullptr);
-  EXPECT_NE(nSecond, nFirst);
-  const size_t nEntries = m_pResources->GetEntryCount();
+  EXPECT_EQ(pResources->m_entries.size(), 2u);
   m_pCaller->UnloadImage("ball", 1);
-  EXPECT_EQ(m_pResources->GetEntryCount(), nEntries - 1);
-  EXPECT_EQ(m_pCaller->GetImageInfo(&info, "ball", 0)->pImage, nullptr);
+  m_pCaller->UnloadImage("nothing", 1);
+  EXPECT_EQ(pResources->m_entries.size(), 1u);
+  const std::vector<std::string> unloaded = {"ball", "ball", "nothing"};
+  EXPECT_EQ(m_pPaint->m_unloaded, unloaded);
 }
 
-TEST_F(SceneImagesTest, SavedImagesDecodeToTheSamePixelsAndFailuresAreReported) {
-  AddImage("ball.pps", 4, 3, 0x80123456);
-  const std::string path = m_folder.File("out.pps");
-  ASSERT_EQ(m_pCaller->SaveImageAsPps("ball", path.c_str()), 1);
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  IMAGE_DATA image{};
-  ASSERT_NE(PpsDecode(bytes.data(), bytes.size(), &image), 0u);
-  EXPECT_EQ(image.wWidth, 4);
-  EXPECT_EQ(image.wHeight, 3);
-  DWORD dwPixel = 0;
-  std::memcpy(&dwPixel, image.pPixels, 4);
-  EXPECT_EQ(dwPixel, 0x80123456u);
-  FreeImageData(&image);
-
-  EXPECT_EQ(m_pCaller->SaveImageAsPps("nothing", m_folder.File("none.pps").c_str()), 0);
-  EXPECT_FALSE(m_folder.Exists("none.pps"));
-  // The write's own result: a folder that does not exist.
-  EXPECT_EQ(m_pCaller->SaveImageAsPps("ball", m_folder.File("no/such/folder.pps").c_str()), 0);
-  const std::string longPath = m_folder.Path() + "/" + std::string(MAX_PATH, 'a') + ".pps";
+TEST_F(SceneImagesTest, SavingNeedsAnImageAndAPathShorterThanMaxPath) {
+  OwnedImage ball(4, 3, 1);
+  AddImage("ball", ball);
+  EXPECT_EQ(m_pCaller->SaveImageAsPps("ball", "out.pps"), 1);
+  m_pPaint->m_bSaves = FALSE;
+  EXPECT_EQ(m_pCaller->SaveImageAsPps("ball", "no/such/folder.pps"), 0);  // the write's own result
+  EXPECT_EQ(m_pCaller->SaveImageAsPps("nothing", "none.pps"), 0);
+  const std::string longPath = std::string(MAX_PATH, 'a') + ".pps";
   EXPECT_EQ(m_pCaller->SaveImageAsPps("ball", longPath.c_str()), 0);
+  EXPECT_EQ(m_pCaller->SaveImageAsPps("ball", nullptr), 0);
+  const std::vector<std::pair<int, std::string>> saved = {{ball.image.nImageId, "out.pps"},
+                                                          {ball.image.nImageId, "no/such/folder.pps"}};
+  EXPECT_EQ(m_pPaint->m_saved, saved);
 }
 
 TEST_F(SceneImagesTest, DrawPixelsTakesTheScreenSizeForSizesBelowOne) {
-  m_pPaint->CreateBackBuffer(20, 10);
+  m_pPaint->m_nWidth = 20;
+  m_pPaint->m_nHeight = 10;
   EXPECT_EQ(m_pCaller->GetScreenWidth(), 20);
   EXPECT_EQ(m_pCaller->GetScreenHeight(), 10);
-  m_pCaller->ClearScreen(0x00ff0000);  // blue, as 0x00BBGGRR
-  const RASTER_SURFACE surface = m_pPaint->GetSurface();
-  const DWORD* pBits = static_cast<const DWORD*>(surface.pBits);
-  EXPECT_EQ(pBits[0] & 0xffffff, 0x0000ffu);  // bytes blue, green, red: blue in the low byte
+  m_pCaller->ClearScreen(0x00ff0000);
+  EXPECT_EQ(m_pPaint->m_cleared, std::vector<DWORD>{0x00ff0000});
 
-  AddImage("dot.pps", 2, 2, 0xff00ff00);
-  IMAGE_INFO info{};
-  m_pCaller->GetImageInfo(&info, "dot", 0);
-  m_pCaller->DrawPixels(&info, 0, 0, 0, -5, 0.0);
-  // Every corner turned green (the blend rounds full green to 0xfe).
-  for (int i : {0, 19, 20 * 9, 20 * 10 - 1}) {
-    EXPECT_EQ(pBits[i] & 0xff00ff, 0u) << i;
-    EXPECT_GE((pBits[i] >> 8) & 0xff, 0xf0u) << i;
-  }
+  OwnedImage dot(2, 2, 1);
+  const IMAGE_INFO info = dot.Info();
+  m_pCaller->DrawPixels(&info, 3, 4, 0, -5, 0.0);
+  m_pCaller->DrawPixels(&info, 3, 4, 6, 7, 90.0);
+  ASSERT_EQ(m_pPaint->m_drawn.size(), 2u);
+  EXPECT_EQ(m_pPaint->m_drawn[0].pInfo, &info);
+  const auto Corners = [](const RECT& rc) { return std::vector<int>{rc.left, rc.top, rc.right, rc.bottom}; };
+  EXPECT_EQ(Corners(m_pPaint->m_drawn[0].rc), (std::vector<int>{3, 4, 23, 14}));
+  EXPECT_EQ(Corners(m_pPaint->m_drawn[1].rc), (std::vector<int>{3, 4, 9, 11}));
+  EXPECT_EQ(m_pPaint->m_drawn[1].dAngle, 90.0);
+
+  Probe loose;
+  EXPECT_EQ(loose.GetScreenWidth(), 0);
+  loose.DrawPixels(&info, 0, 0, 0, 0, 0.0);
+  EXPECT_EQ(m_pPaint->m_drawn.size(), 2u);
 }
 
 }  // namespace

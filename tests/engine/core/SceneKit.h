@@ -1,22 +1,26 @@
 // The real object module in a core on a fake clock, with fakes of what it
 // drives: a paint module that records every batch, pictures and boards
-// standing in for the controls, and a sound module that records what it is
-// asked to play.
+// standing in for the controls, and resource and sound modules that record
+// what the scene API asks of them.
 #pragma once
 
 #include "engine/core/ControlFactory.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/IMusicModule.h"
+#include "engine/core/IPaintModule.h"
+#include "engine/core/IResourceModule.h"
 #include "engine/core/ImageRef.h"
 #include "engine/core/ObjectModule.h"
 #include "engine/core/PaintBatch.h"
 #include "engine/core/PictureObject.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/SoundPlayer.h"
 #include "platform/Clock.h"
+#include "tests/support/FakeModule.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,17 +37,18 @@ struct RECORDED_BATCH {
   std::vector<RECORDED_NODE> nodes;
 };
 
-class FakePaintModule : public IModule {
+// The paint module's slot: records every batch and what the scene API asks
+// of it. Its images are the test's own records, found by name.
+class FakePaintModule : public FakeModuleOf<IPaintModule> {
  public:
-  int Init() override { return 1; }
-  int Release() override { return 1; }
-  int Update() override {
-    ProcessMessages();
-    return 1;
-  }
-  int GetId() override { return MODULE_ID_PAINT; }
-  const char* GetName() override { return "PaintModule"; }
-  int OnMessage(int nMsg, void* pParam1, intptr_t) override {
+  struct DRAWN {
+    const IMAGE_INFO* pInfo;
+    RECT rc;  // x, y, x + width, y + height
+    double dAngle;
+  };
+  FakePaintModule() : FakeModuleOf(MODULE_ID_PAINT) {}
+  int OnMessage(int nMsg, void* pParam1, intptr_t nParam2) override {
+    FakeModuleOf::OnMessage(nMsg, pParam1, nParam2);
     if (nMsg != MM_PAINT_BATCH) return 0;
     PAINT_BATCH* pBatch = static_cast<PAINT_BATCH*>(pParam1);
     RECORDED_BATCH batch{pBatch->nViewX, pBatch->nViewY, {}, {}};
@@ -53,26 +58,111 @@ class FakePaintModule : public IModule {
     FreePaintBatch(pBatch);
     return 0;
   }
+  int GetScreenWidth() override { return m_nWidth; }
+  int GetScreenHeight() override { return m_nHeight; }
+  IMAGE_INFO GetImageInfo(const char* pszName, int nFrame) override {
+    const auto it = m_images.find(pszName);
+    if (it == m_images.end()) return IMAGE_INFO{};
+    IMAGE_INFO info = it->second;
+    info.nFrame = nFrame;
+    return info;
+  }
+  void UnloadImage(const char* pszName) override { m_unloaded.push_back(pszName); }
+  void DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle) override {
+    m_drawn.push_back({pInfo, RECT{x, y, x + nWidth, y + nHeight}, dAngle});
+  }
+  void ClearSurface(DWORD dwColour) override { m_cleared.push_back(dwColour); }
+  BOOL SaveImageAsPps(const IMAGE_DATA& image, const char* pszPath) override {
+    m_saved.push_back({image.nImageId, pszPath});
+    return m_bSaves;
+  }
+  HCURSOR LoadCursorFile(const char* pszPath) override {
+    m_cursorFiles.push_back(pszPath);
+    return m_hCursor;
+  }
+
   std::vector<RECORDED_BATCH> m_batches;
+  int m_nWidth = 800;
+  int m_nHeight = 600;
+  std::map<std::string, IMAGE_INFO> m_images;
+  std::vector<std::string> m_unloaded;
+  std::vector<DRAWN> m_drawn;
+  std::vector<DWORD> m_cleared;
+  std::vector<std::pair<int, std::string>> m_saved;  // image id, path
+  BOOL m_bSaves = TRUE;
+  std::vector<std::string> m_cursorFiles;
+  HCURSOR m_hCursor = 0;
 };
 
-class FakeSoundModule : public IModule, public ISoundPlayer {
+// The resource module's slot: a map of byte blocks by key. Files, folders
+// and packages are only recorded: the real module's own tests read them.
+class FakeResourceModule : public FakeModuleOf<IResourceModule> {
  public:
-  int Init() override { return 1; }
-  int Release() override { return 1; }
-  int Update() override { return 1; }
-  int GetId() override { return MODULE_ID_MUSIC; }
-  const char* GetName() override { return "MusicModule"; }
-  int OnMessage(int, void*, intptr_t) override { return 1; }
+  FakeResourceModule() : FakeModuleOf(MODULE_ID_RESOURCE) {}
+  NAME_KEY AddFile(const char* pszPath, const char* pszTitle) override {
+    m_calls.push_back(std::string("file ") + pszPath + (pszTitle ? std::string(" ") + pszTitle : ""));
+    NAME_KEY key{};
+    if (m_bOpens) MakeNameKey(&key, pszTitle ? pszTitle : pszPath);
+    return key;
+  }
+  NAME_KEY AddFileEntry(const char* pszName, std::unique_ptr<BYTE[]> data, DWORD dwLength) override {
+    NAME_KEY key{};
+    MakeNameKey(&key, pszName);
+    m_entries[key].assign(data.get(), data.get() + dwLength);
+    return key;
+  }
+  int AddResourceDirectory(const char* pszFolder) override {
+    m_calls.push_back(std::string("folder ") + pszFolder);
+    return m_nWalked;
+  }
+  int LoadPackageFile(const char* pszPath) override {
+    m_calls.push_back(std::string("package ") + pszPath);
+    return m_nWalked;
+  }
+  int LoadPackageMemory(const BYTE*, size_t nLength) override {
+    m_calls.push_back("memory " + std::to_string(nLength));
+    return m_nWalked;
+  }
+  BOOL HasResource(const NAME_KEY& key) override { return m_entries.count(key) != 0; }
+  BYTE* GetData(const NAME_KEY& key) override {
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : it->second.data();
+  }
+  void RemoveEntry(const NAME_KEY& key) override { m_entries.erase(key); }
+
+  bool m_bOpens = true;  // whether AddFile finds its file
+  int m_nWalked = 2;     // what the folder and package calls answer
+  std::vector<std::string> m_calls;
+  std::map<NAME_KEY, std::vector<BYTE>, NameKeyOrder> m_entries;
+};
+
+// The sound module's slot: records what it is asked to play and do.
+class FakeSoundModule : public FakeModuleOf<IMusicModule> {
+ public:
+  FakeSoundModule() : FakeModuleOf(MODULE_ID_MUSIC) {}
   DWORD PlayFile(const char* pszPath, int nRepeat, const ENGINE_EVENT* pEndEvent) override {
     m_played.push_back(pszPath);
     m_nRepeat = nRepeat;
-    m_endEvent = *pEndEvent;
+    m_endEvent = pEndEvent ? *pEndEvent : ENGINE_EVENT{};
     return 1;
   }
+  void SetMute(int nDisabled) override { m_calls.push_back("mute " + std::to_string(nDisabled)); }
+  void FreeSound(const char* pszPath) override { m_calls.push_back(std::string("free ") + pszPath); }
+  void Pause(DWORD hChannel) override { m_calls.push_back("pause " + std::to_string(hChannel)); }
+  BOOL Stop(DWORD hChannel) override {
+    m_calls.push_back("stop " + std::to_string(hChannel));
+    return TRUE;
+  }
+  void Play(DWORD hChannel, BOOL bRestart) override {
+    m_calls.push_back("play " + std::to_string(hChannel) + " " + std::to_string(bRestart));
+  }
+  void StopAll() override { m_calls.push_back("stop all"); }
+  int IsPlaying(DWORD) override { return 0; }
+
   std::vector<std::string> m_played;
   int m_nRepeat = 0;
   ENGINE_EVENT m_endEvent;
+  std::vector<std::string> m_calls;
 };
 
 // Records the events and action ends it receives, with the engine time.

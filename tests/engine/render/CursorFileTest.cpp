@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tests/engine/core/CursorFileBuilder.h"
+#include "tests/engine/render/CursorFileBuilder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the decoders meet the bytes a real encoder produces.
 #pragma once
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <png.h>

@@ -16,27 +16,22 @@
 #include "platform/MidiTimer.h"
 #include "platform/RecordingMidiSink.h"
 #include "tests/engine/render/MidiTestFile.h"
+#include "tests/support/FakeModule.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 // Stands where the object module is: keeps every event that reaches it.
-class CEventSink : public IModule {
+class CEventSink : public FakeModule {
  public:
-  int Init() override { return 1; }
-  int Release() override { return 1; }
-  int Update() override {
-    ProcessMessages();
-    return 1;
-  }
-  int GetId() override { return MODULE_ID_OBJECT; }
-  const char* GetName() override { return "ObjectModule"; }
-  int OnMessage(int nMsg, void* pParam1, intptr_t) override {
+  CEventSink() : FakeModule(MODULE_ID_OBJECT) {}
+  int OnMessage(int nMsg, void* pParam1, intptr_t nParam2) override {
     if (nMsg == MM_DISPATCH_AND_RELEASE) {
       auto* pEvent = static_cast<ENGINE_EVENT*>(pParam1);
       m_events.push_back(*pEvent);
       delete pEvent;
     }
-    return LUMORA_RETURN_OK;
+    return FakeModule::OnMessage(nMsg, pParam1, nParam2);
   }
   std::vector<ENGINE_EVENT> m_events;
 };
@@ -44,9 +39,6 @@ class CEventSink : public IModule {
 class MusicModuleTest : public testing::Test {
  protected:
   void SetUp() override {
-    char szFolder[] = "/tmp/kv-music-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(szFolder));
-    m_folder = szFolder;
     m_hFake = dlopen(KV_FAKE_AUDIO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, m_hFake) << dlerror();
     Fake<void (*)()>("FakeAudio_Reset")();
@@ -55,7 +47,6 @@ class MusicModuleTest : public testing::Test {
   void TearDown() override {
     m_core.UnloadAllModules();
     if (m_hFake) dlclose(m_hFake);
-    std::system(("rm -rf " + m_folder).c_str());
   }
 
   template <typename T>
@@ -87,7 +78,7 @@ class MusicModuleTest : public testing::Test {
 
   // Writes a loose sound file and registers it.
   void AddSound(const std::string& name, const std::vector<BYTE>& bytes) {
-    const std::string path = m_folder + "/" + name;
+    const std::string path = m_folder.File(name);
     FILE* pFile = std::fopen(path.c_str(), "wb");
     ASSERT_NE(nullptr, pFile);
     std::fwrite(bytes.data(), 1, bytes.size(), pFile);
@@ -116,7 +107,7 @@ class MusicModuleTest : public testing::Test {
   platform::ScopedMidiTimer m_scopedTimer{m_timer};
   platform::RecordingMidiSink m_sink;
   platform::ScopedMidiSink m_scopedSink{m_sink};
-  std::string m_folder;
+  TempFolder m_folder;
   void* m_hFake = nullptr;
   GameCore m_core;
   ResourceModule* m_pResources = nullptr;

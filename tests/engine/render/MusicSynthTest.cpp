@@ -15,7 +15,7 @@
 
 #include "engine/core/GameCore.h"
 #include "engine/render/ResourceModule.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/render/MidiTestFile.h"
 
 namespace {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/ResPackReader.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/render/PackageFixture.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +32,9 @@ TEST(ResPackReader, WalksEveryEntryInDirectoryOrder) {
   CResPackReader missing((folder.Path() + "/none.jqr").c_str());
   EXPECT_FALSE(missing.IsValid());
   EXPECT_EQ(missing.ReadEntryAlloc(0), nullptr);
+  // A pipe in the package's place is refused at once, never waited on.
+  ASSERT_EQ(mkfifo(folder.File("pipe.jqr").c_str(), 0644), 0);
+  EXPECT_FALSE(CResPackReader((folder.Path() + "/pipe.jqr").c_str()).IsValid());
 }
 
 TEST(ResPackReader, FilterSkipsOtherExtensionsAndRestsOnTheLastExamined) {

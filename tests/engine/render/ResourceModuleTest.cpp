@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/ResourceModule.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/render/PackageFixture.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -44,6 +46,9 @@ TEST_F(ResourceModuleTest, LaterLooseFileReplacesTheEarlierAndClosesItsStream) {
 
   EXPECT_EQ(m_module.AddFile(Path("none.png").c_str(), nullptr), NAME_KEY{});
   EXPECT_EQ(m_module.AddFile(m_folder.Path().c_str(), nullptr), NAME_KEY{});  // a folder is no file
+  ASSERT_EQ(mkfifo(m_folder.File("pipe.png").c_str(), 0644), 0);
+  EXPECT_EQ(m_module.AddFile(Path("pipe.png").c_str(), nullptr), NAME_KEY{});  // refused, never waited on
+  EXPECT_EQ(m_module.LoadPackageFile(Path("pipe.png").c_str()), 0);
 }
 
 TEST_F(ResourceModuleTest, LooseFilesWinOverPackagesAndTheFirstPackageOverLaterOnes) {

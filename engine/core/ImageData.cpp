@@ -1,4 +1,4 @@
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 
 #include <cstdlib>
 #include <cstring>

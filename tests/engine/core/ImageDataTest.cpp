@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/ImageData.h"
+#include "engine/core/ImageData.h"
 
 #include <cstdlib>
 #include <cstring>

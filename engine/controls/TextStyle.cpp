@@ -1,0 +1,17 @@
+#include "engine/controls/TextStyle.h"
+
+#include "platform/TextEncoding.h"
+
+void CopyFaceName(char (&szTarget)[TEXT_FACE_BYTES], const char* pszFace) {
+  int n = 0;
+  if (pszFace != nullptr) {
+    while (pszFace[n] != '\0') {
+      const int nChar = platform::IsGbkLeadByte(static_cast<unsigned char>(pszFace[n])) && pszFace[n + 1] != '\0' ? 2 : 1;
+      if (n + nChar > TEXT_FACE_BYTES - 1) break;
+      szTarget[n] = pszFace[n];
+      if (nChar == 2) szTarget[n + 1] = pszFace[n + 1];
+      n += nChar;
+    }
+  }
+  for (int i = n; i < TEXT_FACE_BYTES; ++i) szTarget[i] = '\0';
+}
