@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageQueue.h"
 #include "platform/Timer.h"
+#include "platform/WindowBus.h"
 #include "platform/WindowInput.h"
 #include "platform/WindowTable.h"
 
@@ -52,8 +53,29 @@ LRESULT SendMessage(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     }
   });
   if (pfnProc != nullptr) return pfnProc(hWnd, nMsg, wParam, lParam);
-  if (pTarget == nullptr) return 0;
+  if (pTarget == nullptr) {
+    LRESULT lResult = 0;
+    if (IsBusHandle(hWnd)) platform::BusSend(hWnd, nMsg, wParam, lParam, UINT32_MAX, &lResult);
+    return lResult;
+  }
   return pTarget->SendAndWait(CMessageQueue::ForCurrentThread(), hWnd, nMsg, wParam, lParam);
+}
+
+LRESULT SendMessageTimeout(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT /*fuFlags*/, UINT uTimeout,
+                           uintptr_t* pdwResult) {
+  if (pdwResult != nullptr) *pdwResult = 0;
+  bool bLocal = false;
+  CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) { bLocal = !entry.bDestroying; });
+  LRESULT lResult = 0;
+  if (bLocal) {
+    lResult = SendMessage(hWnd, nMsg, wParam, lParam);
+  } else if (!IsBusHandle(hWnd) ||
+             !platform::BusSend(hWnd, nMsg, wParam, lParam, uTimeout == UINT32_MAX ? uTimeout - 1 : uTimeout,
+                                &lResult)) {
+    return 0;
+  }
+  if (pdwResult != nullptr) *pdwResult = static_cast<uintptr_t>(lResult);
+  return 1;
 }
 
 BOOL GetMessage(MSG* pMsg, HWND hWnd, UINT nMsgMin, UINT nMsgMax) {
@@ -86,8 +108,11 @@ namespace platform {
 BOOL PostOwnedMessage(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, POSTED_FREE pfnFree) {
   const std::shared_ptr<CMessageQueue> pQueue = QueueOfWindow(hWnd);
   if (pQueue == nullptr) {
-    if (pfnFree != nullptr) pfnFree(wParam, lParam);
-    return FALSE;
+    if (pfnFree != nullptr) {
+      pfnFree(wParam, lParam);
+      return FALSE;
+    }
+    return IsBusHandle(hWnd) ? platform::BusPost(hWnd, nMsg, wParam, lParam) : FALSE;
   }
   return pQueue->Post(MakePosted(hWnd, nMsg, wParam, lParam), pfnFree);
 }

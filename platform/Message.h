@@ -5,7 +5,9 @@
 // to a window of another thread it blocks until that thread's pump
 // (GetMessage, PeekMessage, or its own blocking SendMessage) has run the
 // procedure, and answers 0 when the window or its thread goes away first.
-// A thread that never pumps therefore never answers a send.
+// A thread that never pumps therefore never answers a send. A bus handle
+// of another process (WindowBus.h) takes posts and sends over the hall bus;
+// a post there carries plain values only (no owned records, no WM_COPYDATA).
 //
 // A pump retrieves, in this order: messages sent from other threads (run at
 // once, never returned), posted messages in posting order (input included),
@@ -32,6 +34,10 @@ struct MSG {
   POINT pt;    // the cursor in screen coordinates at that time
 };
 
+inline constexpr UINT SMTO_NORMAL = 0x0000;
+inline constexpr UINT SMTO_BLOCK = 0x0001;
+inline constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+
 using WNDPROC = LRESULT (*)(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
 // Small positive ids of our own, never reused while the process lives.
@@ -41,6 +47,12 @@ BOOL PostMessage(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // Fails when the thread has no queue yet (it has not asked for a message).
 BOOL PostThreadMessage(DWORD dwThreadId, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// To a window of another process (a bus handle) the send gives up after
+// uTimeout ms and answers 0; *pdwResult gets the handler's answer. Within
+// the process it waits for the handler as SendMessage does. fuFlags:
+// SMTO_NORMAL (the calling thread keeps answering messages sent to it).
+LRESULT SendMessageTimeout(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT fuFlags, UINT uTimeout,
+                           uintptr_t* pdwResult);
 // Blocks until a message comes; FALSE for WM_QUIT, -1 for a filter window
 // that is not a window of this thread.
 BOOL GetMessage(MSG* pMsg, HWND hWnd, UINT nMsgMin, UINT nMsgMax);

@@ -135,6 +135,30 @@ LRESULT CMessageQueue::SendAndWait(const std::shared_ptr<CMessageQueue>& pSender
   return pSent->lResult;
 }
 
+void CMessageQueue::SendFromOtherProcess(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam,
+                                         std::function<void(LRESULT)> pfnAnswer) {
+  auto pSent = std::make_shared<SENT>();
+  pSent->hWnd = hWnd;
+  pSent->nMsg = nMsg;
+  pSent->wParam = wParam;
+  pSent->lParam = lParam;
+  pSent->pfnAnswer = std::move(pfnAnswer);
+  {
+    std::lock_guard lock(m_lock);
+    if (!m_bClosed) {
+      m_sent.push_back(pSent);
+      m_bWoken = true;
+      m_wake.notify_all();
+      pSent = nullptr;
+    }
+  }
+  if (pSent != nullptr) {
+    Complete(*pSent, 0);
+    return;
+  }
+  WakeBackend();
+}
+
 void CMessageQueue::RunSent(SENT& sent) {
   LRESULT lResult = 0;
   const WNDPROC pfnProc = CWindowTable::Instance().ProcForThread(sent.hWnd, GetCurrentThreadId());
@@ -143,6 +167,11 @@ void CMessageQueue::RunSent(SENT& sent) {
 }
 
 void CMessageQueue::Complete(SENT& sent, LRESULT lResult) {
+  if (sent.pSender == nullptr) {
+    if (sent.pfnAnswer) sent.pfnAnswer(lResult);
+    sent.pfnAnswer = nullptr;
+    return;
+  }
   std::lock_guard lock(sent.pSender->m_lock);
   sent.lResult = lResult;
   sent.bDone = true;

@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,14 @@ class CMessageQueue {
   // sends to the sender meanwhile, until this queue's thread has run it.
   LRESULT SendAndWait(const std::shared_ptr<CMessageQueue>& pSender, HWND hWnd, UINT nMsg, WPARAM wParam,
                       LPARAM lParam);
+  // A message sent by another process through the bus thread: it runs as a
+  // sent message on this queue's thread, and pfnAnswer gets its result there
+  // (or 0 on whichever thread closes the queue first).
+  void SendFromOtherProcess(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam,
+                            std::function<void(LRESULT)> pfnAnswer);
+  // Runs the messages sent to this thread now; the calling thread must be
+  // the queue's own.
+  void ServiceSentMessages() { ServiceSent(); }
   // The pump. With bWait it blocks until a message passes the filter.
   BOOL Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT nRemove, bool bWait);
   // Drops (and frees) the queued messages of a destroyed window and its timers.
@@ -60,7 +69,8 @@ class CMessageQueue {
     UINT nMsg;
     WPARAM wParam;
     LPARAM lParam;
-    std::shared_ptr<CMessageQueue> pSender;
+    std::shared_ptr<CMessageQueue> pSender;  // null for a send from another process
+    std::function<void(LRESULT)> pfnAnswer;
     LRESULT lResult = 0;
     bool bDone = false;  // under the sender's lock
   };

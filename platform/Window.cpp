@@ -3,6 +3,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/WindowBackend.h"
 #include "platform/WindowInput.h"
+#include "platform/WindowBus.h"
 #include "platform/WindowTable.h"
 
 #include <unistd.h>
@@ -128,10 +129,20 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
   pEntry->dwExStyle = dwExStyle;
   pEntry->hParent = hWndParent;
   pEntry->strTitle = lpszWindowName == nullptr ? "" : lpszWindowName;
+  pEntry->strClass = lpszClassName;
+  if ((dwExStyle & WS_EX_BUS) != 0) {
+    pEntry->hWnd = platform::BusOpen(lpszClassName);
+    if (pEntry->hWnd == 0) return 0;
+  }
+  const HWND hBus = pEntry->hWnd;
   pEntry->rcWindow = RECT{x, y, x + nWidth, y + nHeight};
   pEntry->nUserData = reinterpret_cast<LONG_PTR>(lpParam);
   const HWND hWnd = CWindowTable::Instance().Add(std::move(pEntry));
-  if (hWnd == 0) return 0;
+  if (hWnd == 0) {
+    if (hBus != 0) platform::BusClose(hBus);
+    return 0;
+  }
+  if (hBus != 0) platform::BusServe(hBus);
 
   CREATESTRUCT cs{lpParam, hWndParent, nHeight, nWidth, y, x, dwStyle, lpszWindowName, lpszClassName, dwExStyle};
   if (wc.lpfnWndProc(hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -156,6 +167,7 @@ BOOL DestroyWindow(HWND hWnd) {
     pQueue = entry.pQueue;
   });
   if (pfnProc == nullptr) return FALSE;
+  if (IsBusHandle(hWnd)) platform::BusClose(hWnd);
 
   for (const HWND hChild : CWindowTable::Instance().WindowsOfThread(dwSelf)) {
     if (GetParent(hChild) == hWnd) DestroyWindow(hChild);
@@ -173,8 +185,15 @@ BOOL DestroyWindow(HWND hWnd) {
 
 BOOL IsWindow(HWND hWnd) {
   bool bLive = false;
-  CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) { bLive = !entry.bDestroying; });
+  const bool bLocal = CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) { bLive = !entry.bDestroying; });
+  if (!bLocal && IsBusHandle(hWnd)) return platform::BusIsWindow(hWnd);
   return bLive ? TRUE : FALSE;
+}
+
+HWND FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName) {
+  if (lpszClassName == nullptr || lpszWindowName != nullptr) return 0;
+  const HWND hLocal = CWindowTable::Instance().FindByClass(lpszClassName);
+  return hLocal != 0 ? hLocal : platform::BusFindWindow(lpszClassName);
 }
 
 LRESULT DefWindowProc(HWND hWnd, UINT nMsg, WPARAM /*wParam*/, LPARAM lParam) {

@@ -64,11 +64,18 @@ BOOL UnregisterClass(LPCSTR lpszClassName);
 BOOL GetClassInfo(LPCSTR lpszClassName, WNDCLASS* pClass);
 
 // Position and size CW_USEDEFAULT give (0, 0) and 640 x 480. WS_VISIBLE
-// shows the window at once.
+// shows the window at once. WS_EX_BUS (WindowBus.h) puts the window on the
+// hall bus, so other processes of the user can reach it by its handle and
+// find it by its class; creation fails when the bus is unavailable.
 HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int32_t x,
                     int32_t y, int32_t nWidth, int32_t nHeight, HWND hWndParent, void* lpParam);
 BOOL DestroyWindow(HWND hWnd);
+// For a handle of another process's bus window (WindowBus.h): whether that
+// window still takes messages.
 BOOL IsWindow(HWND hWnd);
+// A live window of the class, first among this process's windows, then on
+// the hall bus; the title is not compared and must be null. 0 when none.
+HWND FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName);
 LRESULT DefWindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 DWORD GetWindowThreadProcessId(HWND hWnd, DWORD* pProcessId);
 HWND GetParent(HWND hWnd);

@@ -1,6 +1,9 @@
 #include "platform/WindowTable.h"
 
+#include "platform/WindowBus.h"
+
 #include <algorithm>
+#include <strings.h>
 
 namespace {
 
@@ -42,14 +45,24 @@ HWND CWindowTable::Add(std::unique_ptr<WINDOW_ENTRY> pEntry) {
     m_generations.push_back(0);
   }
   uint16_t& nGeneration = m_generations[nSlot];
-  nGeneration = static_cast<uint16_t>(nGeneration % 0x7FFF + 1);  // 1..0x7FFF: handles stay positive
-  const HWND hWnd = (static_cast<HWND>(nGeneration) << 16) | (nSlot + 1);
+  nGeneration = static_cast<uint16_t>(nGeneration % 0x3FFF + 1);  // 1..0x3FFF: below the bus bit
+  HWND hWnd = (static_cast<HWND>(nGeneration) << 16) | (nSlot + 1);
+  if (IsBusHandle(pEntry->hWnd)) {
+    hWnd = pEntry->hWnd;
+    m_busSlots[hWnd] = nSlot;
+  }
   pEntry->hWnd = hWnd;
   m_slots[nSlot] = std::move(pEntry);
   return hWnd;
 }
 
 WINDOW_ENTRY* CWindowTable::Find(HWND hWnd) {
+  if (IsBusHandle(hWnd)) {
+    const auto it = m_busSlots.find(hWnd);
+    if (it == m_busSlots.end()) return nullptr;
+    WINDOW_ENTRY* pEntry = m_slots[it->second].get();
+    return pEntry != nullptr && pEntry->hWnd == hWnd ? pEntry : nullptr;
+  }
   const uint32_t nSlot = (hWnd & 0xFFFF);
   if (nSlot == 0 || nSlot > m_slots.size()) return nullptr;
   WINDOW_ENTRY* pEntry = m_slots[nSlot - 1].get();
@@ -59,7 +72,11 @@ WINDOW_ENTRY* CWindowTable::Find(HWND hWnd) {
 std::unique_ptr<WINDOW_ENTRY> CWindowTable::Remove(HWND hWnd) {
   std::lock_guard lock(m_lock);
   if (Find(hWnd) == nullptr) return nullptr;
-  const uint32_t nSlot = (hWnd & 0xFFFF) - 1;
+  uint32_t nSlot = (hWnd & 0xFFFF) - 1;
+  if (IsBusHandle(hWnd)) {
+    nSlot = m_busSlots[hWnd];
+    m_busSlots.erase(hWnd);
+  }
   m_free.push_back(nSlot);
   return std::move(m_slots[nSlot]);
 }
@@ -95,4 +112,14 @@ WNDPROC CWindowTable::ProcForThread(HWND hWnd, DWORD dwThreadId) {
   std::lock_guard lock(m_lock);
   const WINDOW_ENTRY* pEntry = Find(hWnd);
   return pEntry != nullptr && pEntry->dwThreadId == dwThreadId ? pEntry->pfnWndProc : nullptr;
+}
+
+HWND CWindowTable::FindByClass(const std::string& strClass) {
+  std::lock_guard lock(m_lock);
+  for (const auto& pEntry : m_slots) {
+    if (pEntry != nullptr && !pEntry->bDestroying && strcasecmp(pEntry->strClass.c_str(), strClass.c_str()) == 0) {
+      return pEntry->hWnd;
+    }
+  }
+  return 0;
 }

@@ -1,7 +1,9 @@
 // The process-wide table of windows behind HWND. A handle is 32 bits: a slot
-// number plus one in the low 16 bits and the slot's generation in the 15
+// number plus one in the low 16 bits and the slot's generation in the 14
 // bits above, so a handle of a destroyed window never names the window that
-// later reuses its slot. One lock guards every entry; no window procedure
+// later reuses its slot. A window on the hall bus (WindowBus.h) keeps the
+// handle the bus gave it instead, with bit 30 set, so the two kinds never
+// meet. One lock guards every entry; no window procedure
 // ever runs under it. Used by the window, message and input code of the
 // platform layer only.
 #pragma once
@@ -12,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CMessageQueue;
@@ -27,6 +30,7 @@ struct WINDOW_ENTRY {
   DWORD dwExStyle = 0;
   HWND hParent = 0;
   std::string strTitle;  // GBK
+  std::string strClass;
   // The window on the screen. Windows here have no frame of their own: the
   // window rectangle is the client area in screen coordinates.
   RECT rcWindow{};
@@ -48,6 +52,7 @@ class CWindowTable {
  public:
   static CWindowTable& Instance();
 
+  // An entry whose hWnd is already a bus handle keeps it.
   HWND Add(std::unique_ptr<WINDOW_ENTRY> pEntry);
   std::unique_ptr<WINDOW_ENTRY> Remove(HWND hWnd);
   // Runs fn on the entry under the table lock; false when there is none.
@@ -57,6 +62,8 @@ class CWindowTable {
   HWND FindPaintPending(DWORD dwThreadId, HWND hFilter);
   // The procedure of a live window that the thread owns, else null.
   WNDPROC ProcForThread(HWND hWnd, DWORD dwThreadId);
+  // A live window of that class (names compare without regard to case), or 0.
+  HWND FindByClass(const std::string& strClass);
 
  private:
   WINDOW_ENTRY* Find(HWND hWnd);
@@ -65,6 +72,7 @@ class CWindowTable {
   std::vector<std::unique_ptr<WINDOW_ENTRY>> m_slots;
   std::vector<uint16_t> m_generations;
   std::vector<uint32_t> m_free;
+  std::unordered_map<HWND, uint32_t> m_busSlots;
 };
 
 bool IsRectEmptyValue(const RECT& rc);

@@ -1,0 +1,241 @@
+#include "framework/app/HallRecords.h"
+#include "platform/Message.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+#include "platform/WindowBus.h"
+#include "standins/hall/StandinHall.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char KEY[] = "8f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Pumps this thread's messages until done() or nMs pass; a real peer
+// process is on the other side, so the wait is real and bounded.
+bool PumpUntil(const std::function<bool()>& done, int nMs = 15000) {
+  const int64_t nEnd = NowMs() + nMs;
+  while (!done()) {
+    if (NowMs() > nEnd) return false;
+    MSG msg;
+    if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      DispatchMessage(&msg);
+    } else {
+      usleep(1000);
+    }
+  }
+  return true;
+}
+
+int WaitChild(pid_t pid, int nMs = 15000) {
+  const int64_t nEnd = NowMs() + nMs;
+  int nStatus = 0;
+  while (waitpid(pid, &nStatus, WNOHANG) == 0) {
+    if (NowMs() > nEnd) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &nStatus, 0);
+      return -1;
+    }
+    MSG msg;
+    if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      DispatchMessage(&msg);
+    } else {
+      usleep(1000);
+    }
+  }
+  return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+// One folder for the bus, the hall's configuration and the client's log of
+// this test program; the bus folder is fixed at its first use.
+class HallEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvhall-XXXXXX").string();
+    s_root = mkdtemp(pattern.data());
+    setenv("XDG_RUNTIME_DIR", s_root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (s_root + "/config").c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code error;
+    std::filesystem::remove_all(s_root, error);
+  }
+  static std::string s_root;
+};
+std::string HallEnvironment::s_root;
+[[maybe_unused]] ::testing::Environment* const g_pEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HallEnvironment);
+
+std::set<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::set<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  return lines;
+}
+
+TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
+  const std::string clientLog = HallEnvironment::s_root + "/client.log";
+  setenv("HALL_TEST_CLIENT_LOG", clientLog.c_str(), 1);
+  setenv("HALL_TEST_SIGN_MS", "300", 1);
+  HALL_SETUP setup;
+  setup.keyHex = KEY;
+  setup.clientPath = HALL_TEST_CLIENT;
+  setup.nGameId = 218;
+  setup.nUserId = 500;
+  setup.nTable = 3;
+  setup.nChair = 2;
+  setup.gameName = "皇帝";
+  setup.roomTexts = "新手|高手";
+  setup.players = {{500, 2, "me"}, {501, 4, "other"}};
+  setup.lookers = {{600, 2, "look"}};
+  setup.signReplies = {"now", "unknown", "late"};
+  std::vector<std::string> hallLog;
+  CStandinHall hall(setup, [&hallLog](const std::string& line) { hallLog.push_back(line); });
+  ASSERT_TRUE(hall.Create());
+  EXPECT_EQ(FindWindow("GameHallFrame", nullptr), hall.Window());
+  const pid_t pid = hall.LaunchClient();
+  ASSERT_GT(pid, 0);
+  // A failed check ends the client with the test.
+  const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopClient(&pid, [](const pid_t* p) {
+    if (kill(*p, SIGKILL) == 0) waitpid(*p, nullptr, 0);
+  });
+
+  const bool bLeft = PumpUntil([&] { return !hall.LeaveRecords().empty(); });
+  if (!bLeft) {
+    for (const std::string& line : hallLog) std::printf("hall: %s\n", line.c_str());
+    for (const std::string& line : ReadLines(clientLog)) std::printf("client: %s\n", line.c_str());
+  }
+  ASSERT_TRUE(bLeft) << "no leave record";
+  // The leave record reaches the hall byte for byte.
+  HALL_LEAVE_RECORD expected{};
+  expected.hMainWnd = static_cast<int32_t>(hall.ClientWindow());
+  expected.nUserID = 500;
+  expected.nTableNO = 3;
+  expected.nChairNO = 2;
+  expected.nRequiredMajor = 3;
+  expected.nGameID = 218;
+  expected.nRequiredMinor = 7;
+  ASSERT_EQ(hall.LeaveRecords()[0].size(), sizeof expected);
+  EXPECT_EQ(std::memcmp(hall.LeaveRecords()[0].data(), &expected, sizeof expected), 0);
+  EXPECT_TRUE(IsBusHandle(hall.ClientWindow()));
+
+  for (const char* pszCommand : {"looker 601 bob", "k13", "left 501 4", "detail 501"}) {
+    EXPECT_TRUE(hall.RunCommand(pszCommand)) << pszCommand;
+  }
+  hall.Quit();  // the client's watchdog sees the hall go and ends the client
+  EXPECT_EQ(WaitChild(pid), 0);
+
+  const std::set<std::string> lines = ReadLines(clientLog);
+  for (const char* pszLine : {"start ok chair=2 players=2 lookers=1 text1=高手", "sign1=sign-1", "sign2=",
+                              "sign3=", "sign reply taken=0", "leave sent=1", "looker slot=1", "kind 13 dropped",
+                              "player left 501 mine=1", "detail 501", "hall gone"}) {
+    EXPECT_EQ(lines.count(pszLine), 1u) << pszLine;
+  }
+  // The late reply to the third request still found its request.
+  std::ifstream in(clientLog);
+  int nTaken = 0;
+  for (std::string line; std::getline(in, line);) nTaken += line == "sign reply taken=1";
+  EXPECT_EQ(nTaken, 2);
+  EXPECT_NE(std::find(hallLog.begin(), hallLog.end(), "message 0x9105 wParam " +
+                                                          std::to_string(hall.ClientWindow()) + " lParam 3"),
+            hallLog.end());
+}
+
+LRESULT CountingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  if (nMsg == WM_USER + 1) {
+    ++*reinterpret_cast<int*>(GetWindowLongPtr(hWnd, GWLP_USERDATA));
+    return 0;
+  }
+  return DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
+
+HWND CountingBusWindow(int* pCount) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.lpszClassName = "CountingBusWindow";
+  RegisterClass(&wc);
+  return CreateWindowEx(WS_EX_BUS, "CountingBusWindow", "", 0, 0, 0, 0, 0, 0, pCount);
+}
+
+// Sends one raw post packet from another process, started through the
+// given wrapper (the program switching the user) when there is one.
+int RawPostFrom(const std::vector<std::string>& wrapper, HWND hWnd) {
+  const std::vector<std::string> post = {"--raw-post", platform::BusSocketPath(hWnd), std::to_string(hWnd),
+                                         std::to_string(WM_USER + 1)};
+  if (wrapper.empty()) return WaitChild(platform::SpawnProcess(HALL_TEST_CLIENT, post));
+  std::vector<std::string> args(wrapper.begin() + 1, wrapper.end());
+  args.push_back(HALL_TEST_CLIENT);
+  args.insert(args.end(), post.begin(), post.end());
+  return WaitChild(platform::SpawnProcess(wrapper[0], args, true));
+}
+
+TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
+  EXPECT_TRUE(platform::BusPeerUidAllowed(geteuid()));
+  EXPECT_FALSE(platform::BusPeerUidAllowed(geteuid() + 1));
+  if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
+
+  int nCount = 0;
+  const HWND hWnd = CountingBusWindow(&nCount);
+  ASSERT_NE(hWnd, 0u);
+  // Open the way to the socket for everyone, so only the credential check
+  // stands between the other user and the window.
+  chmod(HallEnvironment::s_root.c_str(), 0711);
+  chmod(platform::BusFolder().c_str(), 0711);
+  chmod(platform::BusSocketPath(hWnd).c_str(), 0777);
+
+  ASSERT_EQ(RawPostFrom({}, hWnd), 0);
+  ASSERT_TRUE(PumpUntil([&] { return nCount == 1; }));
+  ASSERT_EQ(RawPostFrom({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd), 0);
+  ASSERT_EQ(RawPostFrom({}, hWnd), 0);  // a later post of this user still arrives, after the refused one
+  ASSERT_TRUE(PumpUntil([&] { return nCount >= 2; }));
+  EXPECT_EQ(nCount, 2);
+
+  chmod(platform::BusFolder().c_str(), 0700);
+  chmod(HallEnvironment::s_root.c_str(), 0700);
+  DestroyWindow(hWnd);
+}
+
+TEST(HallBusTest, AWindowThatLeftTheBusIsNoWindow) {
+  int nCount = 0;
+  const HWND hWnd = CountingBusWindow(&nCount);
+  ASSERT_TRUE(IsBusHandle(hWnd));
+  EXPECT_TRUE(IsWindow(hWnd));
+  const std::string socket = platform::BusSocketPath(hWnd);
+  struct stat st {};
+  EXPECT_EQ(stat(socket.c_str(), &st), 0);
+  EXPECT_EQ(FindWindow("countingbuswindow", nullptr), hWnd);
+  DestroyWindow(hWnd);
+  EXPECT_FALSE(IsWindow(hWnd));
+  EXPECT_NE(stat(socket.c_str(), &st), 0);
+  EXPECT_FALSE(PostMessage(hWnd, WM_USER + 1, 0, 0));
+  uintptr_t dwResult = 7;
+  EXPECT_EQ(SendMessageTimeout(hWnd, WM_USER + 1, 0, 0, SMTO_NORMAL, 100, &dwResult), 0);
+  EXPECT_EQ(dwResult, 0u);
+  EXPECT_EQ(platform::BusFindWindow("CountingBusWindow"), 0u);
+}
+
+}  // namespace
