@@ -1,6 +1,6 @@
 #include "standins/audio/MidiSynth.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -20,7 +20,10 @@ CMidiSynth::~CMidiSynth() {
 }
 
 BOOL CMidiSynth::Open(int nFreq, const char* pszSoundFont) {
-  if (m_pSynth || nFreq <= 0 || !pszSoundFont || access(pszSoundFont, R_OK) != 0) return FALSE;
+  // A plain file only: a pipe or a device would hold the caller up.
+  struct stat info {};
+  if (m_pSynth || nFreq <= 0 || !pszSoundFont || stat(pszSoundFont, &info) != 0 || !S_ISREG(info.st_mode))
+    return FALSE;
   // Only errors of FluidSynth's own reach the standard error stream.
   for (int nLevel : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(nLevel, nullptr, nullptr);
   fluid_settings_t* pSettings = new_fluid_settings();
