@@ -18,6 +18,9 @@ constexpr size_t CHUNK_HEADER = 8;
 constexpr DWORD ANI_FLAG_ICONS = 0x1;     // the frames are icon files
 constexpr DWORD ANI_FLAG_SEQUENCE = 0x2;  // a "seq " chunk gives the order
 constexpr DWORD JIFFIES_PER_SECOND = 60;
+// The pixels of all frames together: a small file of compressed images must
+// not grow without bound in memory (a cursor of 64 steps of 256 x 256 fits).
+constexpr size_t CURSOR_MAX_PIXEL_BYTES = 16u << 20;
 
 struct ANI_HEADER {
   DWORD cbSize;  // 36
@@ -89,6 +92,7 @@ BOOL DecodeAnimatedCursor(const BYTE* pData, size_t nLength, std::vector<CURSOR_
   const BYTE* pSequence = nullptr;
   size_t nRates = 0, nSequence = 0;
   std::vector<CURSOR_IMAGE> images;
+  size_t nImageBytes = 0;
   const BYTE *pId = nullptr, *pBody = nullptr;
   size_t nBody = 0;
   for (size_t nPos = 12; NextChunk(pData, nEnd, &nPos, &pId, &pBody, &nBody);) {
@@ -111,6 +115,8 @@ BOOL DecodeAnimatedCursor(const BYTE* pData, size_t nLength, std::vector<CURSOR_
         if (images.size() >= CURSOR_MAX_FRAMES) return FALSE;
         CURSOR_IMAGE image;
         if (!DecodeCursorImage(pIcon, nIcon, true, &image)) return FALSE;
+        nImageBytes += image.pixels.size() * sizeof(DWORD);
+        if (nImageBytes > CURSOR_MAX_PIXEL_BYTES) return FALSE;
         images.push_back(std::move(image));
       }
     }
@@ -122,9 +128,12 @@ BOOL DecodeAnimatedCursor(const BYTE* pData, size_t nLength, std::vector<CURSOR_
   if (nSteps > CURSOR_MAX_FRAMES || (bSequence && nSequence < nSteps) || (pRates && nRates < nSteps) ||
       (!bSequence && nSteps > images.size()))
     return FALSE;
+  size_t nStepBytes = 0;
   for (size_t i = 0; i < nSteps; ++i) {
     const DWORD dwFrame = bSequence ? Read32(pSequence + i * 4) : DWORD(i);
     if (dwFrame >= images.size()) return FALSE;
+    nStepBytes += images[dwFrame].pixels.size() * sizeof(DWORD);
+    if (nStepBytes > CURSOR_MAX_PIXEL_BYTES) return FALSE;
     // A step of no time is shown for one jiffy.
     const DWORD dwJiffies = std::max<DWORD>(1, std::min<DWORD>(pRates ? Read32(pRates + i * 4) : header.nJiffies,
                                                                JIFFIES_PER_SECOND * 3600));

@@ -7,7 +7,8 @@
 //    icon or cursor file of its own) and, when it has them, the order of
 //    its steps ("seq ") and their rates ("rate"), in jiffies of 1/60 s.
 //    Each step becomes a frame shown for its rate.
-// Every count and length is checked against the bytes before it is used.
+// Every count and length is checked against the bytes before it is used,
+// and the frames' pixels together are held to 16 MiB.
 #pragma once
 
 #include "platform/CursorImage.h"

@@ -75,6 +75,14 @@ TEST(CursorFile, RefusesWhatItCannotShow) {
   }
   std::vector<CURSOR_FRAME> frames;
   EXPECT_TRUE(DecodeCursorFile(bigSize.data(), bigSize.size(), &frames));
+
+  // One frame of 256 x 256 shown in 64 steps is 16 MiB of pixels; 65 steps
+  // are more than a cursor may hold.
+  const std::vector<BYTE> large = CurFile({Gradient(256, 256)});
+  for (DWORD nSteps : {64u, 65u}) {
+    const std::vector<BYTE> file = AniFile({large}, nSteps, 1, {}, std::vector<DWORD>(nSteps, 0), 3);
+    EXPECT_EQ(DecodeCursorFile(file.data(), file.size(), &frames), nSteps == 64) << nSteps;
+  }
 }
 
 }  // namespace
