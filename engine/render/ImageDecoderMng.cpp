@@ -3,6 +3,7 @@
 #include "engine/render/ImageDecoderOutput.h"
 
 #include <libmng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,6 +93,43 @@ mng_bool SetTimer(mng_handle hMng, mng_uint32 nMs) {
   return MNG_TRUE;
 }
 
+uint32_t ReadBig32(const BYTE* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+void WriteBig32(BYTE* p, uint32_t n) {
+  p[0] = BYTE(n >> 24);
+  p[1] = BYTE(n >> 16);
+  p[2] = BYTE(n >> 8);
+  p[3] = BYTE(n);
+}
+
+// The file as it plays once: every loop ("LOOP", whose iteration count
+// follows its nesting level) runs its body once, and an end that says
+// "repeat" ("TERM" action 3) shows the last frame instead (action 0). Loops
+// that draw nothing would otherwise keep libmng busy without end. The
+// changed chunks get their CRCs again; damaged chunk lengths end the walk,
+// and libmng refuses what follows.
+std::vector<BYTE> OnePass(const BYTE* pData, size_t nLength) {
+  std::vector<BYTE> file(pData, pData + nLength);
+  constexpr size_t SIGNATURE = 8, HEADER = 8, CRC = 4;
+  for (size_t nPos = SIGNATURE; nLength - nPos >= HEADER + CRC;) {
+    const uint32_t nChunk = ReadBig32(&file[nPos]);
+    if (nChunk > nLength - nPos - HEADER - CRC) break;
+    BYTE* pType = &file[nPos + 4];
+    BYTE* pBody = pType + 4;
+    bool bChanged = false;
+    if (std::memcmp(pType, "LOOP", 4) == 0 && nChunk >= 5) {
+      WriteBig32(pBody + 1, 1);
+      bChanged = true;
+    } else if (std::memcmp(pType, "TERM", 4) == 0 && nChunk >= 1 && pBody[0] == 3) {
+      pBody[0] = 0;
+      bChanged = true;
+    }
+    if (bChanged) WriteBig32(pBody + nChunk, uint32_t(crc32(0, pType, uInt(nChunk + 4))));
+    nPos += HEADER + nChunk + CRC;
+  }
+  return file;
+}
+
 struct MNG_HANDLE {
   mng_handle hMng;
   ~MNG_HANDLE() {
@@ -103,7 +141,8 @@ struct MNG_HANDLE {
 
 BOOL DecodeMng(const BYTE* pData, size_t nLength, IMAGE_DATA* pImage) {
   if (pData == nullptr || pImage == nullptr || nLength < 8) return FALSE;
-  MNG_PLAY play{pData, nLength, 0, 0, 0, {}, {}, {}, false, false, 0};
+  const std::vector<BYTE> file = OnePass(pData, nLength);
+  MNG_PLAY play{file.data(), file.size(), 0, 0, 0, {}, {}, {}, false, false, 0};
   MNG_HANDLE handle{mng_initialize(&play, Allocate, Free, MNG_NULL)};
   const mng_handle hMng = handle.hMng;
   if (!hMng) return FALSE;

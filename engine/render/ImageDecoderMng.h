@@ -2,8 +2,9 @@
 // animation is played once, in memory, onto a clear canvas, and the canvas
 // is taken as a frame each time it is held for a while, with that while as
 // the frame's delay (0 becoming 40 ms; the last frame is held as long as the
-// one before it). A looping animation stops after its frame count, as the
-// file's header gives it, or after MNG_MAX_FRAMES.
+// one before it). It plays once: each loop in it runs once, and an end that
+// says "repeat" shows the last frame; and it stops after its frame count, as
+// the file's header gives it, or after MNG_MAX_FRAMES.
 #pragma once
 
 #include "engine/core/ImageData.h"

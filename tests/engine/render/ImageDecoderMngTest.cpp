@@ -73,6 +73,29 @@ TEST(ImageDecoderMng, PlaysTheAnimationIntoFramesWithTheirDelays) {
   EXPECT_EQ(one->dwImageFlags, IMG_ALPHA);
 }
 
+// Loops run once: an endless loop that draws nothing, or one that draws
+// its picture again and again, ends with the file.
+TEST(ImageDecoderMng, PlaysLoopsOnce) {
+  const Bytes picture = PngChunks({1, 2, 3, 4, 5, 6, 7, 8});
+  Bytes loop = {0};  // nesting level 0, then the iteration count
+  PutBig32(&loop, 0x7fffffff);
+  for (bool bDrawing : {false, true}) {
+    SCOPED_TRACE(bDrawing);
+    Bytes file = {0x8a, 'M', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes header;
+    for (DWORD n : {2, 1, 100, 0, 0, 0, 0}) PutBig32(&header, n);
+    Chunk(&file, "MHDR", header);
+    Chunk(&file, "LOOP", loop);
+    if (bDrawing) file.insert(file.end(), picture.begin(), picture.end());
+    Chunk(&file, "ENDL", {0});
+    if (!bDrawing) file.insert(file.end(), picture.begin(), picture.end());
+    Chunk(&file, "MEND", {});
+    OwnedImage out;
+    ASSERT_TRUE(DecodeMng(file.data(), file.size(), &out.image));
+    EXPECT_EQ(out->wFrameCount, 1);
+  }
+}
+
 TEST(ImageDecoderMng, RefusesCutDamagedAndOversizedFiles) {
   const Bytes good = MngFile({{1, 2, 3, 4, 5, 6, 7, 8}}, 5, 0);
   const Bytes cut(good.begin(), good.begin() + 40);
