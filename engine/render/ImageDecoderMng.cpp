@@ -29,9 +29,24 @@ struct MNG_PLAY {
 
 MNG_PLAY& Play(mng_handle hMng) { return *static_cast<MNG_PLAY*>(mng_get_userdata(hMng)); }
 
+// What libmng holds of the decode on this thread. The images inside a file
+// carry sizes of their own, which libmng allocates for whatever the frame
+// size is: together they are held to the decoders' limit, and libmng
+// refuses the file when it would need more.
+thread_local size_t t_nMngBytes = 0;
+
 // libmng wants its memory zeroed.
-mng_ptr Allocate(mng_size_t nBytes) { return std::calloc(1, nBytes); }
-void Free(mng_ptr p, mng_size_t) { std::free(p); }
+mng_ptr Allocate(mng_size_t nBytes) {
+  if (nBytes > IMAGE_MAX_DECODED_BYTES - t_nMngBytes) return MNG_NULL;
+  mng_ptr p = std::calloc(1, nBytes);
+  if (p != MNG_NULL) t_nMngBytes += nBytes;
+  return p;
+}
+void Free(mng_ptr p, mng_size_t nBytes) {
+  if (p == MNG_NULL) return;
+  std::free(p);
+  t_nMngBytes -= std::min(nBytes, t_nMngBytes);
+}
 
 mng_bool OpenStream(mng_handle) { return MNG_TRUE; }
 mng_bool CloseStream(mng_handle) { return MNG_TRUE; }
