@@ -62,6 +62,8 @@ struct OPTIONS_FREER {
   void operator()(TIFFOpenOptions* pOptions) const { TIFFOpenOptionsFree(pOptions); }
 };
 
+// libtiff reads any extra sample as alpha, one of no stated meaning as
+// associated alpha.
 bool HasAlpha(TIFF* pTiff) {
   uint16_t nExtra = 0;
   uint16_t* pTypes = nullptr;
