@@ -117,20 +117,42 @@ void WriteBig32(BYTE* p, uint32_t n) {
   p[3] = BYTE(n);
 }
 
-// The file as it plays once: every loop ("LOOP", whose iteration count
-// follows its nesting level) runs its body once, and an end that says
-// "repeat" ("TERM" action 3) shows the last frame instead (action 0). Loops
-// that draw nothing would otherwise keep libmng busy without end. The
-// changed chunks get their CRCs again; damaged chunk lengths end the walk,
-// and libmng refuses what follows.
-std::vector<BYTE> OnePass(const BYTE* pData, size_t nLength) {
-  std::vector<BYTE> file(pData, pData + nLength);
+// Chunks that give the size of a picture inside the file (a PNG's, a JNG's,
+// a basis object's), with the width and height first.
+bool IsSizeChunk(const BYTE* pType) {
+  return std::memcmp(pType, "IHDR", 4) == 0 || std::memcmp(pType, "JHDR", 4) == 0 ||
+         std::memcmp(pType, "BASI", 4) == 0;
+}
+
+// The file as libmng gets it, or FALSE when libmng must not see it.
+//  - libmng computes row sizes in 32 bits: a picture inside the file wider
+//    or taller than the decoders' limits is refused here, before libmng
+//    can overflow them. Magnified objects ("MAGN") could grow past any
+//    limit afterwards and are refused as well, as are block sizes of a
+//    delta picture ("DHDR") past the limits.
+//  - It plays once: every loop ("LOOP", whose iteration count follows its
+//    nesting level) runs its body once, and an end that says "repeat"
+//    ("TERM" action 3) shows the last frame instead (action 0). Loops that
+//    draw nothing would otherwise keep libmng busy without end. The changed
+//    chunks get their CRCs again.
+// A damaged chunk length ends the walk, and libmng refuses what follows.
+BOOL PrepareFile(const BYTE* pData, size_t nLength, std::vector<BYTE>* pFile) {
+  std::vector<BYTE>& file = *pFile;
+  file.assign(pData, pData + nLength);
   constexpr size_t SIGNATURE = 8, HEADER = 8, CRC = 4;
   for (size_t nPos = SIGNATURE; nLength - nPos >= HEADER + CRC;) {
     const uint32_t nChunk = ReadBig32(&file[nPos]);
     if (nChunk > nLength - nPos - HEADER - CRC) break;
     BYTE* pType = &file[nPos + 4];
     BYTE* pBody = pType + 4;
+    // Up to 8 bytes a pixel (16-bit samples with alpha).
+    if (IsSizeChunk(pType) && (nChunk < 8 || ReadBig32(pBody) > IMAGE_MAX_SIDE || ReadBig32(pBody + 4) > IMAGE_MAX_SIDE ||
+                               size_t(ReadBig32(pBody)) * ReadBig32(pBody + 4) > IMAGE_MAX_DECODED_BYTES / 8))
+      return FALSE;
+    if (std::memcmp(pType, "MAGN", 4) == 0) return FALSE;
+    if (std::memcmp(pType, "DHDR", 4) == 0 && nChunk >= 12 &&
+        (ReadBig32(pBody + 4) > IMAGE_MAX_SIDE || ReadBig32(pBody + 8) > IMAGE_MAX_SIDE))
+      return FALSE;
     bool bChanged = false;
     if (std::memcmp(pType, "LOOP", 4) == 0 && nChunk >= 5) {
       WriteBig32(pBody + 1, 1);
@@ -142,7 +164,7 @@ std::vector<BYTE> OnePass(const BYTE* pData, size_t nLength) {
     if (bChanged) WriteBig32(pBody + nChunk, uint32_t(crc32(0, pType, uInt(nChunk + 4))));
     nPos += HEADER + nChunk + CRC;
   }
-  return file;
+  return TRUE;
 }
 
 struct MNG_HANDLE {
@@ -156,7 +178,8 @@ struct MNG_HANDLE {
 
 BOOL DecodeMng(const BYTE* pData, size_t nLength, IMAGE_DATA* pImage) {
   if (pData == nullptr || pImage == nullptr || nLength < 8) return FALSE;
-  const std::vector<BYTE> file = OnePass(pData, nLength);
+  std::vector<BYTE> file;
+  if (!PrepareFile(pData, nLength, &file)) return FALSE;
   MNG_PLAY play{file.data(), file.size(), 0, 0, 0, {}, {}, {}, false, false, 0};
   MNG_HANDLE handle{mng_initialize(&play, Allocate, Free, MNG_NULL)};
   const mng_handle hMng = handle.hMng;

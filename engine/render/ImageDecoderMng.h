@@ -4,7 +4,9 @@
 // the frame's delay (0 becoming 40 ms; the last frame is held as long as the
 // one before it). It plays once: each loop in it runs once, and an end that
 // says "repeat" shows the last frame; and it stops after its frame count, as
-// the file's header gives it, or after MNG_MAX_FRAMES.
+// the file's header gives it, or after MNG_MAX_FRAMES. A picture inside the
+// file past the decoders' size limits, and magnified objects, are refused
+// before libmng reads them.
 #pragma once
 
 #include "engine/core/ImageData.h"

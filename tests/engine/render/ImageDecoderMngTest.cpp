@@ -103,18 +103,22 @@ TEST(ImageDecoderMng, RefusesCutDamagedAndOversizedFiles) {
   damaged[20] ^= 0xff;  // the header's CRC no longer matches
   Bytes huge = good;
   huge[16] = 0x7f;  // a width of about two thousand million
-  // A picture inside that claims four thousand million rows: libmng would
-  // allocate for all of them.
-  Bytes tall = {0x8a, 'M', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  Chunk(&tall, "MHDR", Bytes(good.begin() + 16, good.begin() + 44));
-  Bytes header;
-  for (DWORD n : {DWORD(2), DWORD(0xfbfffffe)}) PutBig32(&header, n);
-  header.insert(header.end(), {8, 6, 0, 0, 0});
-  Chunk(&tall, "IHDR", header);
-  const Bytes picture = PngChunks({1, 2, 3, 4, 5, 6, 7, 8});
-  tall.insert(tall.end(), picture.begin() + 25, picture.end());  // its data and end, after its header
-  Chunk(&tall, "MEND", {});
-  for (const Bytes* pFile : std::initializer_list<const Bytes*>{&cut, &damaged, &huge, &tall}) {
+  // A picture inside whose own size is past the limits: libmng would
+  // allocate for all its rows, or overflow its row size.
+  const auto inside = [&good](DWORD nWidth, DWORD nHeight) {
+    Bytes file = {0x8a, 'M', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Chunk(&file, "MHDR", Bytes(good.begin() + 16, good.begin() + 44));
+    Bytes header;
+    for (DWORD n : {nWidth, nHeight}) PutBig32(&header, n);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    Chunk(&file, "IHDR", header);
+    const Bytes picture = PngChunks({1, 2, 3, 4, 5, 6, 7, 8});
+    file.insert(file.end(), picture.begin() + 25, picture.end());  // its data and end, after its header
+    Chunk(&file, "MEND", {});
+    return file;
+  };
+  const Bytes tall = inside(2, 0xfbfffffe), wide = inside(0x40000002, 1);
+  for (const Bytes* pFile : std::initializer_list<const Bytes*>{&cut, &damaged, &huge, &tall, &wide}) {
     OwnedImage out;
     EXPECT_FALSE(DecodeMng(pFile->data(), pFile->size(), &out.image));
     EXPECT_TRUE(IsZero(out.image));
