@@ -91,7 +91,7 @@ BOOL DecodeWmf(const BYTE* pData, size_t nLength, IMAGE_DATA* pImage) {
   unsigned int nWidth = 0, nHeight = 0;
   if (wmf_scan(player.pApi, 0, &bbox) != wmf_E_None ||
       wmf_display_size(player.pApi, &nWidth, &nHeight, WMF_PIXELS_PER_INCH, WMF_PIXELS_PER_INCH) != wmf_E_None ||
-      !ImageSizeAllowed(nWidth, nHeight, 1, 4))
+      !ImageSizeAllowed(nWidth, nHeight, 1, 4) || size_t(nWidth) * nHeight > WMF_MAX_PIXELS)
     return FALSE;
   // The bitmap is made by the play, at this size, showing the frame.
   PlaceableFrame(pData, nLength, &bbox);

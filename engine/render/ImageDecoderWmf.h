@@ -11,6 +11,9 @@
 #include <cstddef>
 
 inline constexpr double WMF_PIXELS_PER_INCH = 96.0;
+// The bitmap a metafile is played onto passes through a PNG file, whose
+// making costs time by the pixel: a metafile may ask for at most this many.
+inline constexpr size_t WMF_MAX_PIXELS = 4096 * 4096;
 
 // Decodes nLength bytes into *pImage (which should be empty). FALSE, with
 // the record untouched, when the bytes are not a metafile libwmf plays, or

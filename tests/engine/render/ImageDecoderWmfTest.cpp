@@ -79,9 +79,12 @@ TEST(ImageDecoderWmf, PlaysTheFrameOntoAWhiteBitmapAt96PixelsAnInch) {
 // What libwmf cannot play, and a frame past the size limits, is refused.
 TEST(ImageDecoderWmf, RefusesDamagedAndOversizedMetafiles) {
   const Bytes good = RectangleWmf(200, 100, 192, 50, 0, 150, 100, 0x0000C0);
+  // 30000 inches wide; and 5000 x 5000 pixels, within the decoders' sides
+  // but more than a metafile may ask for.
   Bytes huge = RectangleWmf(30000, 100, 1, 0, 0, 10, 10, 0);
+  Bytes large = RectangleWmf(5000, 5000, 96, 0, 0, 10, 10, 0);
   Bytes cut(good.begin(), good.begin() + 30);
-  for (const Bytes* pFile : {&huge, &cut}) {
+  for (const Bytes* pFile : {&huge, &large, &cut}) {
     OwnedImage out;
     EXPECT_FALSE(DecodeWmf(pFile->data(), pFile->size(), &out.image));
     EXPECT_TRUE(IsZero(out.image));
