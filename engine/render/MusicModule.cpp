@@ -159,7 +159,8 @@ void MusicModule::OpenSynthesiser() {
   const AUDIO_FUNCTIONS& audio = *m_pAudio;
   if (!audio.MidiOpen || !audio.MidiShortMessage || !audio.MidiReset) return;
   if (!audio.MidiOpen(platform::NativePath(m_soundFontPath).c_str())) {
-    GameLog("MusicModule: the synthesiser cannot start with the sound font %s: MIDI music is silent",
+    // No sound font that can be read, or no audio output to play into.
+    GameLog("MusicModule: MIDI music is silent: the synthesiser cannot start (sound font %s)",
             m_soundFontPath.c_str());
     return;
   }

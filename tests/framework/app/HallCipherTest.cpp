@@ -1,8 +1,8 @@
 #include "framework/app/HallCipher.h"
 
 #include "framework/app/HallRecords.h"
-#include "TempFolder.h"
 #include "platform/Profile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,8 @@ TEST(HallCipherTest, WorksOnlyWithAKeyFromTheSettings) {
     EXPECT_FALSE(cipher.SetKeyHex(pszBad)) << pszBad;
     EXPECT_FALSE(cipher.HasKey());
   }
-  CTempFolder folder;
-  const std::string kesh = folder.File("kesh.ini", std::string("[SYSTEM]\nHallKey=") + KEY + "\n");
+  TempFolder folder;
+  const std::string kesh = folder.Write("kesh.ini", std::string("[SYSTEM]\nHallKey=") + KEY + "\n");
   EXPECT_TRUE(cipher.LoadKey(kesh));
   EXPECT_TRUE(cipher.EncryptHallData(16, block, out));
 }

@@ -1,7 +1,7 @@
 #include "framework/app/ReplayStart.h"
 
-#include "TempFolder.h"
 #include "platform/CommandLine.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 namespace {
 
 TEST(ReplayStartTest, RecognisesAReplayFileAfterTheFullProgramPath) {
-  CTempFolder folder;
-  const std::string program = folder.File("velt");
-  const std::string replay = folder.File("my game.kvrep", "x");
-  const std::string other = folder.File("game.txt", "x");
+  TempFolder folder;
+  const std::string program = folder.Write("velt");
+  const std::string replay = folder.Write("my game.kvrep", "x");
+  const std::string other = folder.Write("game.txt", "x");
   const struct {
     const char* pszCase;
     std::string line;
@@ -51,7 +51,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(ReplayStartTest, RegistersTheFileTypeForTheHallsViewer) {
-  CTempFolder folder;
+  TempFolder folder;
   setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
   ASSERT_TRUE(RegisterReplayFileType("/opt/hall dir/kvhall"));
   const std::string mime = ReadAll(folder.Path() + "/mime/packages/velt-kvrep.xml");

@@ -209,7 +209,10 @@ TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
 
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);
   ASSERT_TRUE(PumpUntil([&] { return nCount == 1; }));
-  ASSERT_EQ(RawPostFrom({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd), 0);
+  // The receiver may close the refused connection before the post is even
+  // sent (4): either way nothing may arrive, which the count shows below.
+  const int nOther = RawPostFrom({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd);
+  ASSERT_TRUE(nOther == 0 || nOther == 4) << nOther;
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);  // a later post of this user still arrives, after the refused one
   ASSERT_TRUE(PumpUntil([&] { return nCount >= 2; }));
   EXPECT_EQ(nCount, 2);
