@@ -180,6 +180,9 @@ BOOL DecodeMng(const BYTE* pData, size_t nLength, IMAGE_DATA* pImage) {
   if (pData == nullptr || pImage == nullptr || nLength < 8) return FALSE;
   std::vector<BYTE> file;
   if (!PrepareFile(pData, nLength, &file)) return FALSE;
+  // No other libmng handle lives on this thread: what one leaked is not
+  // held against the next.
+  t_nMngBytes = 0;
   MNG_PLAY play{file.data(), file.size(), 0, 0, 0, {}, {}, {}, false, false, 0};
   MNG_HANDLE handle{mng_initialize(&play, Allocate, Free, MNG_NULL)};
   const mng_handle hMng = handle.hMng;
