@@ -6,7 +6,7 @@
 #include "engine/core/ImageRef.h"
 #include "engine/render/GdiPaintModule.h"
 #include "engine/render/ResourceModule.h"
-#include "platform/Path.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,9 +55,6 @@ IMAGE_DATA MakeImage(DWORD dwFlags) {
 class PaintScene {
  public:
   PaintScene() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvpaintbenchXXXXXX").string();
-    m_folder = mkdtemp(pattern.data());
-    platform::SetModuleFileNameOverride(m_folder + "/velt");
     m_core.InitCore(0);
     m_core.LoadModule(std::make_unique<ResourceModule>(), TRUE, FALSE);
     m_core.LoadModule(std::make_unique<GdiPaintModule>(), TRUE, FALSE);
@@ -96,9 +93,6 @@ class PaintScene {
   }
   ~PaintScene() {
     m_core.UnloadAllModules();
-    platform::SetModuleFileNameOverride("");
-    std::error_code ec;
-    std::filesystem::remove_all(m_folder, ec);
   }
 
   // The batch of one full redraw, as the object module builds it.
@@ -121,7 +115,7 @@ class PaintScene {
   GdiPaintModule* m_pPaint = nullptr;
 
  private:
-  std::string m_folder;
+  TempFolder m_folder;  // the executable's folder, outliving the core
   GameCore m_core;
   CMemPool m_nodePool{sizeof(DRAW_NODE), 256};
   CImageRef m_refs[KIND_COUNT];

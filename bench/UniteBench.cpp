@@ -43,7 +43,7 @@ const std::vector<int>& RichHand() {
 }
 
 void BM_GenericAnalysis(benchmark::State& state) {
-  CCardRule rule(-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks());
+  CCardRule rule(CARD_RULE_PARAMS{}, CardLayerCardCallbacks());
   std::vector<int> ids;
   switch (state.range(0)) {
     case 5:  // a straight, also tried as every other five-card type
@@ -70,7 +70,7 @@ using SearchStep = std::function<BOOL(CCardRule&, const int*, int, const int*, i
 // From a zeroed record, search again and again with the last find as the
 // combination to beat, until nothing beats it.
 void SearchChain(benchmark::State& state, const SearchStep& step) {
-  CCardRule rule(-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks());
+  CCardRule rule(CARD_RULE_PARAMS{}, CardLayerCardCallbacks());
   const std::vector<int>& hand = RichHand();
   const auto ids = Pad(hand);
   int counts[CARD_VALUE_COUNT] = {};

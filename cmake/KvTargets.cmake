@@ -8,8 +8,8 @@ set(KV_ROOT ${CMAKE_SOURCE_DIR})
 function(kv_set_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -march=x86-64-v2)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # Sources are UTF-8; narrow string literals become GBK bytes, as the
-    # original ANSI program had them. clang knows only UTF-8 here, so the
+    # Sources are UTF-8; narrow string literals become GBK bytes, the text of
+    # our records, logs and ini files. clang knows only UTF-8 here, so the
     # fuzz build (clang) keeps UTF-8 literals: decoders do not depend on them.
     target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
   endif()

@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   CARD_UNITE raw = {};
   if (nSize - nUsed >= sizeof raw) std::memcpy(&raw, pData + nUsed, sizeof raw);
 
-  CCardRule rule(-1, -1, 1, 8, nFlags & 0x1 ? RULE_OPTION_COUNT_WILD_APART : 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0,
-                 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks());
+  CARD_RULE_PARAMS params;
+  params.dwOptions = nFlags & 0x1 ? RULE_OPTION_COUNT_WILD_APART : 0;
+  CCardRule rule(params, CardLayerCardCallbacks());
   UNITE_DETAILS details = {};
   rule.GetUniteDetails(0, nSelection, UNITE_MAX_CARDS, details, nMask);
   CheckDetails(details);

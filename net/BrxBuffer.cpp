@@ -7,6 +7,9 @@ CBrxBuffer::~CBrxBuffer() { delete[] m_pBlock; }
 
 void CBrxBuffer::Grow(size_t nNeeded) {
   if (nNeeded <= m_nCapacity) return;
+  // At least double, so that a buffer filled piece by piece copies its data
+  // a bounded number of times, not once per kilobyte.
+  if (nNeeded < 2 * m_nCapacity) nNeeded = 2 * m_nCapacity;
   const size_t nCapacity = (nNeeded + GROW_STEP - 1) / GROW_STEP * GROW_STEP;
   BYTE* pBlock = new BYTE[nCapacity];
   const size_t nSize = GetSize();

@@ -1,7 +1,8 @@
 // The socket library's growable byte buffer: the receive buffers of a
 // connection, the pieces of a message and the codec's working buffer. The
-// data always starts at the start of the block; the block grows in steps of
-// 1024 bytes and never shrinks, so a buffer that is reused stops allocating.
+// data always starts at the start of the block; the block grows to a
+// multiple of 1024 bytes, at least double its size, and never shrinks, so a
+// buffer that is reused stops allocating.
 // Not locked: its users lock around a buffer that threads share.
 #pragma once
 

@@ -64,7 +64,7 @@ BOOL CBrxPacketCodec::CompressStage(CBrxBuffer& buffer, DWORD dwDirection) {
   if (!ReadStageHeader(buffer, &header, &nStageLength)) return FALSE;
   buffer.Consume(BRX_STAGE_HEADER_SIZE);
   if (header.dwFlags == 0) return TRUE;
-  if (nStageLength < 0 || static_cast<size_t>(nStageLength) != buffer.GetSize()) return FALSE;
+  if (header.dwFlags != BRX_CODEC_ZLIB || nStageLength < 0 || static_cast<size_t>(nStageLength) != buffer.GetSize()) return FALSE;
   if (!CBrxZlibStage::Transform(buffer.GetData(), buffer.GetSize(), m_work, header.dwFlags | BRX_CODEC_DECODE))
     return FALSE;
   buffer.Swap(m_work);
@@ -101,7 +101,7 @@ BOOL CBrxPacketCodec::CipherStage(CBrxBuffer& buffer, DWORD dwDirection) {
     return TRUE;
   }
   const size_t nCipher = buffer.GetSize() - BRX_STAGE_HEADER_SIZE;
-  if (nStageLength < 0 || static_cast<size_t>(nStageLength) != nCipher || nCipher % BRX_AES_BLOCK != 0 ||
+  if (header.dwFlags != BRX_CODEC_AES || nStageLength < 0 || static_cast<size_t>(nStageLength) != nCipher || nCipher % BRX_AES_BLOCK != 0 ||
       header.nInputLength < 0 || static_cast<size_t>(header.nInputLength) > nCipher)
     return FALSE;
   // Only the blocks that hold input need deciphering; the rest is padding.

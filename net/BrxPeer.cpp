@@ -179,11 +179,8 @@ int32_t CBrxPeer::GetArmedSerial() {
 
 BOOL CBrxPeer::WaitGreeting(DWORD dwTimeoutMs) {
   std::unique_lock<std::mutex> lock(m_lock);
-  return m_wake.wait_for(lock, std::chrono::milliseconds(dwTimeoutMs),
-                         [&] { return m_bStopped || m_bGreetingSeen; }) &&
-                 m_bGreetingSeen
-             ? TRUE
-             : FALSE;
+  m_wake.wait_for(lock, std::chrono::milliseconds(dwTimeoutMs), [&] { return m_bStopped || m_bGreetingSeen; });
+  return m_bGreetingSeen ? TRUE : FALSE;
 }
 
 void CBrxPeer::Stop() {

@@ -64,6 +64,8 @@ BOOL AppendMessagePackets(CBrxBuffer& out, const BYTE* pBody, size_t nBody, int3
   header.nKind = nKind;
   header.nMessageSerial = nMessageSerial;
   header.bNeedResponse = bNeedResponse ? 1 : 0;
+  const size_t nPieces = (nBody + static_cast<size_t>(nMaxChunk) - 1) / static_cast<size_t>(nMaxChunk);
+  out.Reserve(nBody + nPieces * (BRX_FRAGMENT_OVERHEAD + 4));
   for (size_t nOffset = 0; nOffset < nBody; nOffset += static_cast<size_t>(nMaxChunk)) {
     const size_t nLeft = nBody - nOffset;
     const int32_t nPiece = nLeft < static_cast<size_t>(nMaxChunk) ? static_cast<int32_t>(nLeft) : nMaxChunk;

@@ -9,6 +9,7 @@
 #include "net/BrxBuffer.h"
 #include "net/BrxFragment.h"
 #include "net/BrxMessage.h"
+#include "net/BrxPacketCodec.h"
 
 #include <atomic>
 #include <memory>

@@ -8,7 +8,7 @@
 // thread owns asks for its native work (show, present, ...) through
 // RunOnUiThread, which the UI thread's pump carries out. Only Wake may be
 // called from any thread. A backend reports input and window changes back
-// through CWindowNativeInput (WindowNativeInput.h), on the UI thread.
+// through CWindowInput (WindowInput.h), on the UI thread.
 //
 // Windows that are never shown (thread and socket mailboxes) never reach the
 // backend: they are a handle and a queue.

@@ -115,7 +115,7 @@ BOOL CSdlWindowBackend::Open() {
   if (m_bOpen) return TRUE;
   // Framebuffer surfaces in memory, never an OpenGL context.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // A click that activates a window also reaches it, as on the original platform.
+  // A click that activates a window also reaches it, as the windows expect.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return FALSE;
   m_nWakeEvent = SDL_RegisterEvents(1);

@@ -23,6 +23,7 @@
 #include "rules/CTableRuleBase.h"
 #include "rules/CardFunctions.h"
 #include "rules/CardRecord.h"
+#include "rules/CardRuleParams.h"
 #include "rules/CardUnite.h"
 #include "rules/CardsPass.h"
 #include "rules/CardsThrow.h"
@@ -39,18 +40,8 @@ inline constexpr int BID_LIST_MAX = 32;
 
 class CCardRule : public CTableRuleBase {
  public:
-  // The first seven are the table's (CTableRuleBase). Then nTotalCards:
-  // card ids below it are valid (216 for four full decks); nDeckCount: the
-  // number of decks, which bounds the size of a bomb; nMaxHandCards: the most
-  // ids a hand listing returns; four integers, a 64-byte block (copied when
-  // given) and three integers that the table keeps for its game and reads
-  // nowhere; the bids that end the bidding at once when the highest
-  // (nBidStopHigh) or the lowest (nBidStopLow) wins, and the bid when every
-  // chair passed (nDefaultBid).
-  CCardRule(int nRoomID, int nTableNO, int nLevelScale, int nChairCount, DWORD dwOptions, DWORD dwOptions2,
-            int nReserved, int nTotalCards, int nDeckCount, int nMaxHandCards, int nParam4, int nParam5, int nParam6,
-            int nParam7, const BYTE* pParamBlock, int nParam9, int nParam10, int nParam11, int nBidStopHigh,
-            int nBidStopLow, int nDefaultBid, const CARD_CALLBACKS& callbacks);
+  // Installs the callbacks as the process-wide card functions.
+  CCardRule(const CARD_RULE_PARAMS& params, const CARD_CALLBACKS& callbacks);
   ~CCardRule() override;
 
   // ---- Table state.

@@ -18,20 +18,18 @@ constexpr int GAME_MESSAGE_SECOND_HIGH = 19840338;
 
 }  // namespace
 
-CCardRule::CCardRule(int nRoomID, int nTableNO, int nLevelScale, int nChairCount, DWORD dwOptions, DWORD dwOptions2,
-                     int nReserved, int nTotalCards, int nDeckCount, int nMaxHandCards, int nParam4, int nParam5,
-                     int nParam6, int nParam7, const BYTE* pParamBlock, int nParam9, int nParam10, int nParam11,
-                     int nBidStopHigh, int nBidStopLow, int nDefaultBid, const CARD_CALLBACKS& callbacks)
-    : CTableRuleBase(nRoomID, nTableNO, nLevelScale, nChairCount, dwOptions, dwOptions2, nReserved),
-      m_nTotalCards(nTotalCards),
-      m_nDeckCount(nDeckCount),
-      m_nMaxHandCards(nMaxHandCards < 0 ? 0 : nMaxHandCards),
-      m_nParams4To7{nParam4, nParam5, nParam6, nParam7},
-      m_nParams9To11{nParam9, nParam10, nParam11},
-      m_nBidStopHigh(nBidStopHigh),
-      m_nBidStopLow(nBidStopLow),
-      m_nDefaultBid(nDefaultBid) {
-  if (pParamBlock != nullptr) std::memcpy(m_ParamBlock, pParamBlock, sizeof m_ParamBlock);
+CCardRule::CCardRule(const CARD_RULE_PARAMS& params, const CARD_CALLBACKS& callbacks)
+    : CTableRuleBase(params.nRoomID, params.nTableNO, params.nLevelScale, params.nChairCount, params.dwOptions,
+                     params.dwOptions2, params.nReserved),
+      m_nTotalCards(params.nTotalCards),
+      m_nDeckCount(params.nDeckCount),
+      m_nMaxHandCards(params.nMaxHandCards < 0 ? 0 : params.nMaxHandCards),
+      m_nBidStopHigh(params.nBidStopHigh),
+      m_nBidStopLow(params.nBidStopLow),
+      m_nDefaultBid(params.nDefaultBid) {
+  std::memcpy(m_nParams4To7, params.nParams4To7, sizeof m_nParams4To7);
+  std::memcpy(m_nParams9To11, params.nParams9To11, sizeof m_nParams9To11);
+  if (params.pParamBlock != nullptr) std::memcpy(m_ParamBlock, params.pParamBlock, sizeof m_ParamBlock);
   CCardRule::Reset(TRUE);
   InstallCardCallbacks(callbacks);
 }

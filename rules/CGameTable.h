@@ -39,10 +39,31 @@ inline constexpr int RULE_B_SPECIAL_CARD = 214;
 // flags: the room plays variant B.
 inline constexpr DWORD ROOM_TYPE_RULE_B = 0x10;
 
-// Game types: the emperor and his guard against three rebels (stake doubled
-// in type 1), or the emperor alone against four (stake 48/12 in type 3,
-// 24/6 in type 4, half of it in variant B). 0: not decided yet.
-inline constexpr int GAME_TYPE_NONE = 0;
+// Game types (m_nGameType): the emperor and his guard against three rebels,
+// or the emperor alone against four. The stake of the first of each pair is
+// double: the rebels' place points doubled; 48/12 against 24/6 (half of each
+// in variant B).
+inline constexpr int GAME_TYPE_NONE = 0;  // not decided yet: no hand end, no scores
+inline constexpr int GAME_TYPE_GUARDED_DOUBLE = 1;
+inline constexpr int GAME_TYPE_GUARDED = 2;
+inline constexpr int GAME_TYPE_ALONE_DOUBLE = 3;
+inline constexpr int GAME_TYPE_ALONE = 4;
+constexpr bool IsGuardedGame(int nGameType) {
+  return nGameType == GAME_TYPE_GUARDED_DOUBLE || nGameType == GAME_TYPE_GUARDED;
+}
+constexpr bool IsAloneGame(int nGameType) {
+  return nGameType == GAME_TYPE_ALONE_DOUBLE || nGameType == GAME_TYPE_ALONE;
+}
+
+// The hand's result (m_nResult), written by the end-of-hand test: none
+// before the end, then 0 or 1 as each game type decides (the receivers of
+// the result record read it).
+inline constexpr int HAND_RESULT_NONE = -1;
+
+// Who won the hand (m_nOutcome), written by the score computation.
+inline constexpr int OUTCOME_DRAW = 0;
+inline constexpr int OUTCOME_EMPEROR_SIDE = 1;
+inline constexpr int OUTCOME_OTHER_SIDE = 2;
 
 // Roles of the chairs.
 inline constexpr int ROLE_NONE = 0;
@@ -243,8 +264,6 @@ class CGameTable : public CCardRule {
   void SkipEmptyChairs();
   void LogEmptyChair(int nChairNO);
   // The variant-A and variant-B hand-end tests and scores.
-  BOOL IsHandOverA();
-  BOOL IsHandOverB();
   void CalcScoresA(int* pnScores);
   void CalcScoresB(int* pnScores);
 
@@ -263,8 +282,8 @@ class CGameTable : public CCardRule {
   int m_nRoles[GAME_CHAIRS] = {};
   int m_nPlaces[GAME_CHAIRS] = {};
   CAUGHT_PAIR m_Caught[GAME_CHAIRS] = {};
-  int m_nResult = -1;
-  int m_nOutcome = 0;  // 0 even, 1 the emperor's side won, 2 the others
+  int m_nResult = HAND_RESULT_NONE;
+  int m_nOutcome = OUTCOME_DRAW;
   int m_nLastThrowCount = 0;
   int m_nPrevThrower = -1;
   int m_nThrowCount = 0;

@@ -39,8 +39,14 @@ constexpr int SHUFFLE_KEY_FACTOR = 1000;
 }  // namespace
 
 CGameTable::CGameTable(int nRoomID, int nTableNO)
-    : CCardRule(nRoomID, nTableNO, 1, GAME_CHAIRS, 0, 0, 3, GAME_TABLE_CARDS, GAME_TABLE_DECKS, HAND_LIST_CARDS, 0,
-                16, 13, 0, nullptr, 30, 4, 2, 400, 0, 100, GameTableCardCallbacks()) {
+    : CCardRule(CARD_RULE_PARAMS{.nRoomID = nRoomID,
+                                 .nTableNO = nTableNO,
+                                 .nChairCount = GAME_CHAIRS,
+                                 .nTotalCards = GAME_TABLE_CARDS,
+                                 .nDeckCount = GAME_TABLE_DECKS,
+                                 .nMaxHandCards = HAND_LIST_CARDS,
+                                 .nParams4To7 = {0, 16, 13, 0}},
+                GameTableCardCallbacks()) {
   CGameTable::Reset(TRUE);
 }
 
@@ -75,7 +81,7 @@ void CGameTable::Reset(BOOL bAll) {
   m_nSpecialCard = IsRuleB() ? RULE_B_SPECIAL_CARD : -1;
   std::memset(m_nRoles, 0, sizeof m_nRoles);
   std::memset(m_nMissingValues, 0, sizeof m_nMissingValues);
-  m_nResult = -1;
+  m_nResult = HAND_RESULT_NONE;
   m_nThrowCount = 0;
   m_nLeastBout = ReadLeastBout();
 }

@@ -41,7 +41,7 @@ BOOL CGameTable::FillTableHeader(void* pBuffer, int nSize) {
   header.nBaseDeposit = m_nBaseDeposit;
   header.nBaseScore = m_nBaseScore;
   header.bDepositGame = m_bDepositGame;
-  header.bAllFlag4000 = m_bAllFlag4000;
+  header.bAllHeaderMark = m_bAllHeaderMark;
   header.nBanker = m_nBanker;
   header.nCurrentChair = GetCurrentChair();
   header.dwStatus = static_cast<int32_t>(m_dwStatus);
@@ -165,9 +165,9 @@ BOOL CGameTable::FillGameResult(GAME_RESULT* pResult, int nSize, int nChairNO) {
   const TABLE_HEADER& header = GetGameInfo()->header;
   for (int c = 0; c < GAME_CHAIRS; ++c) {
     int nSide = 2;
-    if (header.nGameType == 3 || header.nGameType == 4) {
+    if (IsAloneGame(header.nGameType)) {
       nSide = c == header.nEmperorChair ? 0 : 2;
-    } else if (header.nGameType == 1 || header.nGameType == 2) {
+    } else if (IsGuardedGame(header.nGameType)) {
       nSide = c == header.nEmperorChair ? 0 : c == header.nGuardChair ? 1 : 2;
     }
     result.nSides[c] = nSide;

@@ -13,13 +13,15 @@ struct ALONE_STAKE {
   int nEmperor;
   int nOther;
 };
-constexpr ALONE_STAKE STAKE_A_TYPE3 = {48, 12};
-constexpr ALONE_STAKE STAKE_A_TYPE4 = {24, 6};
-constexpr ALONE_STAKE STAKE_B_TYPE3 = {24, 6};
-constexpr ALONE_STAKE STAKE_B_TYPE4 = {12, 3};
+constexpr ALONE_STAKE STAKE_A_ALONE_DOUBLE = {48, 12};
+constexpr ALONE_STAKE STAKE_A_ALONE = {24, 6};
+constexpr ALONE_STAKE STAKE_B_ALONE_DOUBLE = {24, 6};
+constexpr ALONE_STAKE STAKE_B_ALONE = {12, 3};
 constexpr int CATCH_POINTS = 2;
 
-int OutcomeOf(int nEmperorSideScore) { return nEmperorSideScore > 0 ? 1 : nEmperorSideScore < 0 ? 2 : 0; }
+int OutcomeOf(int nEmperorSideScore) {
+  return nEmperorSideScore > 0 ? OUTCOME_EMPEROR_SIDE : nEmperorSideScore < 0 ? OUTCOME_OTHER_SIDE : OUTCOME_DRAW;
+}
 
 }  // namespace
 
@@ -101,110 +103,84 @@ void CGameTable::FinishRemaining(BOOL bSkipEmperor) {
   WriteBlockHeader();
 }
 
-BOOL CGameTable::IsHandOver() { return IsRuleA() ? IsHandOverA() : IsHandOverB(); }
+// The end of a hand. The emperor's side is out when the emperor has no
+// cards left (with his guard, in the guarded games); the hand is then over,
+// as it is when every other chair is out. Some games end earlier, when
+// enough other chairs have finished: gone out, and in variant A uncaught
+// (only variant A catches).
+BOOL CGameTable::IsHandOver() {
+  // What the result reads when the hand ends because a side is out.
+  enum class FULL_END_RESULT {
+    ONE,
+    ZERO,
+    ZERO_WHEN_ANOTHER_FINISHED,
+    ZERO_WHEN_EMPEROR_AND_ANOTHER_OUT,
+  };
+  struct HAND_END_RULE {
+    bool bRuleB;
+    int nGameType;
+    bool bResultOneAtOnce;  // the result reads 1 from the first test on
+    FULL_END_RESULT fullEnd;
+    int nEarlyFinishers;     // others finished that end the hand early (0: never)
+    bool bExactlyEarly;      // exactly that many, not at least
+    bool bEmperorPlacedEarly;  // an early end places the emperor after the uncaught chairs
+  };
+  using enum FULL_END_RESULT;
+  static constexpr HAND_END_RULE RULES[] = {
+      // variant B, game type, result 1 at once, result at a full end, early end: finishers, exactly, emperor placed
+      {false, GAME_TYPE_GUARDED_DOUBLE, true, ONE, 0, false, false},
+      {false, GAME_TYPE_GUARDED, true, ONE, 0, false, false},
+      {false, GAME_TYPE_ALONE_DOUBLE, true, ZERO, 1, false, true},
+      {false, GAME_TYPE_ALONE, false, ZERO_WHEN_ANOTHER_FINISHED, 2, true, true},
+      {true, GAME_TYPE_GUARDED_DOUBLE, true, ONE, 0, false, false},
+      {true, GAME_TYPE_GUARDED, true, ONE, 0, false, false},
+      {true, GAME_TYPE_ALONE_DOUBLE, true, ZERO_WHEN_ANOTHER_FINISHED, 2, false, false},
+      {true, GAME_TYPE_ALONE, false, ZERO_WHEN_EMPEROR_AND_ANOTHER_OUT, 2, false, false},
+  };
 
-BOOL CGameTable::IsHandOverA() {
+  const bool bRuleB = IsRuleB() != FALSE;
+  const HAND_END_RULE* pRule = nullptr;
+  for (const HAND_END_RULE& rule : RULES) {
+    if (rule.bRuleB == bRuleB && rule.nGameType == m_nGameType) pRule = &rule;
+  }
+  if (pRule == nullptr) return FALSE;
+
   const int E = m_nEmperorChair;
   const int G = m_nGuardChair;
+  const bool bGuarded = IsGuardedGame(m_nGameType);
   int nOthers = 0;
-  int nOthersOut = 0;     // other chairs without cards
-  int nOthersNormal = 0;  // other chairs that finished without being caught
+  int nOthersOut = 0;
+  int nOthersFinished = 0;
   for (int c = 0; c < GAME_CHAIRS; ++c) {
-    if (c == E || ((m_nGameType == 1 || m_nGameType == 2) && c == G)) continue;
+    if (c == E || (bGuarded && c == G)) continue;
     ++nOthers;
     if (GetChairCardCount(c) == 0) {
       ++nOthersOut;
-      if (!m_Caught[c].bCaught) ++nOthersNormal;
+      if (bRuleB || !m_Caught[c].bCaught) ++nOthersFinished;
     }
   }
-  const bool bEmperorOut = GetChairCardCount(E) == 0;
-  switch (m_nGameType) {
-    case 1:
-    case 2:
-      m_nResult = 1;
-      if ((bEmperorOut && GetChairCardCount(G) == 0) || nOthersOut == nOthers) {
-        FinishRemaining(FALSE);
-        return TRUE;
-      }
-      return FALSE;
-    case 3:
-      m_nResult = 1;
-      if (bEmperorOut || nOthersOut == nOthers) {
-        m_nResult = 0;
-        FinishRemaining(FALSE);
-        return TRUE;
-      }
-      if (nOthersNormal > 0) {
-        SetPlace(E, GAME_CHAIRS - CountCaught());
-        FinishRemaining(TRUE);
-        return TRUE;
-      }
-      return FALSE;
-    case 4:
-      if (bEmperorOut || nOthersOut == nOthers) {
-        m_nResult = nOthersNormal > 0 ? 0 : 1;
-        FinishRemaining(FALSE);
-        return TRUE;
-      }
-      if (nOthersNormal == 2) {
-        SetPlace(E, GAME_CHAIRS - CountCaught());
-        m_nResult = 1;
-        FinishRemaining(TRUE);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
-  }
-}
+  if (pRule->bResultOneAtOnce) m_nResult = 1;
 
-BOOL CGameTable::IsHandOverB() {
-  const int E = m_nEmperorChair;
-  const int G = m_nGuardChair;
-  int nOthers = 0;
-  int nOthersOut = 0;
-  for (int c = 0; c < GAME_CHAIRS; ++c) {
-    if (c == E || ((m_nGameType == 1 || m_nGameType == 2) && c == G)) continue;
-    ++nOthers;
-    nOthersOut += GetChairCardCount(c) == 0;
-  }
   const bool bEmperorOut = GetChairCardCount(E) == 0;
-  switch (m_nGameType) {
-    case 1:
-    case 2:
-      m_nResult = 1;
-      if ((bEmperorOut && GetChairCardCount(G) == 0) || nOthersOut == nOthers) {
-        FinishRemaining(FALSE);
-        return TRUE;
-      }
-      return FALSE;
-    case 3:
-      m_nResult = 1;
-      if (bEmperorOut || nOthersOut == nOthers) {
-        if (nOthersOut > 0) m_nResult = 0;
-        FinishRemaining(FALSE);
-        return TRUE;
-      }
-      if (nOthersOut >= 2) {
-        FinishRemaining(FALSE);
-        return TRUE;
-      }
-      return FALSE;
-    case 4:
-      if (bEmperorOut || nOthersOut == nOthers) {
-        m_nResult = bEmperorOut && nOthersOut > 0 ? 0 : 1;
-        FinishRemaining(FALSE);
-        return TRUE;
-      }
-      if (nOthersOut >= 2) {
-        m_nResult = 1;
-        FinishRemaining(FALSE);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
+  const bool bEmperorSideOut = bEmperorOut && (!bGuarded || GetChairCardCount(G) == 0);
+  if (bEmperorSideOut || nOthersOut == nOthers) {
+    switch (pRule->fullEnd) {
+      case ONE: m_nResult = 1; break;
+      case ZERO: m_nResult = 0; break;
+      case ZERO_WHEN_ANOTHER_FINISHED: m_nResult = nOthersFinished > 0 ? 0 : 1; break;
+      case ZERO_WHEN_EMPEROR_AND_ANOTHER_OUT: m_nResult = bEmperorOut && nOthersOut > 0 ? 0 : 1; break;
+    }
+    FinishRemaining(FALSE);
+    return TRUE;
   }
+
+  const bool bEarly = pRule->nEarlyFinishers > 0 && (pRule->bExactlyEarly ? nOthersFinished == pRule->nEarlyFinishers
+                                                                           : nOthersFinished >= pRule->nEarlyFinishers);
+  if (!bEarly) return FALSE;
+  if (pRule->bEmperorPlacedEarly) SetPlace(E, GAME_CHAIRS - CountCaught());
+  m_nResult = 1;
+  FinishRemaining(pRule->bEmperorPlacedEarly ? TRUE : FALSE);
+  return TRUE;
 }
 
 void CGameTable::CalcScoresA(int* pnScores) {
@@ -218,22 +194,22 @@ void CGameTable::CalcScoresA(int* pnScores) {
     m_nOutcome = OutcomeOf(nSign);
   };
   switch (m_nGameType) {
-    case 1:
-    case 2: {
+    case GAME_TYPE_GUARDED_DOUBLE:
+    case GAME_TYPE_GUARDED: {
       int c = 0;
       for (int i = 0; i < GAME_CHAIRS; ++i) {
         if (i != E && i != G) c += GetPlacePoints(GetPlace(i));
       }
-      if (m_nGameType == 1) c *= 2;
+      if (m_nGameType == GAME_TYPE_GUARDED_DOUBLE) c *= 2;
       for (int i = 0; i < GAME_CHAIRS; ++i) pnScores[i] = i == E || i == G ? (-3 * c) / 2 : c;
       m_nOutcome = OutcomeOf(-c);
       break;
     }
-    case 3:
-      alone(STAKE_A_TYPE3, false);
+    case GAME_TYPE_ALONE_DOUBLE:
+      alone(STAKE_A_ALONE_DOUBLE, false);
       break;
-    case 4:
-      alone(STAKE_A_TYPE4, true);
+    case GAME_TYPE_ALONE:
+      alone(STAKE_A_ALONE, true);
       break;
     default:
       break;
@@ -251,21 +227,21 @@ void CGameTable::CalcScoresB(int* pnScores) {
     m_nOutcome = OutcomeOf(pnScores[E]);
   };
   switch (m_nGameType) {
-    case 1:
-    case 2: {
+    case GAME_TYPE_GUARDED_DOUBLE:
+    case GAME_TYPE_GUARDED: {
       int c = 6 - GetPlace(G) - GetPlace(E);
-      if (m_nGameType == 1) c *= 2;
+      if (m_nGameType == GAME_TYPE_GUARDED_DOUBLE) c *= 2;
       for (int i = 0; i < GAME_CHAIRS; ++i) pnScores[i] = -c;
       if (IsGameChair(G)) pnScores[G] = c;
       if (IsGameChair(E)) pnScores[E] = 2 * c;
       m_nOutcome = OutcomeOf(c);
       break;
     }
-    case 3:
-      alone(STAKE_B_TYPE3);
+    case GAME_TYPE_ALONE_DOUBLE:
+      alone(STAKE_B_ALONE_DOUBLE);
       break;
-    case 4:
-      alone(STAKE_B_TYPE4);
+    case GAME_TYPE_ALONE:
+      alone(STAKE_B_ALONE);
       break;
     default:
       break;
@@ -276,7 +252,7 @@ int CGameTable::CalcGameResult(const GAME_RESULT* /*pResult*/, int /*nSize*/, in
   const int E = m_nEmperorChair;
   const int G = m_nGuardChair;
   int nScores[GAME_CHAIRS] = {};
-  m_nOutcome = 0;
+  m_nOutcome = OUTCOME_DRAW;
   if (IsRuleA()) {
     CalcScoresA(nScores);
   } else {
@@ -313,9 +289,9 @@ int CGameTable::CalcGameResult(const GAME_RESULT* /*pResult*/, int /*nSize*/, in
 
   for (int c = 0; c < GAME_CHAIRS; ++c) {
     const bool bRoyal = c == E || c == G;
-    if (m_nOutcome == 1) {
+    if (m_nOutcome == OUTCOME_EMPEROR_SIDE) {
       m_nWinStreaks[c] = bRoyal ? m_nWinStreaks[c] + 1 : 0;
-    } else if (m_nOutcome == 2) {
+    } else if (m_nOutcome == OUTCOME_OTHER_SIDE) {
       m_nWinStreaks[c] = bRoyal ? 0 : m_nWinStreaks[c] + 1;
     } else {
       m_nWinStreaks[c] = 0;

@@ -37,7 +37,7 @@ BOOL CTableRuleBase::IsTableInfoSet() const { return m_TableRecord.nKey != 0; }
 void CTableRuleBase::OnCreate() {}
 
 void CTableRuleBase::ClearStartValues() {
-  m_bAllFlag2 = m_bDepositGame = m_bAllFlag4000 = FALSE;
+  m_bAllNoTableFactor = m_bDepositGame = m_bAllHeaderMark = FALSE;
   std::memset(&m_StartParams, 0, sizeof m_StartParams);
   m_nBaseScore = m_nBaseDeposit = 0;
   m_nFirstBout = 0;
@@ -255,13 +255,13 @@ DWORD CTableRuleBase::SetStatus(DWORD dwStatus) {
 
 DWORD CTableRuleBase::OnGameRunning() { return AddStatus(TS_PLAYING); }
 DWORD CTableRuleBase::OnGameStopped() { return AddStatus(0); }
-DWORD CTableRuleBase::SetStatusBit1000() { return AddStatus(TS_BIT_1000); }
-DWORD CTableRuleBase::ClearStatusBit1000() { return RemoveStatus(TS_BIT_1000); }
+DWORD CTableRuleBase::SetStatusBit1000() { return AddStatus(TS_OWNER_MARK); }
+DWORD CTableRuleBase::ClearStatusBit1000() { return RemoveStatus(TS_OWNER_MARK); }
 
 // --- Flag tests -------------------------------------------------------------------
 
 BOOL CTableRuleBase::HasUserFlag100000() const {
-  return (m_dwOptions & TO_USER_FLAG_100000) || AnyHasFlags(m_dwUserFlags, m_nChairCount, 0x100000);
+  return (m_dwOptions & TO_ASSUME_USER_FLAG_100000) || AnyHasFlags(m_dwUserFlags, m_nChairCount, 0x100000);
 }
 BOOL CTableRuleBase::IsNotDepositGame() const { return !AllHaveFlags(m_dwUserFlags, m_nChairCount, UF_DEPOSIT); }
 BOOL CTableRuleBase::HasUserFlag400() const { return AnyHasFlags(m_dwUserFlags, m_nChairCount, 0x400); }
@@ -270,8 +270,8 @@ BOOL CTableRuleBase::HasUserFlag200() const { return AnyHasFlags(m_dwUserFlags, 
 BOOL CTableRuleBase::HasChairOption1() const {
   return AnyHasFlags(m_dwChairOptions, m_nChairCount, CO_NO_LEVEL_NAMES);
 }
-BOOL CTableRuleBase::HasChairOption40() const { return AnyHasFlags(m_dwChairOptions, m_nChairCount, CO_OPTION_40); }
-BOOL CTableRuleBase::HasChairOption2() const { return AnyHasFlags(m_dwChairOptions, m_nChairCount, CO_OPTION_2); }
+BOOL CTableRuleBase::HasChairOption40() const { return AnyHasFlags(m_dwChairOptions, m_nChairCount, CO_OWNER_OPTION); }
+BOOL CTableRuleBase::HasChairOption2() const { return AnyHasFlags(m_dwChairOptions, m_nChairCount, CO_FULL_TABLE); }
 BOOL CTableRuleBase::HasChairOption1000() const {
   return AnyHasFlags(m_dwChairOptions, m_nChairCount, CO_SNAPSHOTS);
 }

@@ -44,32 +44,32 @@ inline constexpr DWORD TS_PLAYING = 0x1;
 inline constexpr DWORD TS_WAITING_START = 0x2;
 inline constexpr DWORD TS_PRE_PLAY = 0x10;        // cleared by the card rules' start of play
 inline constexpr DWORD TS_WAITING_THROW = 0x100;
-inline constexpr DWORD TS_BIT_1000 = 0x1000;
+inline constexpr DWORD TS_OWNER_MARK = 0x1000;     // the owner's: SetStatusBit1000 / ClearStatusBit1000
 inline constexpr DWORD TS_GAME_RUNNING = 0x10000;  // set by the game table with TS_PLAYING
 
 // Table options (dwOptions).
-inline constexpr DWORD TO_NO_MIN_DEPOSIT = 0x400000;      // no minimum-silver check at start
-inline constexpr DWORD TO_USER_FLAG_100000 = 0x1000000;   // HasUserFlag100000 answers true
-inline constexpr DWORD TO_BIG_WIN = 0x2000000;            // results may carry the big-win flag
-inline constexpr DWORD TO_OWN_LOSS_LIMIT = 0x4000000;     // a loss is capped by the loser's own silver
+inline constexpr DWORD TO_NO_MIN_DEPOSIT = 0x400000;            // no minimum-silver check at start
+inline constexpr DWORD TO_ASSUME_USER_FLAG_100000 = 0x1000000;  // HasUserFlag100000 answers true
+inline constexpr DWORD TO_BIG_WIN = 0x2000000;                  // results may carry the big-win flag
+inline constexpr DWORD TO_OWN_LOSS_LIMIT = 0x4000000;           // a loss is capped by the loser's own silver
 
 // Chair state bits (dwChairState).
 inline constexpr DWORD CS_PRESENT = 0x1;
 inline constexpr DWORD CS_READY = 0x2;
 inline constexpr DWORD CS_AWAY = 0x8;
-inline constexpr DWORD CS_STATE_10 = 0x10;
+inline constexpr DWORD CS_COUNTED_AWAY = 0x10;  // not away, but its throws count as away (HasChairState10)
 inline constexpr DWORD CS_AWAY_2 = 0x20;
 
 // Per-chair user kind bits (dwUserFlags).
-inline constexpr DWORD UF_FLAG_2 = 0x2;      // all chairs: no table factor in the deposit unit
-inline constexpr DWORD UF_DEPOSIT = 0x4;     // all chairs: a silver game
-inline constexpr DWORD UF_FLAG_4000 = 0x4000;
+inline constexpr DWORD UF_NO_TABLE_FACTOR = 0x2;  // all chairs: no table factor in the deposit unit
+inline constexpr DWORD UF_DEPOSIT = 0x4;          // all chairs: a silver game
+inline constexpr DWORD UF_HEADER_MARK = 0x4000;   // all chairs: the rules only report it in the table header
 
 // Chair option bits (dwChairOptions).
 inline constexpr DWORD CO_NO_LEVEL_NAMES = 0x1;
-inline constexpr DWORD CO_OPTION_2 = 0x2;
-inline constexpr DWORD CO_OPTION_40 = 0x40;
-inline constexpr DWORD CO_SNAPSHOTS = 0x1000;  // settle from snapshots; with CO_OPTION_2 clear, ready mode
+inline constexpr DWORD CO_FULL_TABLE = 0x2;     // every chair must hold a player, even with CO_SNAPSHOTS
+inline constexpr DWORD CO_OWNER_OPTION = 0x40;  // the owner's: HasChairOption40 reports it
+inline constexpr DWORD CO_SNAPSHOTS = 0x1000;  // settle from snapshots; with CO_FULL_TABLE clear, ready mode
 
 // Results of CheckStartGame.
 inline constexpr int START_OK = 1;
@@ -392,9 +392,9 @@ class CTableRuleBase {
   DWORD m_dwUserFlags[MAX_CHAIRS] = {};
   DWORD m_dwChairOptions[MAX_CHAIRS] = {};
 
-  BOOL m_bAllFlag2 = FALSE;
+  BOOL m_bAllNoTableFactor = FALSE;
   BOOL m_bDepositGame = FALSE;
-  BOOL m_bAllFlag4000 = FALSE;
+  BOOL m_bAllHeaderMark = FALSE;
   START_PARAMS m_StartParams{};
   int m_nLossReduction[MAX_CHAIRS] = {};
 

@@ -62,7 +62,7 @@ int CTableRuleBase::SmallestPositive(const int* pValues) const {
 int CTableRuleBase::CalcBaseDeposit(int nMultiplier) {
   int nDeposits[MAX_CHAIRS] = {};
   for (int c = 0; c < m_nChairCount; ++c) nDeposits[c] = m_pPlayers[c] ? m_pPlayers[c]->nDeposit : 0;
-  const int nFactor = m_bAllFlag2 ? 0 : m_nTableNO;
+  const int nFactor = m_bAllNoTableFactor ? 0 : m_nTableNO;
   const int nUnit = CalcDepositUnit(nDeposits, nFactor);
   int nValue = ClampToInt(static_cast<int64_t>(nUnit) * nMultiplier);
   const int nCap = m_StartParams.nMaxBaseDeposit;

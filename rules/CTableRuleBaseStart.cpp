@@ -52,9 +52,9 @@ int CTableRuleBase::CheckStartGame(int* pChairNO, const START_PARAMS& params) {
   for (int c = 0; c < m_nChairCount; ++c) {
     if (nCount == m_nChairCount || m_pPlayers[c]) dwTested[nTested++] = m_dwUserFlags[c];
   }
-  m_bAllFlag2 = AllHaveFlag2(dwTested, nTested);
+  m_bAllNoTableFactor = AllHaveFlag2(dwTested, nTested);
   m_bDepositGame = AllHaveFlag4(dwTested, nTested);
-  m_bAllFlag4000 = AllHaveFlag4000(dwTested, nTested);
+  m_bAllHeaderMark = AllHaveFlag4000(dwTested, nTested);
 
   // The stored parameters; the others only serve the checks below.
   m_StartParams = params;
@@ -174,7 +174,7 @@ BOOL CTableRuleBase::IsChairAway(int nChairNO) const {
 }
 
 BOOL CTableRuleBase::HasChairState10(int nChairNO) const {
-  return ValidateChair(nChairNO) && (m_dwChairState[nChairNO] & CS_STATE_10);
+  return ValidateChair(nChairNO) && (m_dwChairState[nChairNO] & CS_COUNTED_AWAY);
 }
 
 int CTableRuleBase::IncChairCounter(int nChairNO) {

@@ -12,7 +12,7 @@ const CARD_CALLBACKS& Installed() {
   return g_bInstalled ? g_callbacks : CardLayerCardCallbacks();
 }
 
-// C++ division truncates towards zero, as the original arithmetic did; ids
+// C++ division truncates towards zero, as the card arithmetic expects; ids
 // below zero are never passed (callers filter them first).
 int DeckPosition(int nCardID) { return nCardID % CARDS_PER_DECK; }
 

@@ -17,7 +17,7 @@ struct TABLE_HEADER {
   int32_t nBaseDeposit;
   int32_t nBaseScore;
   int32_t bDepositGame;
-  int32_t bAllFlag4000;       // every chair has user flag 0x4000
+  int32_t bAllHeaderMark;     // every chair has user flag 0x4000 (UF_HEADER_MARK)
   int32_t nBanker;
   int32_t nCurrentChair;
   int32_t dwStatus;
@@ -51,7 +51,7 @@ struct TABLE_HEADER {
 };
 static_assert(sizeof(TABLE_HEADER) == 768);
 static_assert(offsetof(TABLE_HEADER, nBoutCount) == 32);
-static_assert(offsetof(TABLE_HEADER, bAllFlag4000) == 48);
+static_assert(offsetof(TABLE_HEADER, bAllHeaderMark) == 48);
 static_assert(offsetof(TABLE_HEADER, dwStatus) == 60);
 static_assert(offsetof(TABLE_HEADER, nConst3) == 76);
 static_assert(offsetof(TABLE_HEADER, nCardsPerChair) == 80);

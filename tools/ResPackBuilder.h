@@ -32,7 +32,10 @@ class CResPackBuilder {
 };
 
 // Packs every file of a folder (no sub-folders) in the sorted order of their
-// names into a package at pszOutPath. Paths are the system's (GBK,
-// backslashes or slashes). FALSE, with the reason, when a file cannot be
-// read, two files share a key, or the package cannot be written.
+// names into a package at pszOutPath, which is never packed into itself.
+// Paths are the system's (GBK, backslashes or slashes). FALSE, with one line
+// for each file it cannot pack, when a file cannot be read or has a name the
+// engine cannot look up (not UTF-8, outside GBK, with a backslash), a
+// symlink leads nowhere, in a loop or outside the folder, two files share a
+// key, or the package cannot be written (an old package stays whole).
 BOOL PackFolder(const char* pszFolder, const char* pszOutPath, std::string* pError);

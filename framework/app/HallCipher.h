@@ -1,11 +1,13 @@
-// The cipher of the hall's records: AES-128 in ECB mode with a 16-byte key
+// The cipher of the hall's records: the packet codec's AES-128 in ECB mode
+// (net/BrxAesStage.h) with a 16-byte key
 // that the client and the hall share as a setting (kesh.ini [SYSTEM]
 // HallKey, 32 hexadecimal digits), the same key both ways. There is no
 // built-in key: without one nothing is enciphered or deciphered. The key is
 // never logged.
 //
-// Enciphering L bytes gives 16 * floor(L / 16) + 16 bytes, the last block
-// filled up with zeros (532 gives 544). Deciphering takes whole blocks only.
+// Enciphering L bytes gives 16 * floor(L / 16) + 16 bytes, the codec's tail
+// rule (532 gives 544). Deciphering takes whole blocks only; the receiver
+// keeps as many bytes as its record has.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -27,9 +29,10 @@ class CHallCipher {
   BOOL LoadKey(const std::string& keshPath);
   BOOL HasKey() const { return m_bHasKey; }
 
-  // pDest holds EncipheredSize(nLength) bytes.
+  // pDest holds EncipheredSize(nLength) bytes; it must not overlap pSource.
   BOOL EncryptHallData(size_t nLength, const void* pSource, void* pDest) const;
-  // nLength a whole number of blocks; pDest holds nLength bytes.
+  // nLength a whole number of blocks; pDest holds nLength bytes and must not
+  // overlap pSource.
   BOOL DecryptHallData(size_t nLength, void* pDest, const void* pSource) const;
 
  private:

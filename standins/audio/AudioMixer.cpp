@@ -1,5 +1,7 @@
 #include "standins/audio/AudioMixer.h"
 
+#include "platform/SafeFile.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -109,8 +111,13 @@ std::shared_ptr<CAudioMixer::SOUND> CAudioMixer::Decode(BOOL bMem, const void* p
     if (qwLength == 0) return nullptr;
     pBytes = static_cast<const uint8_t*>(pFile) + qwOffset;
   } else {
-    SDL_RWops* pFileOps = SDL_RWFromFile(static_cast<const char*>(pFile), "rb");
-    if (!pFileOps) return nullptr;
+    // A pipe or device in a sound file's place is refused, never waited on.
+    FILE* pStream = platform::OpenRegularStream(static_cast<const char*>(pFile));
+    SDL_RWops* pFileOps = pStream != nullptr ? SDL_RWFromFP(pStream, SDL_TRUE) : nullptr;
+    if (!pFileOps) {
+      if (pStream != nullptr) std::fclose(pStream);
+      return nullptr;
+    }
     const Sint64 nSize = SDL_RWsize(pFileOps);
     if (nSize < 0 || qwOffset > static_cast<QWORD>(nSize)) {
       SDL_RWclose(pFileOps);

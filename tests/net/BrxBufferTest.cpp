@@ -25,6 +25,10 @@ TEST(BrxBuffer, GrowsInKilobyteStepsAndNeverShrinks) {
   buffer.Reset();
   EXPECT_EQ(buffer.GetCapacity(), 2048u);
 
+  // Filled piece by piece it at least doubles, rounded to kilobytes.
+  for (int i = 0; i < 3; ++i) buffer.Append(bytes.data(), 1024);
+  EXPECT_EQ(buffer.GetCapacity(), 4096u);
+
   CBrxBuffer fresh;
   fresh.Reset();
   EXPECT_EQ(fresh.GetCapacity(), 1024u);

@@ -2,12 +2,9 @@
 
 #include "net/BrxLog.h"
 #include "platform/Clock.h"
-#include "platform/Path.h"
+#include "tests/support/LocalTime.h"
+#include "tests/support/TempFolder.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,33 +14,10 @@ namespace {
 
 class BrxLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/brxlog_test_XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    m_folder = szTemplate;
-    platform::SetModuleFileNameOverride(m_folder + "/velt");
-    SYSTEMTIME st{};
-    st.wYear = 2026;
-    st.wMonth = 12;
-    st.wDay = 16;
-    st.wHour = 7;
-    st.wMinute = 5;
-    st.wSecond = 9;
-    m_clock.SetLocalTime(st);
-  }
-  void TearDown() override {
-    BrxCloseLog();
-    platform::SetModuleFileNameOverride("");
-    std::filesystem::remove_all(m_folder);
-  }
-  std::string ReadLog(const std::string& name) const {
-    std::ifstream in(m_folder + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void SetUp() override { m_clock.SetLocalTime(MakeLocalTime(2026, 12, 16, 7, 5, 9)); }
+  void TearDown() override { BrxCloseLog(); }
 
-  std::string m_folder;
+  TempFolder m_folder;
   platform::FakeClock m_clock;
   platform::ScopedClock m_scoped{m_clock};
 };
@@ -53,7 +27,7 @@ TEST_F(BrxLogTest, AppendsStampedLinesToTheDailyFileBesideTheExecutable) {
   BrxLog("packet length error! len = %d", 5000);
   m_clock.Advance(1000);
   BrxLog("%s", "second");
-  EXPECT_EQ(ReadLog("Game20261216.log"),
+  EXPECT_EQ(m_folder.Read("Game20261216.log"),
             "2026/12/16  07:05:09  packet length error! len = 5000\r\n"
             "2026/12/16  07:05:10  second\r\n");
 }
@@ -62,7 +36,7 @@ TEST_F(BrxLogTest, StartsANewFileAtMidnight) {
   BrxInitLog("Game", 0xA001D);
   m_clock.Advance((16 * 3600 + 54 * 60 + 51) * 1000ull);  // 00:00:00 on the 17th
   BrxLog("late");
-  EXPECT_EQ(ReadLog("Game20261217.log"), "2026/12/17  00:00:00  late\r\n");
+  EXPECT_EQ(m_folder.Read("Game20261217.log"), "2026/12/17  00:00:00  late\r\n");
 }
 
 TEST_F(BrxLogTest, WritesNothingWhileSwitchedOffOrWithoutTheFileFlag) {
@@ -73,13 +47,13 @@ TEST_F(BrxLogTest, WritesNothingWhileSwitchedOffOrWithoutTheFileFlag) {
   BrxLog("bare");
   BrxCloseLog();
   BrxLog("after close");
-  EXPECT_EQ(ReadLog("Game20261216.log"), "2026/12/16  07:05:09  bare");
+  EXPECT_EQ(m_folder.Read("Game20261216.log"), "2026/12/16  07:05:09  bare");
 }
 
 TEST_F(BrxLogTest, CutsALongMessageSoTheLineFitsItsBuffer) {
   BrxInitLog("Long", BRX_LOG_DEFAULT_FLAGS);
   BrxLog("%s", std::string(5000, 'x').c_str());
-  const std::string line = ReadLog("Long20261216.log");
+  const std::string line = m_folder.Read("Long20261216.log");
   EXPECT_EQ(line.size(), 22u + BRX_LOG_MAX_MESSAGE + 2);
   EXPECT_EQ(line.substr(line.size() - 3), "x\r\n");
 }
@@ -94,7 +68,7 @@ TEST_F(BrxLogTest, LinesFromSeveralThreadsNeverInterleave) {
     });
   }
   for (auto& thread : threads) thread.join();
-  std::istringstream lines(ReadLog("Game20261216.log"));
+  std::istringstream lines(m_folder.Read("Game20261216.log"));
   std::string line;
   int nLines = 0;
   while (std::getline(lines, line)) {

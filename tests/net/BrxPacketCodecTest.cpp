@@ -196,6 +196,7 @@ TEST(BrxPacketCodec, RefusesDamagedBodies) {
        }()},
       {"unknown cipher flag", withWord(0, 0x200)},
       {"compression flag on the cipher stage", withWord(0, 0x400)},
+      {"direction bits in the stage flag", withWord(0, 0x101)},
   };
   for (const auto& c : cases) {
     Fill(buffer, c.body);

@@ -4,12 +4,10 @@
 #include "net/BrxOsVersion.h"
 #include "net/BrxPath.h"
 #include "platform/Path.h"
-
-#include <stdlib.h>
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -50,20 +48,18 @@ TEST(BrxPath, MakePathFromPartsSelectsParts) {
 }
 
 TEST(BrxPath, PathExistsTellsFilesFromFoldersWithWildcards) {
-  char szTemplate[] = "/tmp/brxpath_test_XXXXXX";
-  ASSERT_NE(mkdtemp(szTemplate), nullptr);
-  const std::string folder = szTemplate;
-  std::filesystem::create_directory(folder + "/sub");
-  std::ofstream(folder + "/game[1].log") << "x";
+  TempFolder folder;
+  std::filesystem::create_directory(folder.File("sub"));
+  folder.Write("game[1].log", "x");
+  const std::string base = folder.Path();
 
-  EXPECT_TRUE(PathExists((folder + "\\game[1].log").c_str(), 0));
-  EXPECT_FALSE(PathExists((folder + "/game[1].log").c_str(), 1));
-  EXPECT_TRUE(PathExists((folder + "/*.log").c_str(), 0));
-  EXPECT_TRUE(PathExists((folder + "/su?").c_str(), 1));
-  EXPECT_FALSE(PathExists((folder + "/sub").c_str(), 0));
-  EXPECT_FALSE(PathExists((folder + "/game1.log").c_str(), 0));  // brackets are literal
-  EXPECT_FALSE(PathExists((folder + "/*.txt").c_str(), 0));
-  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(PathExists((base + "\\game[1].log").c_str(), 0));
+  EXPECT_FALSE(PathExists((base + "/game[1].log").c_str(), 1));
+  EXPECT_TRUE(PathExists((base + "/*.log").c_str(), 0));
+  EXPECT_TRUE(PathExists((base + "/su?").c_str(), 1));
+  EXPECT_FALSE(PathExists((base + "/sub").c_str(), 0));
+  EXPECT_FALSE(PathExists((base + "/game1.log").c_str(), 0));  // brackets are literal
+  EXPECT_FALSE(PathExists((base + "/*.txt").c_str(), 0));
 }
 
 TEST(BrxPath, ExeDirectoryEndsWithItsSeparator) {

@@ -6,8 +6,8 @@
 
 namespace {
 
-// Narrow literals must be GBK bytes in the binary, exactly as the original
-// ANSI program had them: ini keys, log lines and wire records depend on it.
+// Narrow literals must be GBK bytes in the binary: ini keys, log lines and
+// wire records depend on it.
 TEST(GbkLiteral, ChineseLiteralIsGbkBytes) {
   constexpr std::string_view kSongTi = "宋体";
   ASSERT_EQ(kSongTi.size(), 4u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Profile.h"
+#include "tests/support/TempFolder.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,36 +10,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/profile_test_XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    m_folder = szTemplate;
-    m_path = m_folder + "/game.ini";
-  }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-  void WriteFile(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
-  std::string ReadFile() const {
-    std::ifstream in(m_path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void WriteFile(const std::string& text) { m_folder.Write("game.ini", text); }
+  std::string ReadFile() const { return m_folder.Read("game.ini"); }
   std::string Get(const char* pszSection, const char* pszKey, const char* pszDefault = "none") const {
     char buffer[64];
     GetPrivateProfileString(pszSection, pszKey, pszDefault, buffer, sizeof buffer, m_path.c_str());
     return buffer;
   }
 
-  std::string m_folder;
-  std::string m_path;
+  TempFolder m_folder;
+  std::string m_path = m_folder.File("game.ini");
 };
 
 TEST_F(ProfileTest, ReadsSectionsAndKeysWithoutRegardToCase) {
@@ -107,12 +94,12 @@ TEST_F(ProfileTest, WriteReplacesAddsAndDeletesKeepingOtherLines) {
 TEST_F(ProfileTest, WriteRefusesLineBreaksAndAMissingFolder) {
   EXPECT_FALSE(WritePrivateProfileString("A", "k", "1\r\n[B]", m_path.c_str()));
   EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "1", m_path.c_str()));
-  EXPECT_FALSE(WritePrivateProfileString("A", "k", "1", (m_folder + "/no/such/x.ini").c_str()));
+  EXPECT_FALSE(WritePrivateProfileString("A", "k", "1", (m_folder.Path() + "/no/such/x.ini").c_str()));
   EXPECT_FALSE(std::filesystem::exists(m_path));
 }
 
 TEST_F(ProfileTest, PathsGoThroughTheNativeForm) {
-  const std::string windowsPath = m_folder + "\\game.ini";
+  const std::string windowsPath = m_folder.Path() + "\\game.ini";
   ASSERT_TRUE(WritePrivateProfileString("s", "k", "v", windowsPath.c_str()));
   EXPECT_EQ(Get("s", "k"), "v");
 }
@@ -154,7 +141,7 @@ TEST_F(ProfileTest, TwoProcessesWritingOneFileKeepEachOthersKeys) {
     }
   }
   EXPECT_EQ(nKept, 2 * KEYS);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 1) << "only the ini file is left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1) << "only the ini file is left";
 }
 
 TEST_F(ProfileTest, AReadOnlyFileIsNotReplaced) {
@@ -168,7 +155,7 @@ TEST_F(ProfileTest, AReadOnlyFileIsNotReplaced) {
 }
 
 TEST_F(ProfileTest, WritesThroughASymlinkKeepingTheLinkAndTheMode) {
-  const std::string real = m_folder + "/real.ini";
+  const std::string real = m_folder.File("real.ini");
   std::ofstream(real, std::ios::binary) << "[A]\r\nx=1\r\n";
   ASSERT_EQ(chmod(real.c_str(), 0600), 0);
   std::filesystem::create_symlink("real.ini", m_path);

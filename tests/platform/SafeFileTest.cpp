@@ -58,8 +58,15 @@ TEST_F(SafeFileTest, ReplacesTheContentAndKeepsTheMode) {
   struct stat info {};
   ASSERT_EQ(stat(File("a.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(info.st_uid, geteuid());
   EXPECT_EQ(Names(), (std::set<std::string>{"a.ini", "empty"})) << "no temporary file stays behind";
+
+  // Another user's file keeps its owner (only the superuser can give one away).
+  if (chown(File("a.ini").c_str(), 4321, 4322) != 0) GTEST_SKIP() << "files cannot be given away here";
+  EXPECT_TRUE(Write("a.ini", "third"));
+  ASSERT_EQ(stat(File("a.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 4322u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST_F(SafeFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {

@@ -3,6 +3,7 @@
 #include "rules/CCardRule.h"
 #include "rules/CGameTable.h"
 #include "tests/rules/CardsForTest.h"
+#include "tests/support/RuleFixture.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using namespace cards;
 // cards fill readings.
 class WildJokerRule : public CCardRule {
  public:
-  WildJokerRule() : CCardRule(-1, -1, 1, 8, RULE_OPTION_COUNT_WILD_APART, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()) {}
+  WildJokerRule() : CCardRule(CardLayerRuleParams(RULE_OPTION_COUNT_WILD_APART), CardLayerCardCallbacks()) {}
   BOOL IsWildCard(int nCardID) override { return RuleCardSuit(nCardID) == CARD_SUIT_JOKER ? TRUE : FALSE; }
 };
 
@@ -28,7 +29,7 @@ class GenericAnalysis : public ::testing::Test {
     return Analyse(m_rule, selection, nMask);
   }
 
-  CCardRule m_rule{-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()};
+  CCardRule m_rule{CardLayerRuleParams(), CardLayerCardCallbacks()};
 };
 
 TEST_F(GenericAnalysis, ReadsEachSelectionAsItsOneCombination) {
@@ -129,7 +130,9 @@ TEST_F(GenericAnalysis, StopsRecordingAtFiveReadings) {
 }
 
 TEST_F(GenericAnalysis, IgnoresIdsOutsideTheRule) {
-  CCardRule small(-1, -1, 1, 8, 0, 0, 3, 100, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks());
+  CARD_RULE_PARAMS params = CardLayerRuleParams();
+  params.nTotalCards = 100;
+  CCardRule small(params, CardLayerCardCallbacks());
   // 150 is no card of a 100-id rule: the selection is one single.
   const Selection selection = Select({Id(9), 150, -7});
   const UNITE_DETAILS details = Analyse(small, selection, UNITE_MASK_ALL | UNITE_FREE);

@@ -3,13 +3,15 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "tests/rules/TestTable.h"
+#include "tests/support/RuleFixture.h"
 
 #include <cstring>
 
 namespace {
 
-class AnonymousSeatingTest : public ::testing::Test {
+class AnonymousSeatingTest : public RuleTest {
  protected:
+  AnonymousSeatingTest() : RuleTest(1000, 29) {}
   void SetUp() override {
     for (int c = 0; c < 5; ++c) {
       if (c == 1) continue;  // chair 1 is empty
@@ -21,10 +23,6 @@ class AnonymousSeatingTest : public ::testing::Test {
     m_data.nChairCount = 5;
   }
 
-  platform::FakeClock m_clock{1000};
-  platform::ScopedClock m_scopedClock{m_clock};
-  platform::SeededRandom m_random{29};
-  platform::ScopedRandom m_scopedRandom{m_random};
   TestTable m_table{5};
   TABLE_USER_DATA m_data{};
 };

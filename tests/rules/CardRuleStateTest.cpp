@@ -8,8 +8,7 @@ namespace {
 
 // The card layer's local rule (returned by guaranteed copy elision).
 CCardRule MakeCardLayerRule(DWORD dwOptions = 0) {
-  return CCardRule(-1, -1, 1, 8, dwOptions, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100,
-                   CardLayerCardCallbacks());
+  return CCardRule(CardLayerRuleParams(dwOptions), CardLayerCardCallbacks());
 }
 
 }  // namespace

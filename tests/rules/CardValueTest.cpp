@@ -3,12 +3,13 @@
 #include "rules/CCardRule.h"
 #include "rules/CGameTable.h"
 #include "rules/CardFunctions.h"
+#include "tests/support/RuleFixture.h"
 
 namespace {
 
 // Installed by whichever of these runs first; every rule object installs the
 // same functions.
-void InstallCallbacks() { CCardRule rule(-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()); }
+void InstallCallbacks() { CCardRule rule(CardLayerRuleParams(), CardLayerCardCallbacks()); }
 
 struct IdCase {
   int nCardID;
@@ -96,7 +97,7 @@ TEST(CardValue, GameTableJokersAreWildInBothVariants) {
 }
 
 TEST(CardValue, CardRuleHasNoWildCardsAndNoMainValue) {
-  CCardRule rule(-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks());
+  CCardRule rule(CardLayerRuleParams(), CardLayerCardCallbacks());
   for (int nCardID = 0; nCardID < CARD_ID_COUNT; ++nCardID) EXPECT_FALSE(rule.IsWildCard(nCardID));
   rule.SetMainValue(5);
   EXPECT_EQ(rule.GetMainValue(), 0);

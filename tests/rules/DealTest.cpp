@@ -166,7 +166,7 @@ TEST_F(DealTest, WithoutASettingsFileTheTableUsesItsDefaults) {
 }
 
 TEST_F(DealTest, ReadsTheRoomsSettingsUnderItsRoomId) {
-  EXPECT_EQ(CGameTable::GetIniPath(), m_folder + "/VeLtSvr.ini");
+  EXPECT_EQ(CGameTable::GetIniPath(), m_folder.File("VeLtSvr.ini"));
   WriteSetting("throwwait", "1234", 25);
   WriteSetting("throwwait", "99", 7);
   WriteSetting("firstthrowwait", "1234", 40);

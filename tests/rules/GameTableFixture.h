@@ -1,22 +1,17 @@
-// A game table on a fake clock and a fixed random source, with the
-// executable (and so the settings file and the daily log) in a folder of its
-// own, and helpers that arrange hands and build throws and passes.
+// A game table on the rule tests' fixture (a folder of its own for the
+// settings file and the daily log, a fake clock, a fixed random source), and
+// helpers that arrange hands and build throws and passes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "net/BrxLog.h"
-#include "platform/Clock.h"
-#include "platform/Path.h"
 #include "platform/Profile.h"
-#include "platform/Random.h"
 #include "rules/CGameTable.h"
-
-#include <stdlib.h>
+#include "tests/support/LocalTime.h"
+#include "tests/support/RuleFixture.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,25 +38,10 @@ class GameTableForTest : public CGameTable {
   void SetResult(int nResult) { m_nResult = nResult; }
 };
 
-class GameTableTest : public ::testing::Test {
+class GameTableTest : public RuleTest {
  protected:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/gametable_test_XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    m_folder = szTemplate;
-    platform::SetModuleFileNameOverride(m_folder + "/velt");
-    SYSTEMTIME st{};
-    st.wYear = 2026;
-    st.wMonth = 12;
-    st.wDay = 17;
-    st.wHour = 20;
-    m_clock.SetLocalTime(st);
-  }
-  void TearDown() override {
-    BrxCloseLog();
-    platform::SetModuleFileNameOverride("");
-    std::filesystem::remove_all(m_folder);
-  }
+  void SetUp() override { m_clock.SetLocalTime(MakeLocalTime(2026, 12, 17, 20)); }
+  void TearDown() override { BrxCloseLog(); }
 
   static void WriteSetting(const char* pszSection, const char* pszKey, int nValue) {
     ASSERT_TRUE(WritePrivateProfileString(pszSection, pszKey, std::to_string(nValue).c_str(),
@@ -70,7 +50,7 @@ class GameTableTest : public ::testing::Test {
 
   // The lines the table logged, each without its date, time and CR LF.
   std::vector<std::string> LoggedLines() const {
-    std::ifstream in(m_folder + "/Game20261217.log", std::ios::binary);
+    std::istringstream in(m_folder.Read("Game20261217.log"));
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {
@@ -133,10 +113,4 @@ class GameTableTest : public ::testing::Test {
     table.ApplyPass(pass);
     table.AfterPass(pass);
   }
-
-  std::string m_folder;
-  platform::FakeClock m_clock{1000000};
-  platform::ScopedClock m_scopedClock{m_clock};
-  platform::SeededRandom m_random{2026};
-  platform::ScopedRandom m_scopedRandom{m_random};
 };

@@ -228,6 +228,7 @@ TEST_F(HandEndTest, HandEndsForEachGameTypeAsTheVariantSays) {
     std::array<bool, GAME_CHAIRS> out;  // chairs without cards
     bool bOver;
     int nResult;
+    int nCaught = -1;  // a chair out that the emperor caught (variant A)
   };
   const Case cases[] = {
       {"A2 royals out", false, 2, 1, {true, true, false, false, false}, true, 1},
@@ -235,13 +236,17 @@ TEST_F(HandEndTest, HandEndsForEachGameTypeAsTheVariantSays) {
       {"A1 rebels out", false, 1, 1, {false, false, true, true, true}, true, 1},
       {"A3 emperor out", false, 3, 0, {true, false, false, false, false}, true, 0},
       {"A3 one other out", false, 3, 0, {false, true, false, false, false}, true, 1},
+      {"A3 the only other out was caught", false, 3, 0, {false, true, false, false, false}, false, 1, 1},
       {"A4 one other out", false, 4, 0, {false, true, false, false, false}, false, -1},
       {"A4 two others out", false, 4, 0, {false, true, true, false, false}, true, 1},
       {"A4 emperor out after another", false, 4, 0, {true, true, false, false, false}, true, 0},
+      {"A4 three others out is not exactly two", false, 4, 0, {false, true, true, true, false}, false, -1},
       {"B3 one other out", true, 3, 0, {false, true, false, false, false}, false, 1},
       {"B3 two others out", true, 3, 0, {false, true, true, false, false}, true, 1},
+      {"B3 emperor out first", true, 3, 0, {true, false, false, false, false}, true, 1},
       {"B4 emperor out after another", true, 4, 0, {true, true, false, false, false}, true, 0},
       {"B4 emperor out first", true, 4, 0, {true, false, false, false, false}, true, 1},
+      {"B4 every other out", true, 4, 0, {false, true, true, true, true}, true, 1},
       {"no game type", false, 0, 1, {true, true, true, true, false}, false, -1},
   };
   for (const Case& c : cases) {
@@ -261,6 +266,7 @@ TEST_F(HandEndTest, HandEndsForEachGameTypeAsTheVariantSays) {
     }
     SetHands(table, hands);
     table.SetPlaces(finished);
+    if (c.nCaught >= 0) table.SetCaught(c.nCaught, 0);
     EXPECT_EQ(table.IsHandOver(), c.bOver ? TRUE : FALSE) << c.pszCase;
     EXPECT_EQ(table.GetResult(), c.nResult) << c.pszCase;
     if (!c.bOver) continue;

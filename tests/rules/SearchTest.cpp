@@ -5,6 +5,7 @@
 #include "rules/CCardRule.h"
 #include "rules/CGameTable.h"
 #include "tests/rules/CardsForTest.h"
+#include "tests/support/RuleFixture.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class Search : public ::testing::Test {
     return unite;
   }
 
-  CCardRule m_rule{-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()};
+  CCardRule m_rule{CardLayerRuleParams(), CardLayerCardCallbacks()};
   std::vector<int> m_hand;
   std::array<int, CARD_VALUE_COUNT> m_counts = {};
 };

@@ -4,14 +4,16 @@
 #include "platform/Random.h"
 #include "rules/RuleUtil.h"
 #include "tests/rules/TestTable.h"
+#include "tests/support/RuleFixture.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
-class SettlementTest : public ::testing::Test {
+class SettlementTest : public RuleTest {
  protected:
+  SettlementTest() : RuleTest(50000, 23) {}
   void SetUp() override {
     const char* const names[] = {"", "", "", "", "四级", "五级", "六级"};
     for (int n = 4; n <= 6; ++n) {
@@ -31,10 +33,6 @@ class SettlementTest : public ::testing::Test {
     ASSERT_EQ(table.CheckStartGame(nullptr, params), START_OK);
   }
 
-  platform::FakeClock m_clock{50000};
-  platform::ScopedClock m_scopedClock{m_clock};
-  platform::SeededRandom m_random{23};
-  platform::ScopedRandom m_scopedRandom{m_random};
   LEVEL_NAME_MAP m_names;
 };
 
@@ -211,7 +209,7 @@ TEST_F(SettlementTest, BaseDepositFollowsThePoorestPlayerAndTheFeeModeCaps) {
   params.nDepositBase = 1;
   for (int c = 0; c < 3; ++c) {
     ASSERT_GT(table.Seat({c + 1, c, 0, 1000}), 0);
-    table.SetChairUserFlags(c, UF_DEPOSIT | UF_FLAG_2);
+    table.SetChairUserFlags(c, UF_DEPOSIT | UF_NO_TABLE_FACTOR);
   }
   ASSERT_EQ(table.CheckStartGame(nullptr, params), START_OK);
   EXPECT_EQ(table.GetBaseDeposit(), 8);

@@ -5,21 +5,16 @@
 #include "platform/Profile.h"
 #include "platform/Random.h"
 #include "tests/rules/TestTable.h"
-
-#include <stdlib.h>
+#include "tests/support/RuleFixture.h"
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 namespace {
 
-class StartCheckTest : public ::testing::Test {
+class StartCheckTest : public RuleTest {
  protected:
-  platform::FakeClock m_clock{100000};
-  platform::ScopedClock m_scopedClock{m_clock};
-  platform::SeededRandom m_random{17};
-  platform::ScopedRandom m_scopedRandom{m_random};
+  StartCheckTest() : RuleTest(100000, 17) {}
 };
 
 // Five players with scores 100 to 500 and silver 1000 to 5000.
@@ -200,7 +195,7 @@ TEST_F(StartCheckTest, ChairStatesAnswersAndTheActingChair) {
   TestTable table(5);
   SeatFive(table);
   table.SetChairState(2, CS_AWAY_2);
-  table.SetChairState(3, CS_STATE_10);
+  table.SetChairState(3, CS_COUNTED_AWAY);
   EXPECT_TRUE(table.IsChairAway(2));
   EXPECT_FALSE(table.IsChairAway(3));
   EXPECT_TRUE(table.HasChairState10(3));
@@ -290,17 +285,11 @@ TEST_F(StartCheckTest, KickTimeComesFromTheServerIniBesideTheExecutable) {
   TestTable table(5);
   EXPECT_EQ(table.ReadKickTime(), DEFAULT_KICK_TIME);
 
-  char szFolder[] = "/tmp/kicktime_XXXXXX";
-  ASSERT_NE(mkdtemp(szFolder), nullptr);
-  const std::string folder = szFolder;
-  platform::SetModuleFileNameOverride(folder + "/ab");
-  EXPECT_EQ(CTableRuleBase::GetSvrIniPath(), folder + "/absvr.ini");
+  m_folder.SetExecutableName("ab");
+  EXPECT_EQ(CTableRuleBase::GetSvrIniPath(), m_folder.File("absvr.ini"));
   EXPECT_EQ(table.ReadKickTime(), DEFAULT_KICK_TIME);
-  ASSERT_TRUE(WritePrivateProfileString("soloalone", "kicktime", "30", (folder + "/absvr.ini").c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("soloalone", "kicktime", "30", m_folder.File("absvr.ini").c_str()));
   EXPECT_EQ(table.ReadKickTime(), 30);
-
-  platform::SetModuleFileNameOverride("");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

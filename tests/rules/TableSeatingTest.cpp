@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
-#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tests/rules/TestTable.h"
-
-#include <stdlib.h>
+#include "tests/support/RuleFixture.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -33,10 +30,9 @@ std::unique_ptr<CTablePlayer> Counted(int* pAlive, int nUserID, int nChairNO, BO
   return p;
 }
 
-class TableSeatingTest : public ::testing::Test {
+class TableSeatingTest : public RuleTest {
  protected:
-  platform::FakeClock m_clock{1000};
-  platform::ScopedClock m_scoped{m_clock};
+  TableSeatingTest() : RuleTest(1000) {}
 };
 
 TEST_F(TableSeatingTest, ANewTableIsEmptyAndWaitsForNothing) {
@@ -159,7 +155,7 @@ TEST_F(TableSeatingTest, StatusChangesMoveTheStatusTick) {
       {"remove", TS_WAITING_THROW, TS_PLAYING},
       {"set", 0, 0},
       {"set", TS_WAITING_START, TS_WAITING_START},
-      {"add", TS_BIT_1000, TS_WAITING_START | TS_BIT_1000},  // other bits keep waiting-start
+      {"add", TS_OWNER_MARK, TS_WAITING_START | TS_OWNER_MARK},  // other bits keep waiting-start
   };
   for (const auto& s : steps) {
     m_clock.Advance(10);
@@ -172,7 +168,7 @@ TEST_F(TableSeatingTest, StatusChangesMoveTheStatusTick) {
     EXPECT_EQ(table.GetStatusTick(), GetTickCount());
   }
   m_clock.Advance(10);
-  EXPECT_EQ(table.OnGameStopped(), TS_WAITING_START | TS_BIT_1000);
+  EXPECT_EQ(table.OnGameStopped(), TS_WAITING_START | TS_OWNER_MARK);
   EXPECT_EQ(table.GetStatusTick(), GetTickCount());
   EXPECT_EQ(table.ClearStatusBit1000(), TS_WAITING_START);
 }
@@ -234,7 +230,7 @@ TEST_F(TableSeatingTest, AnswersUserQueriesFromTheUserMap) {
 }
 
 TEST_F(TableSeatingTest, FlagTestsLookAtTheUsedChairsOnly) {
-  TestTable table(3, TO_USER_FLAG_100000);
+  TestTable table(3, TO_ASSUME_USER_FLAG_100000);
   EXPECT_TRUE(table.HasUserFlag100000());
   EXPECT_TRUE(table.IsNotDepositGame());
   for (int c = 0; c < 3; ++c) table.SetChairUserFlags(c, UF_DEPOSIT);
@@ -255,10 +251,8 @@ TEST_F(TableSeatingTest, FlagTestsLookAtTheUsedChairsOnly) {
 }
 
 TEST_F(TableSeatingTest, TableConfigCarriesTheChairStatesAndTheKickTime) {
-  char szFolder[] = "/tmp/tableconfig_XXXXXX";
-  ASSERT_NE(mkdtemp(szFolder), nullptr);
-  platform::SetModuleFileNameOverride(std::string(szFolder) + "/veltgame");
-  ASSERT_TRUE(WritePrivateProfileString("SoloAlone", "KickTime", "45", (std::string(szFolder) + "/veltsvr.ini").c_str()));
+  m_folder.SetExecutableName("veltgame");
+  ASSERT_TRUE(WritePrivateProfileString("SoloAlone", "KickTime", "45", m_folder.File("veltsvr.ini").c_str()));
 
   TestTable table(5, 0, 9, 77);
   TABLE_RECORD record{};
@@ -277,9 +271,6 @@ TEST_F(TableSeatingTest, TableConfigCarriesTheChairStatesAndTheKickTime) {
   EXPECT_EQ(config.nBoutCount, 3);
   EXPECT_EQ(config.nKickTime, 45);
   EXPECT_EQ(buffer[96], 0);  // the whole given size is zeroed
-
-  platform::SetModuleFileNameOverride("");
-  std::filesystem::remove_all(szFolder);
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "tests/rules/TestTable.h"
+#include "tests/support/RuleFixture.h"
 
 namespace {
 
-class TurnOrderTest : public ::testing::Test {
+class TurnOrderTest : public RuleTest {
  protected:
-  platform::FakeClock m_clock{5000};
-  platform::ScopedClock m_scoped{m_clock};
+  TurnOrderTest() : RuleTest(5000) {}
 };
 
 TEST_F(TurnOrderTest, PlayPassesToTheNextLowerChair) {

@@ -3,6 +3,7 @@
 #include "rules/CCardRule.h"
 #include "rules/CGameTable.h"
 #include "tests/rules/CardsForTest.h"
+#include "tests/support/RuleFixture.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ CARD_UNITE Unite(int nType, int nTypeMask, int nValue, int nCardCount = 1) {
 
 class CardRuleCompare : public ::testing::Test {
  protected:
-  CCardRule m_rule{-1, -1, 1, 8, 0, 0, 3, CARD_ID_COUNT, 4, 64, 0, 0, 0, 0, nullptr, 30, 4, 2, 400, 0, 100, CardLayerCardCallbacks()};
+  CCardRule m_rule{CardLayerRuleParams(), CardLayerCardCallbacks()};
 };
 
 TEST_F(CardRuleCompare, BeatsByMaskThenTypeThenUnsignedValue) {

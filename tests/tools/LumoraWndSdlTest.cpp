@@ -1,10 +1,13 @@
 // The engine window on a real display (the test script starts Xvfb when
 // there is none): the engine check program's scene drawn through SDL2, read
 // back as the screen shows it, and answering the pointer.
+#include <gtest/gtest.h>  // before Xlib, whose macros break it
+
 #include "engine/core/LumoraWnd.h"
 
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
+#include "platform/Clock.h"
 #include "platform/WindowBackendSdl.h"
 #include "platform/WindowInput.h"
 #include "tools/enginecheck/CheckControls.h"
@@ -13,13 +16,12 @@
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
 
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>

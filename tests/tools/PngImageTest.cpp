@@ -2,10 +2,13 @@
 
 #include "engine/render/ImageDecoderPng.h"
 #include "engine/render/PpsCodec.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
 #include "tools/PngImage.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +158,54 @@ TEST(PngImage, ColourKeyClearsMatchingPixels) {
   EXPECT_EQ(image.image.pPixels[3], 255);
   EXPECT_EQ(image.image.dwImageFlags, IMG_KEY);
   EXPECT_EQ(image.image.dwKey, 0xff00ffu);
+}
+
+// A PNG holding only its header and no pixels: enough to learn the sizes.
+std::string PngHeaderOnly(uint32_t nWidth, uint32_t nHeight) {
+  const auto Be32 = [](uint32_t n) {
+    return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+  };
+  const auto Chunk = [&](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong nCrc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    return Be32(uint32_t(data.size())) + body + Be32(uint32_t(nCrc));
+  };
+  const std::string ihdr = Be32(nWidth) + Be32(nHeight) + std::string{8, 6, 0, 0, 0};  // 8-bit RGBA
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", "") + Chunk("IEND", "");
+}
+
+TEST(PngImage, PicturesBeyondTheEnginesLimitsAndPipesAreRefusedUpFront) {
+  TempFolder folder;
+  std::string error;
+  OwnedImage image;
+  // A side over 16384 pixels, then 9000 x 9000 (over 256 MB as 32-bit pixels).
+  folder.Write("wide.png", PngHeaderOnly(20000, 1));
+  EXPECT_FALSE(ReadPngImage(folder.File("wide.png").c_str(), 1, 0, &image.image, &error));
+  EXPECT_NE(error.find("larger than the engine takes"), std::string::npos) << error;
+  folder.Write("huge.png", PngHeaderOnly(9000, 9000));
+  EXPECT_FALSE(ReadPngImage(folder.File("huge.png").c_str(), 1, 0, &image.image, &error));
+  EXPECT_NE(error.find("larger than the engine takes"), std::string::npos) << error;
+
+  ASSERT_EQ(mkfifo(folder.File("pipe.png").c_str(), 0644), 0);
+  EXPECT_FALSE(ReadPngImage(folder.File("pipe.png").c_str(), 1, 0, &image.image, &error));
+  EXPECT_EQ(error, "cannot read " + folder.File("pipe.png") + ": not a regular file");
+  EXPECT_FALSE(ReadPngImage(folder.File("none.png").c_str(), 1, 0, &image.image, &error));
+  EXPECT_EQ(error, "cannot read " + folder.File("none.png") + ": No such file or directory");
+  EXPECT_EQ(image.image.pPixels, nullptr);
+}
+
+TEST(PngImage, AFailedWriteLeavesTheOldPicture) {
+  TempFolder folder;
+  folder.Write("a.png", "the old picture");
+  OwnedImage source;
+  MakeTrueColour(&source.image, 64, 64, true);
+  std::string error;
+  {
+    ScopedFileSizeLimit full(64);
+    EXPECT_FALSE(WritePngImage(folder.File("a.png").c_str(), source.image, &error));
+  }
+  EXPECT_EQ(error, "cannot write " + folder.File("a.png") + ": File too large");
+  EXPECT_EQ(folder.Read("a.png"), "the old picture");
 }
 
 }  // namespace

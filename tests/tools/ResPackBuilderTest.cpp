@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/ResPackReader.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tools/ResPackBuilder.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -63,6 +65,48 @@ TEST(ResPackBuilder, EmptyFolderGivesAPackageWithoutEntries) {
   CResPackReader reader(folder.File("e.jqr").c_str());
   EXPECT_TRUE(reader.IsValid());
   EXPECT_EQ(reader.GetEntryCount(), 0u);
+}
+
+// Each file the packer cannot pack is named, and nothing is written.
+TEST(ResPackBuilder, NamesEveryFileItCannotPackAndFails) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.File("skin"));
+  folder.Write("outside.png", "secret");
+  folder.Write("skin/Good.png", "good");
+  folder.Write("skin/bad\xFF.png", "invalid UTF-8");
+  folder.Write("skin/\xF0\x9F\x82\xA1.png", "a card outside GBK");
+  folder.Write("skin/a\\b.png", "backslash");
+  std::filesystem::create_symlink("missing.png", folder.File("skin/Dangling.png"));
+  std::filesystem::create_symlink("Loop2.png", folder.File("skin/Loop1.png"));
+  std::filesystem::create_symlink("Loop1.png", folder.File("skin/Loop2.png"));
+  std::filesystem::create_symlink("../outside.png", folder.File("skin/Out.png"));
+  ASSERT_EQ(mkfifo(folder.File("skin/Pipe.wav").c_str(), 0644), 0);
+  std::string error;
+  EXPECT_FALSE(PackFolder(folder.File("skin").c_str(), folder.File("skin.jqr").c_str(), &error));
+  EXPECT_FALSE(folder.Exists("skin.jqr"));
+  const std::string skin = folder.File("skin/");
+  for (const std::string& line : {skin + "bad\\xFF.png: the name is not UTF-8", skin + "\\xF0\\x9F\\x82\\xA1.png: the name",
+                                  skin + "a\\b.png: the engine reads a backslash", skin + "Dangling.png: the symlink leads nowhere",
+                                  skin + "Loop1.png: Too many levels of symbolic links",
+                                  skin + "Out.png: the symlink leads outside the folder",
+                                  skin + "Pipe.wav: not a regular file"}) {
+    EXPECT_NE(error.find(line), std::string::npos) << line << "\nin:\n" << error;
+  }
+  EXPECT_EQ(error.find("Good.png"), std::string::npos);
+}
+
+TEST(ResPackBuilder, PacksLinksInsideTheFolderButNeverThePackageItself) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.File("skin"));
+  folder.Write("skin/Back.png", "back");
+  std::filesystem::create_symlink("Back.png", folder.File("skin/Front.png"));
+  const std::string package = folder.File("skin/skin.jqr");
+  std::string error;
+  ASSERT_TRUE(PackFolder(folder.File("skin").c_str(), package.c_str(), &error)) << error;
+  ASSERT_TRUE(PackFolder(folder.File("skin").c_str(), package.c_str(), &error)) << error;  // again, over itself
+  CResPackReader reader(package.c_str());
+  ASSERT_TRUE(reader.IsValid());
+  EXPECT_EQ(reader.GetEntryCount(), 2u);
 }
 
 }  // namespace

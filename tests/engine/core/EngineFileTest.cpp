@@ -1,14 +1,19 @@
+#include <gtest/gtest.h>
+
 #include "engine/core/EngineFile.h"
 
 #include "engine/core/EngineMessageBox.h"
 #include "engine/core/ZlibData.h"
 
-#include "TempFolder.h"
+#include "platform/Clock.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/LocalTime.h"
+#include "tests/support/TempFolder.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {

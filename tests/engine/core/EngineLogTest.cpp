@@ -1,10 +1,14 @@
+#include <gtest/gtest.h>
+
 #include "engine/core/EngineLog.h"
 
 #include "engine/core/EngineMessageBox.h"
 
 #include <cerrno>
 
-#include "TempFolder.h"
+#include "platform/Clock.h"
+#include "tests/support/LocalTime.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

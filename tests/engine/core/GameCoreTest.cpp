@@ -1,11 +1,15 @@
+#include <gtest/gtest.h>
+
 #include "engine/core/GameCore.h"
 
 #include "engine/core/EngineFile.h"
 #include "engine/core/EngineMessageBox.h"
 #include "engine/core/ModuleFactory.h"
 
+#include "platform/Clock.h"
 #include "tests/support/FakeModule.h"
-#include "TempFolder.h"
+#include "tests/support/LocalTime.h"
+#include "tests/support/TempFolder.h"
 
 #include <fstream>
 #include <iterator>

@@ -11,7 +11,7 @@
 
 #include "tests/support/FakeModule.h"
 #include "SceneKit.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/core/SceneObject.h"
 
 #include "SceneKit.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "engine/core/InputModule.h"
 #include "platform/WindowInput.h"
 

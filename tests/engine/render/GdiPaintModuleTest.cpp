@@ -309,9 +309,7 @@ TEST_F(GdiPaintModuleTest, AFrameOnATwentyFourBitScreenOfOddWidthKeepsItsRows) {
 TEST_F(GdiPaintModuleTest, LoadingWritesTheRunLogAndSetsTheGdiProperty) {
   Start();
   EXPECT_EQ(m_core->GetIntProperty(18), 1);
-  std::ifstream in(m_folder + "/GameRun.log", std::ios::binary);
-  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(log.find("GDI PaintModule Load!"), std::string::npos);
+  EXPECT_NE(m_folder.Read("GameRun.log").find("GDI PaintModule Load!"), std::string::npos);
 }
 
 }  // namespace

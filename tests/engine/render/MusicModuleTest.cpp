@@ -17,6 +17,7 @@
 #include "platform/RecordingMidiSink.h"
 #include "tests/engine/render/MidiTestFile.h"
 #include "tests/support/FakeModule.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -38,9 +39,6 @@ class CEventSink : public FakeModule {
 class MusicModuleTest : public testing::Test {
  protected:
   void SetUp() override {
-    char szFolder[] = "/tmp/kv-music-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(szFolder));
-    m_folder = szFolder;
     m_hFake = dlopen(KV_FAKE_AUDIO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, m_hFake) << dlerror();
     Fake<void (*)()>("FakeAudio_Reset")();
@@ -49,7 +47,6 @@ class MusicModuleTest : public testing::Test {
   void TearDown() override {
     m_core.UnloadAllModules();
     if (m_hFake) dlclose(m_hFake);
-    std::system(("rm -rf " + m_folder).c_str());
   }
 
   template <typename T>
@@ -81,7 +78,7 @@ class MusicModuleTest : public testing::Test {
 
   // Writes a loose sound file and registers it.
   void AddSound(const std::string& name, const std::vector<BYTE>& bytes) {
-    const std::string path = m_folder + "/" + name;
+    const std::string path = m_folder.File(name);
     FILE* pFile = std::fopen(path.c_str(), "wb");
     ASSERT_NE(nullptr, pFile);
     std::fwrite(bytes.data(), 1, bytes.size(), pFile);
@@ -110,7 +107,7 @@ class MusicModuleTest : public testing::Test {
   platform::ScopedMidiTimer m_scopedTimer{m_timer};
   platform::RecordingMidiSink m_sink;
   platform::ScopedMidiSink m_scopedSink{m_sink};
-  std::string m_folder;
+  TempFolder m_folder;
   void* m_hFake = nullptr;
   GameCore m_core;
   ResourceModule* m_pResources = nullptr;

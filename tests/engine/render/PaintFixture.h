@@ -11,6 +11,7 @@
 #include "platform/Path.h"
 
 #include "ImageTestEncoders.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,17 +86,7 @@ inline IMAGE_DATA MallocImage(int nWidth, int nHeight, WORD wFrames, DWORD dwCol
 
 class PaintFixture : public ::testing::Test {
  protected:
-  PaintFixture() : m_scoped(m_clock) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvpaintXXXXXX").string();
-    m_folder = mkdtemp(pattern.data());
-    platform::SetModuleFileNameOverride(m_folder + "/velt");
-  }
-  ~PaintFixture() override {
-    m_core.reset();
-    platform::SetModuleFileNameOverride("");
-    std::error_code ec;
-    std::filesystem::remove_all(m_folder, ec);
-  }
+  PaintFixture() : m_scoped(m_clock) {}
 
   // Loads the two modules into a core of that window (0: none).
   template <typename PAINT = GdiPaintModule>
@@ -121,7 +112,7 @@ class PaintFixture : public ::testing::Test {
 
   platform::FakeClock m_clock{5000};
   platform::ScopedClock m_scoped;
-  std::string m_folder;
+  TempFolder m_folder;  // the executable's folder, outliving the core
   std::unique_ptr<GameCore> m_core;
   ResourceModule* m_pResources = nullptr;
   GdiPaintModule* m_pPaint = nullptr;

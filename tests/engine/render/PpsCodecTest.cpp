@@ -3,7 +3,7 @@
 #include "engine/render/PpsCodec.h"
 #include "engine/render/PpsRunLength.h"
 #include "platform/Random.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/ResPackReader.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/render/PackageFixture.h"
 
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/CursorImage.h"
 #include "platform/WindowInput.h"
-#include "tests/engine/core/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/engine/render/CursorFileBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "framework/app/HallCipher.h"
 
 #include "framework/app/HallRecords.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,9 @@ TEST(HallCipherTest, WorksOnlyWithAKeyFromTheSettings) {
     EXPECT_FALSE(cipher.SetKeyHex(pszBad)) << pszBad;
     EXPECT_FALSE(cipher.HasKey());
   }
-  CTempFolder folder;
-  const std::string kesh = folder.File("kesh.ini", std::string("[SYSTEM]\nHallKey=") + KEY + "\n");
+  TempFolder folder;
+  folder.Write("kesh.ini", std::string("[SYSTEM]\nHallKey=") + KEY + "\n");
+  const std::string kesh = folder.File("kesh.ini");
   EXPECT_TRUE(cipher.LoadKey(kesh));
   EXPECT_TRUE(cipher.EncryptHallData(16, block, out));
 }

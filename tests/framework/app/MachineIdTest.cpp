@@ -1,11 +1,12 @@
 #include "framework/app/MachineId.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -28,7 +29,7 @@ std::string IdFrom(const std::vector<NET_ADAPTER>& adapters, const std::string& 
 }
 
 TEST(MachineIdTest, MadeFromTheWiredAdaptersInIndexOrder) {
-  CTempFolder folder;
+  TempFolder folder;
   const std::string kesh = folder.Path() + "/kesh.ini";
   NET_ADAPTER loopback = Adapter(1, 0x01);
   loopback.bLoopback = true;
@@ -43,8 +44,9 @@ TEST(MachineIdTest, MadeFromTheWiredAdaptersInIndexOrder) {
 }
 
 TEST(MachineIdTest, FallsBackToTheStoredIdThenToANewStoredOne) {
-  CTempFolder folder;
-  const std::string kesh = folder.File("kesh.ini", "[SYSTEM]\nUniqueID=  abc123  \n");
+  TempFolder folder;
+  folder.Write("kesh.ini", "[SYSTEM]\nUniqueID=  abc123  \n");
+  const std::string kesh = folder.File("kesh.ini");
   EXPECT_EQ(IdFrom({}, kesh), "abc123");
 
   const std::string empty = folder.Path() + "/empty.ini";

@@ -1,6 +1,6 @@
 #include "framework/app/ReplayStart.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "platform/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +12,13 @@
 namespace {
 
 TEST(ReplayStartTest, RecognisesAReplayFileAfterTheFullProgramPath) {
-  CTempFolder folder;
+  TempFolder folder;
+  folder.Write("velt", "");
   const std::string program = folder.File("velt");
-  const std::string replay = folder.File("my game.kvrep", "x");
-  const std::string other = folder.File("game.txt", "x");
+  folder.Write("my game.kvrep", "x");
+  const std::string replay = folder.File("my game.kvrep");
+  folder.Write("game.txt", "x");
+  const std::string other = folder.File("game.txt");
   const struct {
     const char* pszCase;
     std::string line;
@@ -51,7 +54,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(ReplayStartTest, RegistersTheFileTypeForTheHallsViewer) {
-  CTempFolder folder;
+  TempFolder folder;
   setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
   ASSERT_TRUE(RegisterReplayFileType("/opt/hall dir/kvhall"));
   const std::string mime = ReadAll(folder.Path() + "/mime/packages/velt-kvrep.xml");

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -118,6 +119,11 @@ TEST_F(AudioLibraryTest, PlaysAWavFromMemoryThroughTheOutput) {
 
   const uint8_t garbage[64] = {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'};
   EXPECT_EQ(0u, pfnCreate(TRUE, garbage, 0, sizeof(garbage), 0));
+  // A pipe in a sound file's place is refused at once, never waited on.
+  const std::string pipe = m_output + ".wav";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0644));
+  EXPECT_EQ(0u, pfnCreate(FALSE, pipe.c_str(), 0, 0, 0));
+  std::remove(pipe.c_str());
 
   HSTREAM hStream = 0;
   {
