@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 #include "platform/WindowBus.h"
 #include "standins/hall/StandinHall.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -183,14 +184,11 @@ HWND CountingBusWindow(int* pCount) {
 
 // Sends one raw post packet from another process, started through the
 // given wrapper (the program switching the user) when there is one.
-int RawPostFrom(const std::vector<std::string>& wrapper, HWND hWnd) {
-  const std::vector<std::string> post = {"--raw-post", platform::BusSocketPath(hWnd), std::to_string(hWnd),
-                                         std::to_string(WM_USER + 1)};
-  if (wrapper.empty()) return WaitChild(platform::SpawnProcess(HALL_TEST_CLIENT, post));
-  std::vector<std::string> args(wrapper.begin() + 1, wrapper.end());
-  args.push_back(HALL_TEST_CLIENT);
-  args.insert(args.end(), post.begin(), post.end());
-  return WaitChild(platform::SpawnProcess(wrapper[0], args, true));
+int RawPostFrom(std::vector<std::string> args, HWND hWnd) {
+  args.insert(args.end(), {HALL_TEST_CLIENT, "--raw-post", platform::BusSocketPath(hWnd), std::to_string(hWnd),
+                           std::to_string(WM_USER + 1)});
+  const CHILD_RESULT result = RunChild(args);
+  return result.bExited ? result.nExitCode : -1;
 }
 
 TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
@@ -209,7 +207,7 @@ TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
 
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);
   ASSERT_TRUE(PumpUntil([&] { return nCount == 1; }));
-  ASSERT_EQ(RawPostFrom({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd), 0);
+  ASSERT_EQ(RawPostFrom({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd), 0);
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);  // a later post of this user still arrives, after the refused one
   ASSERT_TRUE(PumpUntil([&] { return nCount >= 2; }));
   EXPECT_EQ(nCount, 2);
