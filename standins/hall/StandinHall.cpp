@@ -210,7 +210,7 @@ LRESULT CStandinHall::OnCopyData(HWND hFrom, const COPYDATASTRUCT& cds) {
   }
   if (dwKind == HALL_KIND_URL) {
     std::vector<BYTE> plain(cds.cbData);
-    if (cds.cbData < sizeof(HALL_URL_RECORD) || !m_cipher.DecryptHallData(cds.cbData, plain.data(), cds.lpData)) {
+    if (cds.cbData != HALL_URL_RECORD_ENCIPHERED_SIZE || !m_cipher.DecryptHallData(cds.cbData, plain.data(), cds.lpData)) {
       Log("bad address record");
       return 0;
     }

@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +146,10 @@ TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
   EXPECT_EQ(std::memcmp(hall.LeaveRecords()[0].data(), &expected, sizeof expected), 0);
   EXPECT_TRUE(IsBusHandle(hall.ClientWindow()));
 
+  ASSERT_TRUE(PumpUntil([&] { return !hall.UrlRecords().empty(); })) << "no address record";
+  EXPECT_EQ(hall.UrlRecords()[0].nUserID, 500);
+  EXPECT_EQ(hall.UrlRecords()[0].nValue, 5);
+  EXPECT_STREQ(hall.UrlRecords()[0].szText, "http://example.invalid/page");
   for (const char* pszCommand : {"looker 601 bob", "k13", "left 501 4", "detail 501"}) {
     EXPECT_TRUE(hall.RunCommand(pszCommand)) << pszCommand;
   }
@@ -152,7 +158,7 @@ TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
 
   const std::set<std::string> lines = ReadLines(clientLog);
   for (const char* pszLine : {"start ok chair=2 players=2 lookers=1 text1=高手", "sign1=sign-1", "sign2=",
-                              "sign3=", "sign reply taken=0", "leave sent=1", "looker slot=1", "kind 13 dropped",
+                              "sign3=", "sign reply taken=0", "leave sent=1", "address sent=1", "looker slot=1", "kind 13 dropped",
                               "player left 501 mine=1", "detail 501", "hall gone"}) {
     EXPECT_EQ(lines.count(pszLine), 1u) << pszLine;
   }
@@ -215,6 +221,72 @@ TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
   chmod(platform::BusFolder().c_str(), 0700);
   chmod(HallEnvironment::s_root.c_str(), 0700);
   DestroyWindow(hWnd);
+}
+
+// A bus window on a thread of its own that pumps only when told to.
+class OwnerThread {
+ public:
+  explicit OwnerThread(bool bPump) {
+    std::promise<HWND> made;
+    m_thread = std::thread([this, bPump, &made] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = [](HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (nMsg != WM_COPYDATA) return DefWindowProc(hWnd, nMsg, wParam, lParam);
+        const auto& cds = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const auto* p = static_cast<const BYTE*>(cds.lpData);
+        return static_cast<LRESULT>(cds.dwData * 1000 + cds.cbData + (cds.cbData > 0 ? p[cds.cbData - 1] : 0));
+      };
+      wc.lpszClassName = "OwnerThreadWindow";
+      RegisterClass(&wc);
+      const HWND hWnd = CreateWindowEx(WS_EX_BUS, "OwnerThreadWindow", "", 0, 0, 0, 0, 0, 0, nullptr);
+      m_dwThread = GetCurrentThreadId();
+      made.set_value(hWnd);
+      if (!bPump) m_release.get_future().wait();
+      MSG msg;
+      while (GetMessage(&msg, 0, 0, 0) > 0) DispatchMessage(&msg);
+      DestroyWindow(hWnd);
+    });
+    m_hWnd = made.get_future().get();
+  }
+  ~OwnerThread() {
+    Release();
+    PostThreadMessage(m_dwThread, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+  void Release() {
+    if (!m_bReleased) m_release.set_value();
+    m_bReleased = true;
+  }
+  HWND Window() const { return m_hWnd; }
+
+ private:
+  std::thread m_thread;
+  std::promise<void> m_release;
+  bool m_bReleased = false;
+  HWND m_hWnd = 0;
+  DWORD m_dwThread = 0;
+};
+
+TEST(HallBusTest, ASendCarriesTheRecordAndTheAnswer) {
+  OwnerThread owner(true);
+  const BYTE record[5] = {1, 2, 3, 4, 9};
+  COPYDATASTRUCT cds{7, sizeof record, const_cast<BYTE*>(record)};
+  LRESULT lResult = 0;
+  ASSERT_TRUE(platform::BusSend(owner.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), 5000, &lResult));
+  EXPECT_EQ(lResult, 7000 + 5 + 9);
+  COPYDATASTRUCT tooLong{7, BUS_MAX_DATA + 1, const_cast<BYTE*>(record)};
+  EXPECT_FALSE(platform::BusSend(owner.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&tooLong), 5000, &lResult));
+}
+
+TEST(HallBusTest, ASendGivesUpAfterItsTimeOut) {
+  OwnerThread owner(false);  // the owner does not pump: no answer comes
+  COPYDATASTRUCT cds{1, 0, nullptr};
+  LRESULT lResult = 5;
+  const int64_t nStart = NowMs();
+  EXPECT_FALSE(platform::BusSend(owner.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), 50, &lResult));
+  EXPECT_GE(NowMs() - nStart, 50);
+  EXPECT_EQ(lResult, 0);
+  owner.Release();  // it answers now, to a sender that has gone
 }
 
 TEST(HallBusTest, AWindowThatLeftTheBusIsNoWindow) {

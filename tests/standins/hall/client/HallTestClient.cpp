@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
   leave.nRequiredMajor = 3;
   leave.nRequiredMinor = 7;
   Log("leave sent=" + std::to_string(link.SendLeaveRecord(hMain, leave)));
+  Log("address sent=" + std::to_string(link.OpenUrlInHall(hMain, "http://example.invalid/page", 5)));
 
   SetTimer(hMain, 1, 20, nullptr);  // the hall watchdog
   while (GetMessage(&msg, 0, 0, 0) > 0) DispatchMessage(&msg);
