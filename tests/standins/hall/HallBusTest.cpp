@@ -213,7 +213,10 @@ TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
 
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);
   ASSERT_TRUE(PumpUntil([&] { return nCount == 1; }));
-  ASSERT_EQ(RawPostFrom({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd), 0);
+  // The other user connects (3 would be a refused connect); the bus then
+  // drops the connection, before or after the packet is sent (4 or 0).
+  const int nOther = RawPostFrom({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd);
+  EXPECT_TRUE(nOther == 0 || nOther == 4) << nOther;
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);  // a later post of this user still arrives, after the refused one
   ASSERT_TRUE(PumpUntil([&] { return nCount >= 2; }));
   EXPECT_EQ(nCount, 2);
