@@ -1,4 +1,9 @@
 #include "framework/app/HallRecords.h"
+#include "framework/app/HallStart.h"
+#include "framework/app/KeshIni.h"
+#include "platform/Profile.h"
+#include "framework/app/ReplayStart.h"
+#include "platform/Path.h"
 #include "platform/Message.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
@@ -170,6 +175,66 @@ TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
   EXPECT_NE(std::find(hallLog.begin(), hallLog.end(), "message 0x9105 wParam " +
                                                           std::to_string(hall.ClientWindow()) + " lParam 3"),
             hallLog.end());
+}
+
+// The line a started program saw, written by the test client in its echo
+// mode; "" when it never came.
+std::string EchoedLine(const std::string& path) {
+  if (!PumpUntil([&] { return std::filesystem::exists(path); })) return {};
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  unsetenv("HALL_TEST_ECHO");
+  return line;
+}
+
+TEST(HallBusTest, TheClientStartsItselfAgainWithTheHallsLineAsAPlayer) {
+  CHallData data(1000);
+  ASSERT_EQ(data.ParseCommandLine("\"218|srv|7|1073741830|9|500|3|2|1|0|name|4321|4|64|0\""), HALL_PARSE::OK);
+  const std::string echo = HallEnvironment::s_root + "/relaunch.echo";
+  std::filesystem::remove(echo);
+  setenv("HALL_TEST_ECHO", echo.c_str(), 1);
+  platform::SetModuleFileNameOverride(HALL_TEST_CLIENT);
+  EXPECT_TRUE(RelaunchWithFields(data));
+  platform::SetModuleFileNameOverride("");
+  const std::string line = EchoedLine(echo);
+  EXPECT_EQ(line, "\"218|srv|7|1073741830|9|500|3|2|0|1|name|4321|4|64|0\"");
+  CHallData again(1000);
+  ASSERT_EQ(again.ParseCommandLine(line.c_str()), HALL_PARSE::OK);
+  EXPECT_EQ(again.GetHallField9(), 1);
+  EXPECT_FALSE(again.IsLookOn());
+}
+
+TEST(HallBusTest, TheHallOfKeshIniIsStartedWithoutArguments) {
+  ASSERT_TRUE(WritePrivateProfileString("SYSTEM", "ExePath", HALL_TEST_CLIENT, GetKeshIniPath().c_str()));
+  EXPECT_EQ(GetHallDir(), std::filesystem::path(HALL_TEST_CLIENT).parent_path().string() + "/");
+  EXPECT_EQ(GetDomainDatPath(), GetHallDir() + "Share\\advert\\domain.dat");
+  const std::string echo = HallEnvironment::s_root + "/hall.echo";
+  std::filesystem::remove(echo);
+  setenv("HALL_TEST_ECHO", echo.c_str(), 1);
+  EXPECT_TRUE(RunGameHall());
+  EXPECT_EQ(EchoedLine(echo), std::string("\"") + HALL_TEST_CLIENT + "\"");
+  ASSERT_TRUE(WritePrivateProfileString("SYSTEM", "ExePath", nullptr, GetKeshIniPath().c_str()));
+  EXPECT_FALSE(RunGameHall());  // no hall known: nothing starts
+}
+
+TEST(HallBusTest, TheReplayViewerStartsTheClientOnTheFile) {
+  const std::string replay = HallEnvironment::s_root + "/my game.kvrep";
+  std::ofstream(replay) << "x";
+  const std::string echo = HallEnvironment::s_root + "/replay.echo";
+  std::filesystem::remove(echo);
+  setenv("HALL_TEST_ECHO", echo.c_str(), 1);
+  HALL_SETUP setup;
+  setup.clientPath = HALL_TEST_CLIENT;
+  CStandinHall hall(setup, nullptr);
+  const pid_t pid = hall.LaunchReplay(replay);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitChild(pid), 0);
+  const std::string line = EchoedLine(echo);
+  EXPECT_EQ(line, std::string("\"") + HALL_TEST_CLIENT + "\" \"" + replay + "\"");
+  const REPLAY_START start = ParseReplayCommandLine(line.c_str(), HALL_TEST_CLIENT);
+  EXPECT_TRUE(start.bReplayMode);
+  EXPECT_EQ(start.strFile, replay);
 }
 
 LRESULT CountingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {

@@ -5,7 +5,8 @@
 // saw, one fact a line, to the file named by HALL_TEST_CLIENT_LOG.
 //
 // `hall_test_client --raw-post SOCKET HANDLE MESSAGE` only sends one post
-// packet straight to a bus socket, as a peer of another user would.
+// packet straight to a bus socket, as a peer of another user would. With
+// HALL_TEST_ECHO set it only writes its command line (GetCommandLine) there.
 #include "framework/app/HallCipher.h"
 #include "framework/app/HallLink.h"
 #include "framework/app/HallStart.h"
@@ -133,6 +134,14 @@ HWND MakeBusWindow(const char* pszClass, WNDPROC pfnProc) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--raw-post") == 0) return RawPost(argv[2], argv[3], argv[4]);
   platform::SetCommandLineArgs(argc, argv);
+  const char* pszEcho = std::getenv("HALL_TEST_ECHO");
+  if (pszEcho != nullptr) {
+    FILE* pFile = std::fopen((std::string(pszEcho) + ".tmp").c_str(), "w");
+    if (pFile == nullptr) return 3;
+    std::fputs(GetCommandLine(), pFile);
+    std::fclose(pFile);
+    return std::rename((std::string(pszEcho) + ".tmp").c_str(), pszEcho) == 0 ? 0 : 3;
+  }
   const char* pszLog = std::getenv("HALL_TEST_CLIENT_LOG");
   g_pLog = pszLog != nullptr ? std::fopen(pszLog, "w") : nullptr;
   if (!ParseHallCommandLine(g_data, false)) {
