@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -31,7 +30,7 @@ class StillScene : public CRectObject {
   void OnLayout() override {
     if (m_bMade) return;
     m_bMade = true;
-    const char* names[] = {CHECK_IMAGE_CARD_BACK, CHECK_IMAGE_CARD_FACE, CHECK_IMAGE_BUTTON, CHECK_IMAGE_SPARK};
+    const char* names[] = {CHECK_IMAGE_CARD_BACK, CHECK_IMAGE_CARD_FACE, CHECK_IMAGE_BUTTON, CHECK_IMAGE_CHAT_FACE};
     for (int i = 0; i < OBJECT_COUNT; ++i) {
       IMAGE_INFO info{};
       GetImageInfo(&info, names[i % 4], 0);
@@ -50,16 +49,13 @@ class StillScene : public CRectObject {
 
 struct IdleEngine {
   IdleEngine() {
-    const std::string package = (std::filesystem::temp_directory_path() / "lumora_bench.jqr").string();
     std::string error;
-    if (!WriteCheckSkin(package.c_str(), &error)) std::fprintf(stderr, "bench: %s\n", error.c_str());
     auto pResources = std::make_unique<ResourceModule>();
-    pResources->LoadPackageFile(package.c_str());
+    if (!LoadCheckSkin(pResources.get(), KV_SKIN_DIR, &error)) std::fprintf(stderr, "bench: %s\n", error.c_str());
     wnd.Create("bench", WS_POPUP | WS_VISIBLE, 0, RECT{0, 0, WIDTH, HEIGHT}, nullptr);
     wnd.InitEngine(new StillScene(), std::move(pResources));
     // Let the first redraw and every module's first update pass.
     for (int i = 0; i < 100; ++i) Step();
-    std::remove(package.c_str());
   }
   void Step() {
     clock.Advance(ENGINE_TICK_MS);

@@ -1,6 +1,7 @@
 // The engine window on a real display (the test script starts Xvfb when
-// there is none): the engine check program's scene drawn through SDL2, read
-// back as the screen shows it, and answering the pointer.
+// there is none): the engine check program's scene, drawn from the
+// generated skin through SDL2, read back as the screen shows it and
+// compared with the skin's own pixels, and answering the pointer.
 #include <gtest/gtest.h>  // before Xlib, whose macros break it
 
 #include "engine/core/LumoraWnd.h"
@@ -24,7 +25,9 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 // SDL and Xlib keep a few allocations for the life of the process.
@@ -45,10 +48,8 @@ class LumoraWndSdlTest : public ::testing::Test {
     if (!m_sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
     m_pScoped = std::make_unique<platform::ScopedWindowBackend>(m_sdl);
     std::string error;
-    const std::string package = m_folder.File("enginecheck.jqr");
-    ASSERT_TRUE(WriteCheckSkin(package.c_str(), &error)) << error;
     auto pResources = std::make_unique<ResourceModule>();
-    ASSERT_GT(pResources->LoadPackageFile(package.c_str()), 0);
+    ASSERT_TRUE(LoadCheckSkin(pResources.get(), KV_SKIN_DIR, &error)) << error;
     m_pWnd = std::make_unique<CCheckWnd>(m_modules);
     ASSERT_TRUE(m_pWnd->Create("engine check", WS_POPUP, 0, RECT{0, 0, WIDTH, HEIGHT}, nullptr));
     m_pScene = new CCheckScene();
@@ -57,6 +58,11 @@ class LumoraWndSdlTest : public ::testing::Test {
   }
   void TearDown() override {
     m_pWnd.reset();
+    // The check window posts WM_QUIT as it goes: left in the queue, it
+    // would end the next test's first pump at once.
+    MSG msg{};
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    }
     m_pScoped.reset();
     m_sdl.Close();
   }
@@ -90,11 +96,43 @@ class LumoraWndSdlTest : public ::testing::Test {
   // The first column in row y, from the left, that shows the colour.
   int FirstColumnOf(int y, DWORD dwColour) const {
     for (int x = 0; x < WIDTH; ++x) {
-      if (At(x, y) == dwColour) return x;
+      if (Near(At(x, y), dwColour)) return x;
     }
     return -1;
   }
   bool Shows(int x, int y, DWORD dwColour) { return Read() && Near(At(x, y), dwColour); }
+  // The colour of pixel (x, y) of a skin image's frame, as 0x00RRGGBB.
+  DWORD SkinPixel(const char* pszName, int nFrame, int x, int y) {
+    IMAGE_INFO info{};
+    m_pScene->GetImageInfo(&info, pszName, nFrame);
+    const IMAGE_DATA* pImage = info.pImage;
+    if (pImage == nullptr || x < 0 || y < 0 || x >= pImage->wWidth || y >= pImage->wHeight) return 0xFF000000;
+    DWORD dwPixel = 0;
+    std::memcpy(&dwPixel, pImage->pPixels + ((size_t(nFrame) * pImage->wHeight + y) * pImage->wWidth + x) * 4, 4);
+    return dwPixel & 0xFFFFFF;
+  }
+  // Whether the screen at (sx, sy) shows pixel (ix, iy) of the image or one
+  // next to it: a picture's centre may fall half a pixel off the grid.
+  bool ShowsSkin(int sx, int sy, const char* pszName, int nFrame, int ix, int iy) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (Near(At(sx, sy), SkinPixel(pszName, nFrame, ix + dx, iy + dy))) return true;
+      }
+    }
+    return false;
+  }
+  // The colour most of a frame's pixels have (a card back's field).
+  DWORD MainColour(const char* pszName) {
+    IMAGE_INFO info{};
+    m_pScene->GetImageInfo(&info, pszName, 0);
+    std::map<DWORD, int> counts;
+    for (int y = 0; info.pImage != nullptr && y < info.pImage->wHeight; ++y) {
+      for (int x = 0; x < info.pImage->wWidth; ++x) ++counts[SkinPixel(pszName, 0, x, y)];
+    }
+    DWORD dwBest = 0;
+    for (const auto& [dwColour, n] : counts) dwBest = n > counts[dwBest] ? dwColour : dwBest;
+    return dwBest;
+  }
 
   TempFolder m_folder;
   CSdlWindowBackend m_sdl;
@@ -107,57 +145,82 @@ class LumoraWndSdlTest : public ::testing::Test {
 };
 
 TEST_F(LumoraWndSdlTest, TheCheckSceneReachesTheScreenAndAnswersThePointer) {
-  // The still back card's centre is drawn once the first frame is presented.
-  ASSERT_TRUE(PumpUntil([&] { return Shows(CX - 220, CY - 80, CHECK_CARD_BLUE); })) << "the scene never showed";
+  // Screen points and the skin pixels they show. The table (800 x 560) is
+  // stretched over the view; cards are 71 x 96 and centred on their places.
+  const auto TableY = [](int y) { return y * 560 / HEIGHT; };
+  const DWORD dwBackField = MainColour(CHECK_IMAGE_CARD_BACK);
+  const int nBackLeft = CX - 220 - 35, nFaceLeft = CX - 120 - 35, nCardTop = CY - 80 - 48;
+  // The still back card's field shows once the first frame is presented.
+  ASSERT_TRUE(PumpUntil([&] { return Read() && FirstColumnOf(CY - 80, dwBackField) >= nBackLeft; }))
+      << "the scene never showed";
   std::string error;
   EXPECT_TRUE(m_pWnd->SaveScreenshot("LumoraWndSdlTest.png", &error)) << error;
 
-  EXPECT_EQ(At(60, CY), CHECK_FELT);
-  EXPECT_EQ(At(4, CY), CHECK_RAIL);
-  EXPECT_EQ(At(CX - 220 - 36, CY - 80 - 48), CHECK_FELT) << "the card back's keyed corner shows the table";
-  EXPECT_PRED2(Near, At(CX - 120, CY - 80), CHECK_SUIT_RED) << "the face card's diamond";
-  EXPECT_PRED2(Near, At(CX - 120 - 30, CY - 80 - 8), CHECK_CARD_WHITE);
-  EXPECT_PRED2(Near, At(CX - 40, HEIGHT - 60), CHECK_BUTTON_COLOURS[CHECK_BUTTON_NORMAL]);
-  int nSpark = 0;
+  EXPECT_TRUE(ShowsSkin(60, CY, CHECK_IMAGE_TABLE, 0, 60, TableY(CY))) << "the table's cloth";
+  EXPECT_TRUE(ShowsSkin(6, CY, CHECK_IMAGE_TABLE, 0, 6, TableY(CY))) << "the table's rim";
+  EXPECT_TRUE(ShowsSkin(nBackLeft, nCardTop, CHECK_IMAGE_TABLE, 0, nBackLeft, TableY(nCardTop)))
+      << "the card back's clear corner shows the table";
+  EXPECT_TRUE(ShowsSkin(nFaceLeft + 41, nCardTop + 21, CHECK_IMAGE_CARD_FACE, 0, 41, 21)) << "the face card's pip";
+  EXPECT_TRUE(ShowsSkin(nFaceLeft + 35, nCardTop + 48, CHECK_IMAGE_CARD_FACE, 0, 35, 48)) << "the face card's white";
+  // The start button (80 x 34) near its top left corner, clear of the caption.
+  const int nButtonX = CX - 40 + 8, nButtonY = HEIGHT - 60 - 17 + 8;
+  EXPECT_TRUE(ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_NORMAL, 8, 8));
+  int nFace = 0;
   for (int y = CY - 190 - 24; y < CY - 190 + 24; ++y) {
-    for (int x = CX - 24; x < CX + 24; ++x) nSpark += At(x, y) != CHECK_FELT ? 1 : 0;
+    for (int x = CX - 24; x < CX + 24; ++x) {
+      const DWORD c = At(x, y);
+      nFace += (c >> 16) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 150 ? 1 : 0;
+    }
   }
-  EXPECT_GT(nSpark, 50) << "the animation's dot";
+  EXPECT_GT(nFace, 400) << "the chat face";
 
-  // What the X server shows in the window agrees.
+  // What the X server shows in the window agrees. Another test's window
+  // may lie over ours for a moment (the tests run side by side on one
+  // display), so the server is asked again until it shows ours.
   SDL_Window* pWindow = m_sdl.GetSdlWindow(m_pWnd->GetSafeHwnd());
   if (pWindow != nullptr && std::string(SDL_GetCurrentVideoDriver()) == "x11") {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_EQ(SDL_GetWindowWMInfo(pWindow, &info), SDL_TRUE);
-    XSync(info.info.x11.display, 0);
-    XImage* pImage = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
-    ASSERT_NE(pImage, nullptr);
-    EXPECT_EQ(XGetPixel(pImage, 60, CY) & 0xFFFFFF, CHECK_FELT);
-    EXPECT_EQ(XGetPixel(pImage, CX - 220, CY - 80) & 0xFFFFFF, CHECK_CARD_BLUE);
-    XDestroyImage(pImage);
+    const auto ServerAgrees = [&] {
+      XSync(info.info.x11.display, 0);
+      XImage* pImage = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
+      if (pImage == nullptr || !Read()) return false;
+      const bool bAgrees = (XGetPixel(pImage, 60, CY) & 0xFFFFFF) == At(60, CY) &&
+                           (XGetPixel(pImage, CX - 220, CY - 80) & 0xFFFFFF) == At(CX - 220, CY - 80);
+      XDestroyImage(pImage);
+      return bAgrees;
+    };
+    EXPECT_TRUE(PumpUntil(ServerAgrees)) << "the X server shows other pixels than SDL presented";
   }
 
   // The sliding card moves along its row; the fading card changes.
   const int nSlideRow = CY + 40;
-  const int nSlideAt = FirstColumnOf(nSlideRow, CHECK_CARD_BLUE);
+  const int nSlideAt = FirstColumnOf(nSlideRow, dwBackField);
   const DWORD dwFader = At(CX + 120, CY - 80);
   ASSERT_GE(nSlideAt, 0) << "no sliding card in its row";
-  EXPECT_TRUE(PumpUntil([&] { return Read() && FirstColumnOf(nSlideRow, CHECK_CARD_BLUE) != nSlideAt; }));
+  EXPECT_TRUE(PumpUntil([&] { return Read() && FirstColumnOf(nSlideRow, dwBackField) != nSlideAt; }));
   EXPECT_TRUE(PumpUntil([&] { return Read() && At(CX + 120, CY - 80) != dwFader; }));
 
   // The pointer over the button lights it; a click deals a card, which
   // flies to the first place of the dealt row.
   const HWND hWnd = m_pWnd->GetSafeHwnd();
-  CWindowInput::MouseMove(hWnd, CX - 40, HEIGHT - 60);
-  EXPECT_TRUE(PumpUntil([&] { return Shows(CX - 40, HEIGHT - 60, CHECK_BUTTON_COLOURS[CHECK_BUTTON_HOVER]); }))
+  CWindowInput::MouseMove(hWnd, nButtonX, nButtonY);
+  EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_HOVER, 8, 8); }))
       << "the button did not light up";
-  CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, TRUE, CX - 40, HEIGHT - 60);
-  EXPECT_TRUE(PumpUntil([&] { return Shows(CX - 40, HEIGHT - 60, CHECK_BUTTON_COLOURS[CHECK_BUTTON_PRESSED]); }));
-  CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, FALSE, CX - 40, HEIGHT - 60);
+  CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, TRUE, nButtonX, nButtonY);
+  EXPECT_TRUE(
+      PumpUntil([&] { return Read() && ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_PRESSED, 8, 8); }));
+  CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, FALSE, nButtonX, nButtonY);
   EXPECT_TRUE(PumpUntil([&] { return m_pScene->GetDealtCount() == 1; }));
-  EXPECT_TRUE(PumpUntil([&] { return Shows(CX - 230, CY + 150, CHECK_SUIT_RED); })) << "the dealt card never arrived";
+  EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(CX - 230 - 35 + 41, CY + 150 - 48 + 21, CHECK_IMAGE_CARD_FACE, 0, 41, 21); }))
+      << "the dealt card never arrived";
   EXPECT_TRUE(m_pWnd->SaveScreenshot("LumoraWndSdlTestDealt.png", &error)) << error;
+  // Every image the scene asked for was in the skin: the engine logs a
+  // name it cannot find.
+  const std::string log = m_folder.Read("GameRun.log");
+  EXPECT_NE(log.find("GameCore Start"), std::string::npos) << "no run log in the program's folder";
+  EXPECT_EQ(log.find("does not exists"), std::string::npos) << log;
 }
 
 }  // namespace

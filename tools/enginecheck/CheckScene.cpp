@@ -10,7 +10,16 @@ namespace {
 constexpr int STILL_ROW_DY = -80;
 constexpr int SLIDE_ROW_DY = 40;
 constexpr int DEALT_ROW_DY = 150;
-constexpr int SPARK_DY = -190;
+constexpr int CHAT_FACE_DY = -190;
+constexpr int CLASS_ROW_DY = -200;  // the size-class cards, left of the chat face
+constexpr int PANEL_DX = 240;  // the dialog panel, right of the chat face
+constexpr int PANEL_DY = -200;
+constexpr int PANEL_CLIENT_WIDTH = 200;
+constexpr int PANEL_CLIENT_HEIGHT = 80;
+// One card of each size class: the ace of diamonds, the king of clubs,
+// the queen of hearts and the big joker.
+constexpr int CLASS_CARD_FRAMES[4] = {12, 24, 36, 53};
+constexpr int CLASS_CARD_X[4] = {-330, -265, -185, -90};
 constexpr int BUTTON_FROM_BOTTOM = 60;
 constexpr int SLIDE_REACH = 220;
 constexpr int FACE_RISE = 24;
@@ -43,9 +52,14 @@ void CCheckScene::CreateObjects() {
   m_pFace = AddPicture(CHECK_IMAGE_CARD_FACE);
   m_pFader = AddPicture(CHECK_IMAGE_CARD_FACE);
   m_pSlider = AddPicture(CHECK_IMAGE_CARD_BACK);
-  m_pSpark = AddPicture(CHECK_IMAGE_SPARK);
+  m_pChatFace = AddPicture(CHECK_IMAGE_CHAT_FACE);
+  for (int i = 0; i < 4; ++i) {
+    m_apClassCards[i] = AddPicture(CHECK_IMAGE_CARD_CLASSES[i]);
+    if (m_apClassCards[i] != nullptr) m_apClassCards[i]->ShowFrame(CLASS_CARD_FRAMES[i]);
+  }
+  CreatePanel();
   m_pButton = AddPicture(CHECK_IMAGE_BUTTON);
-  if (!m_pTable || !m_pBack || !m_pFace || !m_pFader || !m_pSlider || !m_pSpark || !m_pButton) return;
+  if (!m_pTable || !m_pBack || !m_pFace || !m_pFader || !m_pSlider || !m_pChatFace || !m_pButton) return;
 
   m_pFace->SetInputEnabled(1);
   Forward(m_pFace, EV_LCLICK, CHECK_EV_FACE_CLICK);
@@ -56,9 +70,69 @@ void CCheckScene::CreateObjects() {
   Forward(m_pButton, EV_LBUTTON_UP, CHECK_EV_BUTTON_UP);
   Forward(m_pButton, EV_LCLICK, CHECK_EV_BUTTON_CLICK);
 
-  // Endless: the spark goes round by its frame delays, the fader breathes.
-  PlayFrames(m_pSpark, 0, -1, 0, GetMinActionInterval(), nullptr);
+  // Endless: the face plays by its frame delays, the fader breathes.
+  PlayFrames(m_pChatFace, 0, -1, 0, GetMinActionInterval(), nullptr);
   PulseAlpha(m_pFader, 0.04, -1, GetMinActionInterval(), 1.0, 0.15, nullptr);
+}
+
+void CCheckScene::CreatePanel() {
+  IMAGE_INFO frame = Image(CHECK_IMAGE_PANEL);
+  const IMAGE_DATA* pImage = frame.pImage;
+  if (pImage == nullptr || ImageBytesPerPixel(*pImage) != 4 || pImage->wFrameCount < 2) return;
+  const int w = pImage->wWidth, h = pImage->wHeight, cx = w / 2;
+  const auto Alpha = [&](int x, int y) { return pImage->pPixels[(size_t(y) * w + x) * 4 + 3]; };
+  // The first clear row down the middle column is the hole's top; the
+  // hole runs across that row and down that column while it stays clear.
+  int top = 0;
+  while (top < h && Alpha(cx, top) != 0) ++top;
+  if (top == h) return;
+  int left = cx, right = cx, bottom = top;
+  while (left > 0 && Alpha(left - 1, top) == 0) --left;
+  while (right < w && Alpha(right, top) == 0) ++right;
+  while (bottom < h && Alpha(cx, bottom) == 0) ++bottom;
+  m_rcPanelSource = {left, top, right, bottom};
+  m_nPanelImageWidth = w;
+  m_nPanelImageHeight = h;
+  const int xs[4] = {0, left, right, w}, ys[4] = {0, top, bottom, h};
+  for (int i = 0; i < 9; ++i) {
+    IMAGE_INFO slice = frame;
+    if (i == 4) {
+      GetImageInfo(&slice, CHECK_IMAGE_PANEL, 1);  // the centre picture, whole
+    } else {
+      slice.nSrcX = xs[i % 3];
+      slice.nSrcY = ys[i / 3];
+      slice.nSrcWidth = xs[i % 3 + 1] - xs[i % 3];
+      slice.nSrcHeight = ys[i / 3 + 1] - ys[i / 3];
+    }
+    m_apPanel[i] = static_cast<CCheckPicture*>(CreatePicture(&slice));
+    if (m_apPanel[i] != nullptr) m_apPanel[i]->Show();
+  }
+  m_pPanelOk = AddPicture(CHECK_IMAGE_PANEL_OK);
+  m_pPanelCancel = AddPicture(CHECK_IMAGE_PANEL_CANCEL);
+}
+
+void CCheckScene::PlacePanel(int cx, int cy) {
+  const RECT& hole = m_rcPanelSource;
+  // Panel columns and rows: the frame's borders at their own size round
+  // the client area.
+  const int xs[4] = {0, hole.left, hole.left + PANEL_CLIENT_WIDTH,
+                     hole.left + PANEL_CLIENT_WIDTH + m_nPanelImageWidth - hole.right};
+  const int ys[4] = {0, hole.top, hole.top + PANEL_CLIENT_HEIGHT,
+                     hole.top + PANEL_CLIENT_HEIGHT + m_nPanelImageHeight - hole.bottom};
+  const int left = cx - xs[3] / 2, top = cy - ys[3] / 2;
+  for (int i = 0; i < 9; ++i) {
+    if (m_apPanel[i] == nullptr) continue;
+    const int w = xs[i % 3 + 1] - xs[i % 3], h = ys[i / 3 + 1] - ys[i / 3];
+    m_apPanel[i]->SetSize(w, h);
+    m_apPanel[i]->MoveTo(left + xs[i % 3] + w / 2.0, top + ys[i / 3] + h / 2.0);
+    m_apPanel[i]->Invalidate();
+  }
+  const int buttonsY = top + ys[1] + PANEL_CLIENT_HEIGHT * 3 / 4;
+  for (CCheckPicture* p : {m_pPanelOk, m_pPanelCancel}) {
+    if (p == nullptr) continue;
+    p->MoveTo(cx + (p == m_pPanelOk ? -50 : 50), buttonsY);
+    p->Invalidate();
+  }
 }
 
 void CCheckScene::OnLayout() {
@@ -76,7 +150,13 @@ void CCheckScene::Place() {
   m_pBack->MoveTo(cx - 220, cy + STILL_ROW_DY);
   m_pFace->MoveTo(cx - 120, cy + STILL_ROW_DY - (m_bFaceRaised ? FACE_RISE : 0));
   m_pFader->MoveTo(cx + 120, cy + STILL_ROW_DY);
-  m_pSpark->MoveTo(cx, cy + SPARK_DY);
+  m_pChatFace->MoveTo(cx, cy + CHAT_FACE_DY);
+  for (int i = 0; i < 4; ++i) {
+    if (m_apClassCards[i] == nullptr) continue;
+    m_apClassCards[i]->MoveTo(cx + CLASS_CARD_X[i], cy + CLASS_ROW_DY);
+    m_apClassCards[i]->Invalidate();
+  }
+  PlacePanel(cx + PANEL_DX, cy + PANEL_DY);
   m_pButton->MoveTo(cx, m_rcView.bottom - BUTTON_FROM_BOTTOM);
   for (size_t i = 0; i < m_dealt.size(); ++i) {
     CancelObjectActions(m_dealt[i]->GetId());
@@ -86,7 +166,7 @@ void CCheckScene::Place() {
   m_pSlider->MoveTo(cx - SLIDE_REACH, cy + SLIDE_ROW_DY);
   m_bSlideRight = true;
   Slide();
-  for (CCheckPicture* p : {m_pTable, m_pBack, m_pFace, m_pFader, m_pSlider, m_pSpark, m_pButton}) p->Invalidate();
+  for (CCheckPicture* p : {m_pTable, m_pBack, m_pFace, m_pFader, m_pSlider, m_pChatFace, m_pButton}) p->Invalidate();
   for (CCheckPicture* p : m_dealt) p->Invalidate();
 }
 

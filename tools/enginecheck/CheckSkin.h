@@ -1,49 +1,35 @@
-// The engine check program's skin: a table, a card back, a card face, a
-// button with its four states and an eight-frame animation, drawn here in
-// code (our own art, nothing else), stored as .pps images and packed into
-// one resource package with the skin packer. The colours are named so that
-// a test can find the objects again in a screenshot.
+// The engine check program's skin: the generated skin packages
+// (tools/skingen), loaded from a skins folder in the order the table frame
+// loads them, and the names of the images the check scene shows.
 #pragma once
 
-#include "engine/core/ImageData.h"
 #include "platform/WinTypes.h"
 
 #include <string>
-#include <vector>
 
-// Resource names (the packer files "<name>.pps" under "<name>.imge").
-inline constexpr const char* CHECK_IMAGE_TABLE = "bit_table";
-inline constexpr const char* CHECK_IMAGE_CARD_BACK = "bit_card_back";
-inline constexpr const char* CHECK_IMAGE_CARD_FACE = "bit_card_face";
-inline constexpr const char* CHECK_IMAGE_BUTTON = "btn_deal";
-inline constexpr const char* CHECK_IMAGE_SPARK = "animation_spark";
+class ResourceModule;
 
-// Sizes in pixels.
+// Images of the generated skin that the check scene shows.
+inline constexpr const char* CHECK_IMAGE_TABLE = "bit_BkgPattern";
+inline constexpr const char* CHECK_IMAGE_CARD_BACK = "牌背面71x96";
+inline constexpr const char* CHECK_IMAGE_CARD_FACE = "牌正面71x96";
+inline constexpr const char* CHECK_IMAGE_BUTTON = "btn_StartGame";
+inline constexpr const char* CHECK_IMAGE_CHAT_FACE = "jqf微笑";
+inline constexpr const char* CHECK_IMAGE_PANEL = "系统信息框模板";
+inline constexpr const char* CHECK_IMAGE_PANEL_OK = "系统信息框_确定";
+inline constexpr const char* CHECK_IMAGE_PANEL_CANCEL = "系统信息框_取消";
+// The face images of the four card size classes, smallest first.
+inline constexpr const char* CHECK_IMAGE_CARD_CLASSES[4] = {"牌正面50x68", "牌正面71x96", "牌正面82x110",
+                                                            "牌正面98x132"};
+
+// The window's client size in pixels.
 inline constexpr int CHECK_TABLE_WIDTH = 800;
 inline constexpr int CHECK_TABLE_HEIGHT = 600;
-inline constexpr int CHECK_CARD_WIDTH = 72;
-inline constexpr int CHECK_CARD_HEIGHT = 96;
-inline constexpr int CHECK_BUTTON_WIDTH = 128;
-inline constexpr int CHECK_BUTTON_HEIGHT = 40;
-inline constexpr int CHECK_SPARK_SIZE = 48;
-inline constexpr int CHECK_SPARK_FRAMES = 8;
-inline constexpr int CHECK_SPARK_DELAY_MS = 90;
 
 // Button frames, top to bottom.
 enum CHECK_BUTTON_FRAME : int { CHECK_BUTTON_NORMAL = 0, CHECK_BUTTON_HOVER, CHECK_BUTTON_PRESSED, CHECK_BUTTON_DISABLED };
 
-// Colours as 0x00RRGGBB, the low three bytes of a pixel word.
-inline constexpr DWORD CHECK_FELT = 0x1E6B34;       // the table's cloth
-inline constexpr DWORD CHECK_RAIL = 0x5A3A1E;       // the table's wooden rim
-inline constexpr DWORD CHECK_CARD_BLUE = 0x1D3F9A;  // the card back's field
-inline constexpr DWORD CHECK_CARD_WHITE = 0xFAFAF5;
-inline constexpr DWORD CHECK_SUIT_RED = 0xC8102E;   // the diamond on the face
-inline constexpr DWORD CHECK_BUTTON_COLOURS[4] = {0xD4A017, 0xF2C94C, 0xA67C00, 0x8A8A8A};
-inline constexpr DWORD CHECK_SPARK = 0xFFD23C;
-
-// Draws every image of the skin; the caller frees them (FreeImageData).
-std::vector<std::pair<std::string, IMAGE_DATA>> DrawCheckImages();
-
-// Draws the skin and writes it as a resource package. FALSE, with the
-// reason, when the package cannot be built or written.
-BOOL WriteCheckSkin(const char* pszPackagePath, std::string* pError);
+// Loads every skin package from the folder (a system path) into the
+// resource module. FALSE, with the package that failed, when one is
+// missing or cannot be read: the skin is generated at build time.
+BOOL LoadCheckSkin(ResourceModule* pResources, const std::string& folder, std::string* pError);

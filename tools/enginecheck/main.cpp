@@ -1,11 +1,12 @@
 // enginecheck [--screenshot <file.png> [--after <ms>]]: opens the engine
-// window on the desktop with a scene drawn from a skin package that it
-// generates and packs at start (beside the program, in skins/): a table,
-// cards that stand, fade and slide, an animation, and a "deal" button that
-// answers the pointer. With --screenshot it saves what the window shows
-// after the given time (default 1500 ms) and closes; only then may it run
-// without a display (SDL's off-screen driver). SIGINT and SIGTERM close the
-// window and end it in order, with 128 + the signal's number.
+// window on the desktop with a scene drawn from the generated skin packages
+// (built with the program, beside it in skins/): a table, cards of every
+// size class that stand, fade and slide, a chat face, a dialog panel with
+// buttons, and a start button that deals a card when clicked. With
+// --screenshot it saves what the window shows after the given time (default
+// 1500 ms) and closes; only then may it run without a display (SDL's
+// off-screen driver). SIGINT and SIGTERM close the window and end it in
+// order, with 128 + the signal's number.
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/Path.h"
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -118,18 +118,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::string folder = platform::ModuleFolder() + "skins";
-  std::error_code ec;
-  std::filesystem::create_directories(platform::NativePath(folder), ec);
-  const std::string package = folder + "/enginecheck.jqr";
-  std::string error;
-  if (!WriteCheckSkin(package.c_str(), &error)) {
-    std::fprintf(stderr, "enginecheck: %s\n", platform::GbkToUtf8(error).c_str());
-    return 1;
-  }
   auto pResources = std::make_unique<ResourceModule>();
-  if (pResources->LoadPackageFile(package.c_str()) == 0) {
-    std::fprintf(stderr, "enginecheck: cannot read %s\n", platform::GbkToUtf8(package).c_str());
+  std::string error;
+  if (!LoadCheckSkin(pResources.get(), platform::ModuleFolder() + "skins", &error)) {
+    std::fprintf(stderr, "enginecheck: %s\n", error.c_str());
     return 1;
   }
 
