@@ -51,3 +51,12 @@ BOOL CHallCipher::DecryptHallData(size_t nLength, void* pDest, const void* pSour
   if (!m_bHasKey || pSource == nullptr || pDest == nullptr || nLength % BLOCK_SIZE != 0) return FALSE;
   return BrxAesDecryptEcb(m_key, 8 * KEY_SIZE, pSource, nLength, static_cast<BYTE*>(pDest));
 }
+
+BOOL CHallCipher::OpenRecord(const void* pData, size_t cbData, std::vector<BYTE>* pPlain) const {
+  pPlain->assign(cbData, 0);
+  if (cbData == 0 || !DecryptHallData(cbData, pPlain->data(), pData)) {
+    pPlain->clear();
+    return FALSE;
+  }
+  return TRUE;
+}

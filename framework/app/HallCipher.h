@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class CHallCipher {
  public:
@@ -34,6 +35,9 @@ class CHallCipher {
   // nLength a whole number of blocks; pDest holds nLength bytes and must not
   // overlap pSource.
   BOOL DecryptHallData(size_t nLength, void* pDest, const void* pSource) const;
+  // A received record deciphered whole into pPlain (cbData bytes); FALSE,
+  // with pPlain empty, when it is empty, not whole blocks, or there is no key.
+  BOOL OpenRecord(const void* pData, size_t cbData, std::vector<BYTE>* pPlain) const;
 
  private:
   BYTE m_key[KEY_SIZE] = {};

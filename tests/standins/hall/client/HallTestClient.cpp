@@ -47,8 +47,8 @@ void Log(const std::string& line) {
 
 // The deciphered record, or empty when it is not whole blocks.
 std::vector<BYTE> Open(const COPYDATASTRUCT& cds) {
-  std::vector<BYTE> plain(cds.cbData);
-  if (cds.cbData == 0 || !g_cipher.DecryptHallData(cds.cbData, plain.data(), cds.lpData)) return {};
+  std::vector<BYTE> plain;
+  g_cipher.OpenRecord(cds.lpData, cds.cbData, &plain);
   return plain;
 }
 
