@@ -151,8 +151,6 @@ int main(int argc, char** argv) {
   if (!g_cipher.LoadKey(GetKeshIniPath())) Log("no hall key");
   CHallLink link(g_data, g_cipher);
   g_pLink = &link;
-  const char* pszSignMs = std::getenv("HALL_TEST_SIGN_MS");
-  if (pszSignMs != nullptr) link.SetSignTimeout(static_cast<DWORD>(std::atoi(pszSignMs)));
 
   const HWND hMain = MakeBusWindow("VeltTestFrame", FrameProc);
   HWND hWaitBox = 0;
@@ -179,7 +177,13 @@ int main(int argc, char** argv) {
   MSG msg;
   while (!g_bStarted && GetMessage(&msg, 0, 0, 0) > 0) DispatchMessage(&msg);
 
-  for (int i = 1; i <= 3; ++i) Log("sign" + std::to_string(i) + "=" + link.RequestHallSign(hWaitBox));
+  // The first request waits as the client does; the hall answers the later
+  // ones with a token of its own or too late, so they wait only
+  // HALL_TEST_SIGN_MS.
+  Log("sign1=" + link.RequestHallSign(hWaitBox));
+  const char* pszSignMs = std::getenv("HALL_TEST_SIGN_MS");
+  if (pszSignMs != nullptr) link.SetSignTimeout(static_cast<DWORD>(std::atoi(pszSignMs)));
+  for (int i = 2; i <= 3; ++i) Log("sign" + std::to_string(i) + "=" + link.RequestHallSign(hWaitBox));
   HALL_LEAVE_STATE leave;
   leave.nRequiredMajor = 3;
   leave.nRequiredMinor = 7;
