@@ -5,13 +5,13 @@
 // and as the whole road from the window's timer through the message pump.
 #include "engine/core/LumoraWnd.h"
 
+#include "engine/controls/ControlFactory.h"
 #include "engine/core/ObjectModule.h"
 #include "engine/core/RectObject.h"
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/Clock.h"
 #include "platform/WindowBackendHeadless.h"
-#include "tools/enginecheck/CheckControls.h"
 #include "tools/enginecheck/CheckSkin.h"
 
 #include <benchmark/benchmark.h>
@@ -66,7 +66,7 @@ struct IdleEngine {
   platform::ScopedClock scopedClock{clock};
   CHeadlessWindowBackend backend;
   platform::ScopedWindowBackend scopedBackend{backend};
-  CCheckControls controls;
+  CControlFactory controls;
   CStandardModuleFactory modules{&controls};
   CLumoraWnd wnd{modules};
 };

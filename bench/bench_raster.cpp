@@ -67,8 +67,10 @@ void BM_Memcpy(benchmark::State& state) {
 
 void BM_BlitOpaque32(benchmark::State& state) {
   std::vector<DWORD> source = MakeKeyedPixels(W, H), target = MakeTarget(W, H);
+  const RASTER_SURFACE into{target.data(), W, H, 4, 0};
+  const RASTER_SURFACE from = ReadOnlySurface(source.data(), W, H, 4);
   for (auto _ : state) {
-    BlitOpaque32(target.data(), 0, 0, W, H, FULL, source.data(), 0, 0, W, H, W, H);
+    BlitOpaque32(into, POINT{0, 0}, FULL, from, RASTER_RECT{0, 0, W, H});
     benchmark::ClobberMemory();
   }
   CountPixels(state, int64_t(W) * H);
@@ -76,8 +78,10 @@ void BM_BlitOpaque32(benchmark::State& state) {
 
 void BM_BlitAlpha32(benchmark::State& state) {
   std::vector<DWORD> source = MakeAlphaPixels(W, H, 3), target = MakeTarget(W, H);
+  const RASTER_SURFACE into{target.data(), W, H, 4, 0};
+  const RASTER_SURFACE from = ReadOnlySurface(source.data(), W, H, 4);
   for (auto _ : state) {
-    BlitAlpha32(target.data(), 0, 0, W, H, FULL, source.data(), 0, 0, W, H, W, H, 1.0, 0xff00ff);
+    BlitAlpha32(into, POINT{0, 0}, FULL, from, RASTER_RECT{0, 0, W, H}, 1.0, 0xff00ff);
     benchmark::ClobberMemory();
   }
   CountPixels(state, int64_t(W) * H);
@@ -85,8 +89,10 @@ void BM_BlitAlpha32(benchmark::State& state) {
 
 void BM_BlitKeyed32(benchmark::State& state) {
   std::vector<DWORD> source = MakeKeyedPixels(W, H), target = MakeTarget(W, H);
+  const RASTER_SURFACE into{target.data(), W, H, 4, 0};
+  const RASTER_SURFACE from = ReadOnlySurface(source.data(), W, H, 4);
   for (auto _ : state) {
-    BlitKeyed32(target.data(), 0, 0, W, H, FULL, source.data(), 0, 0, W, H, W, H, 1.0, 0xff00ff);
+    BlitKeyed32(into, POINT{0, 0}, FULL, from, RASTER_RECT{0, 0, W, H}, 1.0, 0xff00ff);
     benchmark::ClobberMemory();
   }
   CountPixels(state, int64_t(W) * H);
@@ -104,8 +110,10 @@ void BM_BlitPal8(benchmark::State& state) {
   platform::SeededRandom random(9);
   for (BYTE& b : source) b = BYTE(random.Next32());
   std::vector<DWORD> target = MakeTarget(W, H);
+  const RASTER_SURFACE into{target.data(), W, H, 4, 0};
+  const RASTER_SURFACE from = ReadOnlySurface(source.data(), W, H, 1);
   for (auto _ : state) {
-    BlitPal8(target.data(), 0, 0, W, H, FULL, source.data(), 0, 0, W, H, W, H, 0, palette.data(), 1.0, 0xff00ff);
+    BlitPal8(into, POINT{0, 0}, FULL, from, RASTER_RECT{0, 0, W, H}, 0, palette.data(), 1.0, 0xff00ff);
     benchmark::ClobberMemory();
   }
   CountPixels(state, int64_t(W) * H);
@@ -116,8 +124,10 @@ void BM_BlitPalAlpha(benchmark::State& state) {
   platform::SeededRandom random(13);
   for (BYTE& b : source) b = BYTE(random.Next32());
   std::vector<DWORD> target = MakeTarget(W, H);
+  const RASTER_SURFACE into{target.data(), W, H, 4, 0};
+  const RASTER_SURFACE from = ReadOnlySurface(source.data(), W, H, 2);
   for (auto _ : state) {
-    BlitPalAlpha(target.data(), 0, 0, W, H, FULL, source.data(), 0, 0, W, H, W, H, 0, palette.data(), 1.0, 0xff00ff);
+    BlitPalAlpha(into, POINT{0, 0}, FULL, from, RASTER_RECT{0, 0, W, H}, 0, palette.data(), 1.0, 0xff00ff);
     benchmark::ClobberMemory();
   }
   CountPixels(state, int64_t(W) * H);
@@ -290,8 +300,10 @@ constexpr int RW = 512, RH = 384;
 
 void BM_BlitAlpha32Rotated(benchmark::State& state) {
   std::vector<DWORD> source = MakeAlphaPixels(RW, RH, 19), target = MakeTarget(W, H);
+  const RASTER_SURFACE into{target.data(), W, H, 4, 0};
+  const RASTER_SURFACE from = ReadOnlySurface(source.data(), RW, RH, 4);
   for (auto _ : state) {
-    BlitAlpha32Rotated(target.data(), 192, 64, W, H, FULL, source.data(), 0, 0, RW, RH, RW, RH, 30.0, 1.0, 0xff00ff);
+    BlitAlpha32Rotated(into, POINT{192, 64}, FULL, from, RASTER_RECT{0, 0, RW, RH}, 30.0, 1.0, 0xff00ff);
     benchmark::ClobberMemory();
   }
   CountPixels(state, int64_t(RW) * RH);
@@ -299,8 +311,10 @@ void BM_BlitAlpha32Rotated(benchmark::State& state) {
 
 void BM_BlitKeyed32Rotated(benchmark::State& state) {
   std::vector<DWORD> source = MakeKeyedPixels(RW, RH), target = MakeTarget(W, H);
+  const RASTER_SURFACE into{target.data(), W, H, 4, 0};
+  const RASTER_SURFACE from = ReadOnlySurface(source.data(), RW, RH, 4);
   for (auto _ : state) {
-    BlitKeyed32Rotated(target.data(), 192, 64, W, H, FULL, source.data(), 0, 0, RW, RH, RW, RH, 30.0, 1.0, 0xff00ff);
+    BlitKeyed32Rotated(into, POINT{192, 64}, FULL, from, RASTER_RECT{0, 0, RW, RH}, 30.0, 1.0, 0xff00ff);
     benchmark::ClobberMemory();
   }
   CountPixels(state, int64_t(RW) * RH);
@@ -311,7 +325,7 @@ void BM_BlitSmoothRotated32(benchmark::State& state) {
   RASTER_SURFACE into{target.data(), W, H, 4, 0xff00ff};
   const RASTER_SURFACE from{source.data(), RW, RH, 4, 0};
   for (auto _ : state) {
-    BlitSmoothRotated32(into, from, FULL, 192, 64, 0, 0, RW, RH, 30.0, 1.0, 0xff00ff);
+    BlitSmoothRotated32(into, POINT{192, 64}, FULL, from, RASTER_RECT{0, 0, RW, RH}, 30.0, 1.0, 0xff00ff);
     benchmark::ClobberMemory();
   }
   CountPixels(state, int64_t(RW) * RH);

@@ -15,11 +15,17 @@ CBrxPeer::CBrxPeer(const SETTINGS& settings, DELIVER pfnDeliver)
       m_nConnectionId(settings.nConnectionId),
       m_pfnDeliver(std::move(pfnDeliver)),
       m_bAwaitGreeting(settings.bGreetingFirst) {
-  const size_t nKeyBytes = static_cast<size_t>(settings.nKeyBits + 7) / 8;
-  if (settings.pKey && settings.nKeyBits > 0 && nKeyBytes <= m_key.size()) {
-    std::memcpy(m_key.data(), settings.pKey, nKeyBytes);
-    m_codec.pKey = m_key.data();
-    m_codec.nKeyBits = settings.nKeyBits;
+  SetKey(settings.pKey, settings.nKeyBits);
+}
+
+void CBrxPeer::SetKey(const BYTE* pKey, int nKeyBits) {
+  std::lock_guard<std::mutex> guard(m_keyLock);
+  const size_t nKeyBytes = nKeyBits > 0 ? static_cast<size_t>(nKeyBits + 7) / 8 : 0;
+  m_key.fill(0);
+  m_nKeyBits = 0;
+  if (pKey && nKeyBytes > 0 && nKeyBytes <= m_key.size()) {
+    std::memcpy(m_key.data(), pKey, nKeyBytes);
+    m_nKeyBits = nKeyBits;
   }
 }
 
@@ -84,10 +90,16 @@ bool CBrxPeer::StorePiece(CBrxBuffer& buffer, const BRX_FRAGMENT_HEADER& header,
   return true;
 }
 
-bool CBrxPeer::Decode(const CBrxBuffer& buffer, std::unique_ptr<BRX_ROUTE>* ppRoute,
-                      BrxMessagePtr* ppMessage) const {
-  return DecodeMessage(buffer.GetData(), buffer.GetSize(), m_nMaxChunk, m_codec.pKey, m_codec.nKeyBits, ppRoute,
-                       ppMessage);
+bool CBrxPeer::Decode(const CBrxBuffer& buffer, std::unique_ptr<BRX_ROUTE>* ppRoute, BrxMessagePtr* ppMessage) {
+  std::array<BYTE, 32> key;
+  int nKeyBits;
+  {
+    std::lock_guard<std::mutex> guard(m_keyLock);
+    key = m_key;
+    nKeyBits = m_nKeyBits;
+  }
+  return DecodeMessage(buffer.GetData(), buffer.GetSize(), m_nMaxChunk, nKeyBits ? key.data() : nullptr, nKeyBits,
+                       ppRoute, ppMessage);
 }
 
 BOOL CBrxPeer::HandleMessage(const BRX_FRAGMENT_HEADER& header, const BYTE* pPiece, int32_t nPiece) {

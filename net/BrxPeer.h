@@ -47,7 +47,8 @@ class CBrxPeer {
 
   int32_t NextMessageSerial() { return ++m_nMessageSerial; }
   std::atomic<int32_t>& FragmentSerial() { return m_nFragmentSerial; }
-  const BRX_CODEC_SETTINGS& Codec() const { return m_codec; }
+  // A new key for what arrives from now on (null: none); copied.
+  void SetKey(const BYTE* pKey, int nKeyBits);
   int32_t MaxChunk() const { return m_nMaxChunk; }
 
   // Expects the response to this serial; a response stored for an older
@@ -72,10 +73,11 @@ class CBrxPeer {
   // Appends a piece to an assembly buffer, starting it (with the route) on
   // index 1. FALSE when the message would pass BRX_MESSAGE_LIMIT.
   bool StorePiece(CBrxBuffer& buffer, const BRX_FRAGMENT_HEADER& header, const BYTE* pPiece, int32_t nPiece);
-  bool Decode(const CBrxBuffer& buffer, std::unique_ptr<BRX_ROUTE>* ppRoute, BrxMessagePtr* ppMessage) const;
+  bool Decode(const CBrxBuffer& buffer, std::unique_ptr<BRX_ROUTE>* ppRoute, BrxMessagePtr* ppMessage);
 
+  std::mutex m_keyLock;  // the key may change while messages arrive
   std::array<BYTE, 32> m_key{};
-  BRX_CODEC_SETTINGS m_codec;
+  int m_nKeyBits = 0;  // 0: no key
   const int32_t m_nMaxChunk;
   const uint32_t m_hSocket;
   const int32_t m_nConnectionId;

@@ -89,10 +89,7 @@ struct CBrxSocket::CONNECTION {
 
 CBrxSocket::CBrxSocket(const BYTE* pKey, int nKeyBits, DWORD dwCipherFlags, DWORD dwCompressFlags, BOOL bAlwaysCrc,
                        int32_t nMaxChunk)
-    : m_nKeyBits(0),
-      m_dwCipherFlags(0),
-      m_dwCompressFlags(0),
-      m_bAlwaysCrc(bAlwaysCrc),
+    : m_bAlwaysCrc(bAlwaysCrc),
       m_nMaxChunk(nMaxChunk > 0 && nMaxChunk <= BRX_MAX_CHUNK ? nMaxChunk : BRX_MAX_CHUNK) {
   SetCodec(pKey, nKeyBits, dwCipherFlags, dwCompressFlags);
 }
@@ -101,12 +98,14 @@ CBrxSocket::~CBrxSocket() { Close(); }
 
 BOOL CBrxSocket::SetCodec(const BYTE* pKey, int nKeyBits, DWORD dwCipherFlags, DWORD dwCompressFlags) {
   const size_t nKeyBytes = nKeyBits > 0 ? static_cast<size_t>(nKeyBits + 7) / 8 : 0;
-  m_bHasKey = pKey != nullptr && nKeyBytes > 0 && nKeyBytes <= sizeof m_key;
+  const bool bHasKey = pKey != nullptr && nKeyBytes > 0 && nKeyBytes <= sizeof m_key;
+  std::lock_guard<std::mutex> guard(m_lock);
   std::memset(m_key, 0, sizeof m_key);
-  if (m_bHasKey) std::memcpy(m_key, pKey, nKeyBytes);
-  m_nKeyBits = m_bHasKey ? nKeyBits : 0;
+  if (bHasKey) std::memcpy(m_key, pKey, nKeyBytes);
+  m_nKeyBits = bHasKey ? nKeyBits : 0;
   m_dwCipherFlags = dwCipherFlags;
   m_dwCompressFlags = dwCompressFlags;
+  if (m_pConnection) m_pConnection->pPeer->SetKey(bHasKey ? m_key : nullptr, m_nKeyBits);
   return TRUE;
 }
 
@@ -160,8 +159,6 @@ BOOL CBrxSocket::Start(int hSocket, const char* pszHost, int nPort, int nConnect
   setsockopt(hSocket, IPPROTO_TCP, TCP_NODELAY, &nNoDelay, sizeof nNoDelay);
 
   CBrxPeer::SETTINGS settings;
-  settings.pKey = m_bHasKey ? m_key : nullptr;
-  settings.nKeyBits = m_nKeyBits;
   settings.nMaxChunk = m_nMaxChunk;
   settings.hSocket = static_cast<uint32_t>(hSocket);
   settings.nConnectionId = pConnection->nConnectionId;
@@ -179,6 +176,7 @@ BOOL CBrxSocket::Start(int hSocket, const char* pszHost, int nPort, int nConnect
   }
   {
     std::lock_guard<std::mutex> guard(m_lock);
+    pConnection->pPeer->SetKey(m_nKeyBits ? m_key : nullptr, m_nKeyBits);
     try {
       m_thread = std::thread(SocketThreadMain, pConnection);
     } catch (...) {
@@ -289,15 +287,23 @@ BOOL CBrxSocket::SendAndWait(const BRX_ROUTE& route, const BRX_MESSAGE& request,
                              BOOL* pbTimedOut, DWORD dwTimeoutMs, DWORD dwCipherFlags, DWORD dwCompressFlags,
                              BOOL bCrc) {
   if (pbTimedOut) *pbTimedOut = FALSE;
-  const auto pConnection = Current();
+  std::shared_ptr<CONNECTION> pConnection;
+  BYTE key[sizeof m_key];
+  BRX_CODEC_SETTINGS codec;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    pConnection = m_pConnection;
+    std::memcpy(key, m_key, sizeof key);
+    codec.pKey = m_nKeyBits ? key : nullptr;
+    codec.nKeyBits = m_nKeyBits;
+    codec.dwCipherFlags = dwCipherFlags ? dwCipherFlags : m_dwCipherFlags;
+    codec.dwCompressFlags = dwCompressFlags ? dwCompressFlags : m_dwCompressFlags;
+  }
   if (!pConnection || pConnection->pPeer->IsStopped()) return FALSE;
   CBrxPeer& peer = *pConnection->pPeer;
   const BOOL bNeedResponse = route.bNeedResponse ? TRUE : FALSE;
   if (bNeedResponse && pResponse == nullptr) return FALSE;
 
-  BRX_CODEC_SETTINGS codec = peer.Codec();
-  codec.dwCipherFlags = dwCipherFlags ? dwCipherFlags : m_dwCipherFlags;
-  codec.dwCompressFlags = dwCompressFlags ? dwCompressFlags : m_dwCompressFlags;
   CBrxBuffer body;
   if (!EncodeMessage(request, codec, body)) return FALSE;
 

@@ -50,6 +50,7 @@ class CBrxSocket {
                            BOOL* pbTimedOut, DWORD dwTimeoutMs, DWORD dwCipherFlags = 0, DWORD dwCompressFlags = 0,
                            BOOL bCrc = FALSE);
 
+  // Also for the connection that runs: later messages both ways use it.
   BOOL SetCodec(const BYTE* pKey, int nKeyBits, DWORD dwCipherFlags, DWORD dwCompressFlags);
   // -1 when there is none; 0 is a valid socket.
   int GetSocket();
@@ -69,16 +70,15 @@ class CBrxSocket {
   static void PostLocal(const CONNECTION& connection, int32_t nId);
   static void Post(const CONNECTION& connection, std::unique_ptr<BRX_ROUTE> pRoute, BrxMessagePtr pMessage);
 
-  BYTE m_key[32] = {};
-  bool m_bHasKey = false;
-  int m_nKeyBits;
-  DWORD m_dwCipherFlags;
-  DWORD m_dwCompressFlags;
   const BOOL m_bAlwaysCrc;
   const int32_t m_nMaxChunk;
 
   std::atomic<int32_t> m_nConnectionId{0};
-  std::mutex m_lock;  // m_pConnection and m_thread
+  std::mutex m_lock;  // the codec settings, m_pConnection and m_thread
+  BYTE m_key[32] = {};
+  int m_nKeyBits = 0;  // 0: no key
+  DWORD m_dwCipherFlags = 0;
+  DWORD m_dwCompressFlags = 0;
   std::shared_ptr<CONNECTION> m_pConnection;
   std::thread m_thread;
 };

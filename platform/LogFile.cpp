@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -15,12 +17,14 @@ namespace platform {
 
 namespace {
 
+// Paths (system form) and their native forms: a log writes into one file a
+// day, so its path is converted (iconv) once, not once a line. A handful of
+// logs write in turn; the table is emptied when it outgrows them.
+constexpr size_t MAX_KNOWN_PATHS = 16;
+
 struct LogFiles {
   std::mutex lock;
-  // The last path and its native form: a log writes into one file a day,
-  // so the path is converted (iconv) once a day, not once a line.
-  std::string strSystemPath;
-  std::string strNativePath;
+  std::map<std::string, std::string, std::less<>> nativePaths;
 };
 
 LogFiles& Files() {
@@ -63,11 +67,12 @@ bool WriteWhole(int fd, std::string_view line) {
 BOOL AppendLogLine(std::string_view systemPath, std::string_view line, BOOL bEmptyFirst) {
   LogFiles& files = Files();
   std::lock_guard<std::mutex> guard(files.lock);
-  if (files.strSystemPath != systemPath) {
-    files.strSystemPath.assign(systemPath);
-    files.strNativePath = NativePath(systemPath);
+  auto it = files.nativePaths.find(systemPath);
+  if (it == files.nativePaths.end()) {
+    if (files.nativePaths.size() >= MAX_KNOWN_PATHS) files.nativePaths.clear();
+    it = files.nativePaths.emplace(std::string(systemPath), NativePath(systemPath)).first;
   }
-  const int fd = OpenRetrying(files.strNativePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
+  const int fd = OpenRetrying(it->second.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
   if (fd < 0) return FALSE;
   // Other processes of ours may append to the same daily file. A file
   // system without locks still gets the line, only without that guard.

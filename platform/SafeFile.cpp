@@ -33,7 +33,8 @@ int CreateTemporary(const std::string& target, std::string* pTemp) {
   static std::atomic<unsigned> s_nCounter{0};
   const size_t nSlash = target.rfind('/');
   const std::string folder = nSlash == std::string::npos ? "" : target.substr(0, nSlash + 1);
-  const std::string name = nSlash == std::string::npos ? target : target.substr(nSlash + 1);
+  // Cut so that the temporary name fits where the target's name just fits.
+  const std::string name = (nSlash == std::string::npos ? target : target.substr(nSlash + 1)).substr(0, 200);
   for (int nTry = 0; nTry < 100; ++nTry) {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -47,10 +47,6 @@ FREE = {'standins', 'tools', 'tests', 'bench', 'fuzz'}
 # Outside libraries that only the window layer's backend sources may include.
 WINDOW_SYSTEM = re.compile(r'(SDL2?/|SDL[_.]|X11/|gtk/|gdk/|webkit2/)')
 
-# TEMPORARY, to be removed when the engine core no longer includes the render
-# library (the core/render split under way): reported, not failed.
-PENDING = {('engine/core', 'engine/render')}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -109,10 +105,9 @@ def resolve(root, including, included):
 
 
 def check(root):
-    """The offending includes as lines, and the pending ones."""
+    """The offending includes as lines."""
     layers = Layers(root)
     errors = []
-    pending = []
     for path in sources(root):
         layer = layers.of(path)
         if layer is None or layer in FREE:
@@ -134,23 +129,16 @@ def check(root):
             target_layer = layers.of(target) if target else None
             if target_layer is None or target_layer == layer or target_layer in MAY_USE[layer]:
                 continue
-            message = f'{where}: {layer} may not include {target_layer}'
-            if (layer, target_layer) in PENDING:
-                pending.append(message)
-            else:
-                errors.append(message)
-    return errors, pending
+            errors.append(f'{where}: {layer} may not include {target_layer}')
+    return errors
 
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-    errors, pending = check(root)
+    errors = check(root)
     for message in errors:
         print(message)
-    if pending:
-        rules = sorted({message.rsplit(': ', 1)[-1] for message in pending})
-        print(f'check_layers: {len(pending)} includes allowed for now ({"; ".join(rules)})')
     if errors:
         print(f'check_layers: {len(errors)} includes go the wrong way')
         return 1

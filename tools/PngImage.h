@@ -20,11 +20,16 @@
 #include <string>
 
 // Fills an empty record; FALSE, with the reason, when the file cannot be
-// read as PNG or its height does not split into nFrames frames.
+// read (a pipe or device is refused, never waited on) or decoded as PNG, its
+// header announces a picture beyond the engine's limits (checked before
+// anything is allocated for it), or its height does not split into nFrames
+// frames.
 BOOL ReadPngImage(const char* pszPath, int nFrames, int nDelayMs, IMAGE_DATA* pImage, std::string* pError);
 
 // A true-colour image without alpha channel keyed by colour 0x00BBGGRR:
 // pixels of that colour get alpha 0 and the image IMG_KEY.
 void ApplyColourKey(IMAGE_DATA* pImage, DWORD dwKey);
 
+// Writes through the safe writer (SaveFileData): a failed write leaves an
+// old file whole. FALSE, with the reason, otherwise.
 BOOL WritePngImage(const char* pszPath, const IMAGE_DATA& image, std::string* pError);

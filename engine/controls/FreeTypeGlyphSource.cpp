@@ -101,10 +101,14 @@ BOOL CFreeTypeGlyphSource::Init() {
 
 BOOL CFreeTypeGlyphSource::ResolveFace(const char* pszFace, FACE_FILE* pOut) {
   const std::string name = pszFace != nullptr && *pszFace != '\0' ? pszFace : SONG_FACE;
+  std::string family = platform::GbkToUtf8(name);
   for (const FACE_ALIAS& alias : FACE_ALIASES) {
-    if (name == alias.pszName) return MatchFamily(alias.pszFamily, true, pOut);
+    if (name != alias.pszName) continue;
+    if (MatchFamily(alias.pszFamily, true, pOut)) return TRUE;
+    // Without that font, whatever fontconfig offers for Chinese.
+    family = alias.pszFamily;
   }
-  if (MatchFamily(platform::GbkToUtf8(name), false, pOut)) return TRUE;
+  if (MatchFamily(family, false, pOut)) return TRUE;
   return name != SONG_FACE && ResolveFace(SONG_FACE, pOut);
 }
 

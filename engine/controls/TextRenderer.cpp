@@ -2,7 +2,10 @@
 
 #include "engine/core/EngineLog.h"
 
+#include <smmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -10,6 +13,7 @@ namespace {
 // The bounds of a measurement: no width or height limit in practice.
 constexpr int MEASURE_WIDTH = 9999999;
 constexpr int MEASURE_HEIGHT = 999999;
+constexpr int64_t LINE_TOP_LIMIT = int64_t{1} << 30;
 
 }  // namespace
 
@@ -41,6 +45,7 @@ void CTextRenderer::SetStyle(const TEXT_STYLE* pStyle) {
   SetFont(pStyle->nSize, pStyle->nWeight, pStyle->szFace, pStyle->bItalic, pStyle->bUnderline);
   SetColor(pStyle->crColor);
   m_style = *pStyle;
+  m_style.szFace[TEXT_FACE_BYTES - 1] = '\0';
 }
 
 void CTextRenderer::SetFont(int nSize, int nWeight, const char* pszFace, int bItalic, int bUnderline) {
@@ -213,33 +218,91 @@ void CTextRenderer::DrawGlyph(const char* pChar, int nBytes, int nTop) {
   m_nPenX += nAdvance;
 }
 
+namespace {
+
+// One pixel: coverage c (already scaled by the style's alpha into a) over
+// the target pixel old. An opaque-ish target blends each channel and keeps
+// the larger alpha; a transparent one takes the colour with alpha a.
+inline DWORD BlendPixel(DWORD c, DWORD a, DWORD old, DWORD b, DWORD g, DWORD r) {
+  if (c == 0) return old;
+  const DWORD oldAlpha = old >> 24;
+  if (oldAlpha == 0) return r << 16 | g << 8 | b | a << 24;
+  const DWORD na = 255 - a;
+  const DWORD nb = (b * a + (old & 0xFF) * na) >> 8;
+  const DWORD ng = (g * a + (old >> 8 & 0xFF) * na) >> 8;
+  const DWORD nr = (r * a + (old >> 16 & 0xFF) * na) >> 8;
+  return std::max(oldAlpha, a) << 24 | nr << 16 | ng << 8 | nb;
+}
+
+// One row of a glyph cell over one row of target pixels, four pixels at a
+// time with SSE4.1 (the x86-64-v2 baseline): glyph rows are short (12 to 16
+// pixels at the usual sizes), too short for the compiler's own vector loop,
+// and their random coverage edges make a branching loop slow. The channels
+// are blended in 16-bit lanes, two pixels to a register: a product of two
+// bytes, and the sum c x a + old x (255 - a), both fit 16 bits.
+void BlendRow(const BYTE* pCover, DWORD* pRow, int nCount, DWORD b, DWORD g, DWORD r, DWORD nAlpha) {
+  const bool bScale = nAlpha != 255;
+  const __m128i vColour = _mm_set1_epi32(static_cast<int>(r << 16 | g << 8 | b));
+  const __m128i vColour16 = _mm_unpacklo_epi8(vColour, _mm_setzero_si128());
+  const __m128i vAlpha = _mm_set1_epi32(static_cast<int>(nAlpha));
+  const __m128i v255 = _mm_set1_epi16(255);
+  const __m128i vRgb = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i vAlphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i vZero = _mm_setzero_si128();
+  // Each pixel's coverage spread over its four 16-bit channel lanes.
+  const __m128i vSpreadLo = _mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  const __m128i vSpreadHi = _mm_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+  int j = 0;
+  for (; j + 4 <= nCount; j += 4) {
+    int nCover;
+    std::memcpy(&nCover, pCover + j, 4);
+    const __m128i c = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(nCover));
+    const __m128i a = bScale ? _mm_srli_epi32(_mm_mullo_epi16(c, vAlpha), 8) : c;
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + j));
+    const __m128i fresh = _mm_or_si128(vColour, _mm_slli_epi32(a, 24));
+    if (_mm_testz_si128(old, vAlphaByte)) {
+      // Four transparent pixels, as on a board with a keyed background.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + j), _mm_blendv_epi8(fresh, old, _mm_cmpeq_epi32(c, vZero)));
+      continue;
+    }
+    const __m128i aLo = _mm_shuffle_epi8(a, vSpreadLo);
+    const __m128i aHi = _mm_shuffle_epi8(a, vSpreadHi);
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(vColour16, aLo),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(old, vZero), _mm_sub_epi16(v255, aLo))),
+        8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(vColour16, aHi),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(old, vZero), _mm_sub_epi16(v255, aHi))),
+        8);
+    const __m128i oldAlpha = _mm_srli_epi32(old, 24);
+    const __m128i blended = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), vRgb),
+                                         _mm_slli_epi32(_mm_max_epu32(oldAlpha, a), 24));
+    const __m128i drawn = _mm_blendv_epi8(blended, fresh, _mm_cmpeq_epi32(oldAlpha, vZero));
+    const __m128i result = _mm_blendv_epi8(drawn, old, _mm_cmpeq_epi32(c, vZero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + j), result);
+  }
+  for (; j < nCount; ++j) {
+    const DWORD c = pCover[j];
+    pRow[j] = BlendPixel(c, bScale ? (c * nAlpha) >> 8 : c, pRow[j], b, g, r);
+  }
+}
+
+}  // namespace
+
 void CTextRenderer::BlendCell(const BYTE* pCell, int nCellWidth, int nLeft, int nTop) {
   const int nRowFrom = std::max(0, -nTop);
   const int nRowTo = std::min(m_style.nSize, m_nTargetHeight - nTop);
   const int nColFrom = std::max(0, -nLeft);
   const int nColTo = std::min(nCellWidth, m_nTargetWidth - nLeft);
-  const int nAlpha = m_style.nAlpha;
+  if (nColTo <= nColFrom) return;
+  const DWORD nAlpha = static_cast<DWORD>(m_style.nAlpha);
+  const size_t nStride = static_cast<size_t>(m_nTargetWidth);
+  DWORD* pTarget = reinterpret_cast<DWORD*>(m_pTarget);
   for (int i = nRowFrom; i < nRowTo; ++i) {
-    const BYTE* pCover = pCell + static_cast<size_t>(i) * nCellWidth;
-    BYTE* pRow = m_pTarget + (static_cast<size_t>(nTop + i) * m_nTargetWidth + nLeft) * 4;
-    for (int j = nColFrom; j < nColTo; ++j) {
-      unsigned a = pCover[j];
-      if (a == 0) continue;
-      if (nAlpha != 255) a = (a * static_cast<unsigned>(nAlpha)) >> 8;
-      BYTE* p = pRow + static_cast<size_t>(j) * 4;
-      if (p[3] != 0) {
-        const unsigned na = 255 - a;
-        p[0] = static_cast<BYTE>((m_byBlue * a + p[0] * na) >> 8);
-        p[1] = static_cast<BYTE>((m_byGreen * a + p[1] * na) >> 8);
-        p[2] = static_cast<BYTE>((m_byRed * a + p[2] * na) >> 8);
-        p[3] = static_cast<BYTE>(std::max<unsigned>(p[3], a));
-      } else {
-        p[0] = m_byBlue;
-        p[1] = m_byGreen;
-        p[2] = m_byRed;
-        p[3] = static_cast<BYTE>(a);
-      }
-    }
+    const BYTE* pCover = pCell + static_cast<size_t>(i) * nCellWidth + nColFrom;
+    DWORD* pRow = pTarget + static_cast<size_t>(nTop + i) * nStride + nLeft + nColFrom;
+    BlendRow(pCover, pRow, nColTo - nColFrom, m_byBlue, m_byGreen, m_byRed, nAlpha);
   }
 }
 
@@ -249,7 +312,10 @@ void CTextRenderer::NewLine() {
     RestartLine();
     return;
   }
-  m_nLineTop += m_nLineHeight + m_style.nRowSpace;
+  // Held within 2^30 either way: a measurement of many lines with a huge
+  // row space cannot overflow.
+  m_nLineTop = static_cast<int>(std::clamp<int64_t>(int64_t{m_nLineTop} + m_nLineHeight + m_style.nRowSpace,
+                                                    -LINE_TOP_LIMIT, LINE_TOP_LIMIT));
   m_nPenX = m_nLineStartX = m_style.nLeftMargin;
   m_nLineHeight = m_bMeasureOnly ? 1 : m_style.nSize;
   m_nLineBottom = m_nLineTop + m_nLineHeight;

@@ -24,7 +24,7 @@
 #include "platform/WinTypes.h"
 
 #include <memory>
-#include <semaphore>
+#include <mutex>
 
 class CTextRenderer : public ITextRenderer {
  public:
@@ -37,8 +37,8 @@ class CTextRenderer : public ITextRenderer {
   void Release() override;
   BOOL IsReady() const { return m_bReady; }
 
-  void Lock() { m_lock.acquire(); }
-  void Unlock() { m_lock.release(); }
+  void Lock() { m_lock.lock(); }
+  void Unlock() { m_lock.unlock(); }
 
   void GetStyle(TEXT_STYLE* pOut) const { *pOut = m_style; }
   // The font and colour of the style, then the whole record.
@@ -93,7 +93,7 @@ class CTextRenderer : public ITextRenderer {
   BOOL m_bReady = FALSE;
   bool m_bHasFont = false;
   bool m_bFontSelected = false;  // the glyph source has the current font
-  std::binary_semaphore m_lock{1};
+  std::mutex m_lock;  // count 1: taken by whoever draws, never re-entered
 
   TEXT_STYLE m_style{};
   int m_nHalfAdvance = 0;

@@ -1,6 +1,7 @@
 // The style-tag language of CTextRenderer: tag reading and the tags' effects.
 #include "engine/controls/TextRenderer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,8 +12,16 @@ constexpr int TAG_BUFFER = 256;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// atoi with a defined result for any text: the decimal value, cut to 32 bits.
-int ReadInt(const char* psz) { return static_cast<int>(std::strtoll(psz, nullptr, 10)); }
+// A colour: atoi with a defined result for any text, the decimal value cut
+// to 32 bits.
+COLORREF ReadColour(const char* psz) { return static_cast<COLORREF>(std::strtoll(psz, nullptr, 10)); }
+
+// A size, weight, spacing or margin: atoi, kept within a million either way
+// so that no sum of them in the layout can overflow.
+constexpr long long TAG_NUMBER_LIMIT = 1000000;
+int ReadInt(const char* psz) {
+  return static_cast<int>(std::clamp(std::strtoll(psz, nullptr, 10), -TAG_NUMBER_LIMIT, TAG_NUMBER_LIMIT));
+}
 
 // The first word: up to ':', '>' or the end, leading blanks skipped.
 std::string ReadTagToken(const char* p) {
@@ -73,14 +82,14 @@ int CTextRenderer::ApplyStyleTag(const char* pszName, const char* pszValue) {
   const std::string name = pszName;
   if (name == "color" || name == "c") {
     m_base.crColor = m_style.crColor;
-    SetColor(static_cast<COLORREF>(ReadInt(pszValue)));
+    SetColor(ReadColour(pszValue));
   } else if (name == "rgb") {
     int nPart[3] = {};
     int nParts = 0;
     const char* p = pszValue;
     for (;;) {
       if (nParts == 3) return 0;
-      nPart[nParts++] = ReadInt(p);
+      nPart[nParts++] = static_cast<int>(ReadColour(p));
       const char* pComma = std::strchr(p, ',');
       if (pComma == nullptr) break;
       p = pComma + 1;

@@ -5,7 +5,8 @@
 void CopyFaceName(char (&szTarget)[TEXT_FACE_BYTES], const char* pszFace) {
   int n = 0;
   if (pszFace != nullptr) {
-    while (pszFace[n] != '\0') {
+    // Never reads past byte 31, so a face field without its NUL is safe.
+    while (n < TEXT_FACE_BYTES - 1 && pszFace[n] != '\0') {
       const int nChar = platform::IsGbkLeadByte(static_cast<unsigned char>(pszFace[n])) && pszFace[n + 1] != '\0' ? 2 : 1;
       if (n + nChar > TEXT_FACE_BYTES - 1) break;
       szTarget[n] = pszFace[n];

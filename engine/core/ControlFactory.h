@@ -18,7 +18,8 @@ class IControlFactory {
   virtual std::unique_ptr<ITextRenderer> NewTextRenderer() = 0;
   // A picture (also an IPictureObject) that shows the image at its size.
   virtual CEngineObject* NewPicture(const IMAGE_INFO* pInfo) = 0;
-  // A board of nWidth x nHeight cleared 32-bit pixels with the colour key,
-  // drawing its text with the renderer; its GetImage names its surface.
-  virtual CEngineObject* NewBoard(int nWidth, int nHeight, DWORD dwKey, ITextRenderer* pRenderer) = 0;
+  // A board of nWidth x nHeight 32-bit pixels cleared to the background
+  // colour crBack (the colour key 0xff00ff: transparent), drawing its text
+  // with the renderer; its GetImage names its surface.
+  virtual CEngineObject* NewBoard(int nWidth, int nHeight, DWORD crBack, ITextRenderer* pRenderer) = 0;
 };

@@ -2,8 +2,9 @@
 
 namespace {
 
-// A byte as the signed char of the system's compiler, widened so that it
-// adds modulo 2^32 like the original arithmetic.
+// A byte read as a signed char (GBK bytes above 0x7f count as negative),
+// sign-extended to 32 bits so that the hashes add it modulo 2^32. Resource
+// packages store these hashes, so the arithmetic is part of their format.
 uint32_t SignedByte(char c) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))); }
 uint32_t UnsignedByte(char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)); }
 

@@ -14,15 +14,17 @@ using namespace raster;
 
 namespace {
 
-// Runs fnRow(target row, source row, width) for every clipped row. nUnit is
-// the source's bytes per pixel.
+// Runs fnRow(target row, source row, width) for every clipped row of the
+// region placed at ptAt. nUnit is the source's bytes per pixel.
 template <typename Source, typename RowFn>
-void ForEachRow(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, const RECT& rcClip,
-                const Source* pSource, int nSourceX, int nSourceY, int nSourcePitch, int w, int h, int nUnit,
-                RowFn fnRow) {
+void ForEachRow(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                const RASTER_RECT& region, int nUnit, RowFn fnRow) {
+  DWORD* const pTarget = static_cast<DWORD*>(target.pBits);
+  const Source* const pSource = static_cast<const Source*>(source.pBits);
   if (pTarget == nullptr || pSource == nullptr) return;
-  UnrotatedSpan span{nX, nY, nSourceX, nSourceY, w, h};
-  if (!span.Clip(ClipToTarget(rcClip, nTargetWidth, nTargetHeight))) return;
+  const int nTargetWidth = target.nWidth, nSourcePitch = source.nWidth;
+  UnrotatedSpan span{ptAt.x, ptAt.y, region.x, region.y, region.w, region.h};
+  if (!span.Clip(ClipToTarget(rcClip, nTargetWidth, target.nHeight))) return;
   DWORD* pRow = pTarget + size_t(span.y) * nTargetWidth + span.x;
   const Source* pSourceRow = pSource + (size_t(span.nSourceY) * nSourcePitch + span.nSourceX) * nUnit;
   for (int j = 0; j < span.h; ++j) {
@@ -43,12 +45,14 @@ bool AlphaFamilyOpacity(double dOpacity, DWORD dwMatte, DWORD* pK) {
 
 }  // namespace
 
-void BlitOpaque32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                  const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/, int w,
-                  int h) {
+void BlitOpaque32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                  const RASTER_RECT& region) {
+  DWORD* const pTarget = static_cast<DWORD*>(target.pBits);
+  const DWORD* const pSource = static_cast<const DWORD*>(source.pBits);
   if (pTarget == nullptr || pSource == nullptr) return;
-  UnrotatedSpan span{nX, nY, nSourceX, nSourceY, w, h};
-  if (!span.Clip(ClipToTarget(rcClip, nTargetWidth, nTargetHeight))) return;
+  const int nTargetWidth = target.nWidth, nSourcePitch = source.nWidth;
+  UnrotatedSpan span{ptAt.x, ptAt.y, region.x, region.y, region.w, region.h};
+  if (!span.Clip(ClipToTarget(rcClip, nTargetWidth, target.nHeight))) return;
   DWORD* pRow = pTarget + size_t(span.y) * nTargetWidth + span.x;
   const DWORD* pSourceRow = pSource + size_t(span.nSourceY) * nSourcePitch + span.nSourceX;
   // Whole rows on both sides (a background filling the back buffer) are one
@@ -61,102 +65,97 @@ void BlitOpaque32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetH
     std::memcpy(pRow, pSourceRow, size_t(span.w) * 4);
 }
 
-void BlitAlpha32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                 const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/, int w,
-                 int h, double dOpacity, DWORD dwMatte) {
+void BlitAlpha32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                 const RASTER_RECT& region, double dOpacity, DWORD dwMatte) {
   DWORD k;
   if (!AlphaFamilyOpacity(dOpacity, dwMatte, &k)) return;
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bMatte = HasMatte(dwMatte);
-  ForEachRow(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, pSource, nSourceX, nSourceY, nSourcePitch, w, h, 1,
-             [&](DWORD* t, const DWORD* s, int n) {
-               if (bMatte) AlphaRowMatte(t, s, n, k, m, threshold);
-               else if (k == 256) AlphaRowFull(t, s, n);
-               else AlphaRowPartial(t, s, n, k);
-             });
+  ForEachRow<DWORD>(target, ptAt, rcClip, source, region, 1,
+                    [&](DWORD* t, const DWORD* s, int n) {
+                      if (bMatte) AlphaRowMatte(t, s, n, k, m, threshold);
+                      else if (k == 256) AlphaRowFull(t, s, n);
+                      else AlphaRowPartial(t, s, n, k);
+                    });
 }
 
-void BlitAlpha32Masked(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                       const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/,
-                       int w, int h, double dOpacity, DWORD dwMatte) {
+void BlitAlpha32Masked(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                       const RASTER_RECT& region, double dOpacity, DWORD dwMatte) {
   DWORD k;
   if (!AlphaFamilyOpacity(dOpacity, dwMatte, &k)) return;
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bMatte = HasMatte(dwMatte);
-  ForEachRow(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, pSource, nSourceX, nSourceY, nSourcePitch, w, h, 1,
-             [&](DWORD* t, const DWORD* s, int n) {
-               if (bMatte) MaskedMatteRow(t, s, n, k, m, threshold);
-               else MaskedRow(t, s, n, k);
-             });
+  ForEachRow<DWORD>(target, ptAt, rcClip, source, region, 1,
+                    [&](DWORD* t, const DWORD* s, int n) {
+                      if (bMatte) MaskedMatteRow(t, s, n, k, m, threshold);
+                      else MaskedRow(t, s, n, k);
+                    });
 }
 
-void BlitKeyed32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                 const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/, int w,
-                 int h, double dOpacity, DWORD dwMatte) {
+void BlitKeyed32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                 const RASTER_RECT& region, double dOpacity, DWORD dwMatte) {
   if (!(dOpacity > 0.0)) return;
   const DWORD k = OpacityByte(dOpacity);
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
-  ForEachRow(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, pSource, nSourceX, nSourceY, nSourcePitch, w, h, 1,
-             [&](DWORD* t, const DWORD* s, int n) {
-               if (bFull) KeyedRowFull(t, s, n);
-               else if (bMatte) KeyedRowMatte(t, s, n, k, m, threshold);
-               else KeyedRowPartial(t, s, n, k);
-             });
+  ForEachRow<DWORD>(target, ptAt, rcClip, source, region, 1,
+                    [&](DWORD* t, const DWORD* s, int n) {
+                      if (bFull) KeyedRowFull(t, s, n);
+                      else if (bMatte) KeyedRowMatte(t, s, n, k, m, threshold);
+                      else KeyedRowPartial(t, s, n, k);
+                    });
 }
 
-void BlitPalAlpha(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                  const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/, int w,
-                  int h, int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte) {
+void BlitPalAlpha(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                  const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte) {
   DWORD k;
   if (pPalette == nullptr || !AlphaFamilyOpacity(dOpacity, dwMatte, &k)) return;
   const PaletteWords palette(pPalette);
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bMatte = HasMatte(dwMatte);
-  ForEachRow(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, pSource, nSourceX, nSourceY, nSourcePitch, w, h, 2,
-             [&](DWORD* __restrict t, const BYTE* __restrict s, int n) {
-               for (int i = 0; i < n; ++i) {
-                 const int nIndex = s[2 * i];
-                 const DWORD sa = s[2 * i + 1], p = palette.aWord[nIndex], e = (sa * k) >> 8;
-                 if (bMatte) t[i] = RuleB(t[i], p, m, e, nIndex != nKeyIndex && sa >= threshold);
-                 else t[i] = RuleA(t[i], p, e, nIndex != nKeyIndex && sa != 0);
-               }
-             });
+  ForEachRow<BYTE>(target, ptAt, rcClip, source, region, 2,
+                   [&](DWORD* __restrict t, const BYTE* __restrict s, int n) {
+                     for (int i = 0; i < n; ++i) {
+                       const int nIndex = s[2 * i];
+                       const DWORD sa = s[2 * i + 1], p = palette.aWord[nIndex], e = (sa * k) >> 8;
+                       if (bMatte) t[i] = RuleB(t[i], p, m, e, nIndex != nKeyIndex && sa >= threshold);
+                       else t[i] = RuleA(t[i], p, e, nIndex != nKeyIndex && sa != 0);
+                     }
+                   });
 }
 
-void BlitPalAlphaMasked(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                        const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/,
-                        int w, int h, int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte) {
+void BlitPalAlphaMasked(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                        const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dOpacity,
+                        DWORD dwMatte) {
   DWORD k;
   if (pPalette == nullptr || !AlphaFamilyOpacity(dOpacity, dwMatte, &k)) return;
   const PaletteWords palette(pPalette);
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bMatte = HasMatte(dwMatte);
-  ForEachRow(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, pSource, nSourceX, nSourceY, nSourcePitch, w, h, 2,
-             [&](DWORD* __restrict t, const BYTE* __restrict s, int n) {
-               for (int i = 0; i < n; ++i) {
-                 const int nIndex = s[2 * i];
-                 const DWORD sa = s[2 * i + 1], p = palette.aWord[nIndex], e = (sa * k) >> 8;
-                 if (bMatte) t[i] = RuleMaskedMatte(t[i], p, m, e, nIndex != nKeyIndex && sa >= threshold);
-                 else t[i] = RuleMasked(t[i], p, e, nIndex != nKeyIndex && sa != 0);
-               }
-             });
+  ForEachRow<BYTE>(target, ptAt, rcClip, source, region, 2,
+                   [&](DWORD* __restrict t, const BYTE* __restrict s, int n) {
+                     for (int i = 0; i < n; ++i) {
+                       const int nIndex = s[2 * i];
+                       const DWORD sa = s[2 * i + 1], p = palette.aWord[nIndex], e = (sa * k) >> 8;
+                       if (bMatte) t[i] = RuleMaskedMatte(t[i], p, m, e, nIndex != nKeyIndex && sa >= threshold);
+                       else t[i] = RuleMasked(t[i], p, e, nIndex != nKeyIndex && sa != 0);
+                     }
+                   });
 }
 
-void BlitPal8(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip, const BYTE* pSource,
-              int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/, int w, int h, int nKeyIndex,
-              const BYTE* pPalette, double dOpacity, DWORD dwMatte) {
+void BlitPal8(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+              const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte) {
   if (pPalette == nullptr || !(dOpacity > 0.0)) return;
   const PaletteWords palette(pPalette);
   const DWORD k = OpacityByte(dOpacity);
   const DWORD m = MatteColour(dwMatte);
   const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
-  ForEachRow(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, pSource, nSourceX, nSourceY, nSourcePitch, w, h, 1,
-             [&](DWORD* __restrict t, const BYTE* __restrict s, int n) {
-               for (int i = 0; i < n; ++i) {
-                 const DWORD p = palette.aWord[s[i]];
-                 const DWORD drawn = bFull ? p : (BlendColour(p, bMatte ? m : t[i], k) | ALPHA_MASK);
-                 t[i] = s[i] != nKeyIndex ? drawn : t[i];
-               }
-             });
+  ForEachRow<BYTE>(target, ptAt, rcClip, source, region, 1,
+                   [&](DWORD* __restrict t, const BYTE* __restrict s, int n) {
+                     for (int i = 0; i < n; ++i) {
+                       const DWORD p = palette.aWord[s[i]];
+                       const DWORD drawn = bFull ? p : (BlendColour(p, bMatte ? m : t[i], k) | ALPHA_MASK);
+                       t[i] = s[i] != nKeyIndex ? drawn : t[i];
+                     }
+                   });
 }

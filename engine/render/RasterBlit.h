@@ -6,13 +6,17 @@
 // exactly one per draw and hands it a region that already has the drawn
 // size: the blitters never scale.
 //
-// Clip rectangles are left, top, right (exclusive), bottom (exclusive); a
-// blitter writes only target pixels inside both the clip and the target.
-// Unrotated blitters are placed with the region's top-left at (x, y);
-// rotating and invert blitters at the top-left corner of the square of side
-// 2r centred on the region's centre, r being half the region's diagonal.
-// Palettes are 256 RGB triples (768 bytes); a transparent index of 256
-// means none. Angles are degrees, positive counter-clockwise on the screen.
+// Every blitter draws the region of the source surface onto the 32-bit
+// target surface. Clip rectangles are left, top, right (exclusive), bottom
+// (exclusive); a blitter writes only target pixels inside both the clip and
+// the target. Unrotated blitters are placed with the region's top-left at
+// ptAt; rotating and invert blitters at the top-left corner of the square of
+// side 2r centred on the region's centre, r being half the region's
+// diagonal. The source is 4 bytes per pixel for the 32-bit forms; for the
+// palette forms 2 (index, alpha) for the PalAlpha forms, 1 for the Pal8
+// forms, either for InvertShapePal. Palettes are 256 RGB triples (768
+// bytes); a transparent index of 256 means none. Angles are degrees,
+// positive counter-clockwise on the screen.
 #pragma once
 
 #include "engine/render/RasterSurface.h"
@@ -20,66 +24,54 @@
 
 // --- unrotated -------------------------------------------------------------
 
-void BlitOpaque32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                  const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w, int h);
+void BlitOpaque32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                  const RASTER_RECT& region);
 
-void BlitAlpha32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                 const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w, int h,
-                 double dOpacity, DWORD dwMatte);
-void BlitAlpha32Masked(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                       const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w,
-                       int h, double dOpacity, DWORD dwMatte);
-void BlitKeyed32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                 const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w, int h,
-                 double dOpacity, DWORD dwMatte);
+void BlitAlpha32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                 const RASTER_RECT& region, double dOpacity, DWORD dwMatte);
+void BlitAlpha32Masked(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                       const RASTER_RECT& region, double dOpacity, DWORD dwMatte);
+void BlitKeyed32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                 const RASTER_RECT& region, double dOpacity, DWORD dwMatte);
 
-void BlitPalAlpha(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                  const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w, int h,
-                  int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte);
-void BlitPalAlphaMasked(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                        const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w,
-                        int h, int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte);
-void BlitPal8(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-              const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w, int h,
-              int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte);
+void BlitPalAlpha(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                  const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte);
+void BlitPalAlphaMasked(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                        const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dOpacity,
+                        DWORD dwMatte);
+void BlitPal8(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+              const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dOpacity, DWORD dwMatte);
 
 // --- nearest-pixel rotation --------------------------------------------------
 
-void BlitAlpha32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                        const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w,
-                        int h, double dAngle, double dOpacity, DWORD dwMatte);
-void BlitKeyed32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                        const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w,
-                        int h, double dAngle, double dOpacity, DWORD dwMatte);
-void BlitPalAlphaRotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                         const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w,
-                         int h, int nKeyIndex, const BYTE* pPalette, double dAngle, double dOpacity, DWORD dwMatte);
-void BlitPal8Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                     const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w, int h,
-                     int nKeyIndex, const BYTE* pPalette, double dAngle, double dOpacity, DWORD dwMatte);
+void BlitAlpha32Rotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                        const RASTER_RECT& region, double dAngle, double dOpacity, DWORD dwMatte);
+void BlitKeyed32Rotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                        const RASTER_RECT& region, double dAngle, double dOpacity, DWORD dwMatte);
+void BlitPalAlphaRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                         const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dAngle,
+                         double dOpacity, DWORD dwMatte);
+void BlitPal8Rotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                     const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dAngle, double dOpacity,
+                     DWORD dwMatte);
 
 // --- invert (a keyed image inverts the target inside its shape) --------------
 
-void InvertShape32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                   const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w, int h,
-                   double dAngle, double dOpacity, DWORD dwMatte);
-// Reads one byte per pixel, or two (index, alpha) when dwImageFlags holds
-// the alpha flag.
-void InvertShapePal(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                    const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int nSourceHeight, int w, int h,
-                    int nKeyIndex, DWORD dwImageFlags, double dAngle, double dOpacity, DWORD dwMatte);
+void InvertShape32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                   const RASTER_RECT& region, double dAngle, double dOpacity, DWORD dwMatte);
+// Reads one byte per pixel, or two (index, alpha) as the source says.
+void InvertShapePal(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                    const RASTER_RECT& region, int nKeyIndex, double dAngle, double dOpacity, DWORD dwMatte);
 
 // --- smooth (bilinear) rotation ----------------------------------------------
-// The source surface gives pixels, pitch (nWidth) and height; its
-// nBytesPerPixel is 4, or for the palette forms 1 (BlitPal8SmoothRotated)
-// and 2 (BlitPalAlphaSmoothRotated). The matte is not read.
+// The matte is not read. A 32-bit region reaching past the source surface
+// is read through the clamping sampler.
 
-void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& source, const RECT& rcClip, int nX,
-                         int nY, int nSourceX, int nSourceY, int w, int h, double dAngle, double dOpacity,
-                         DWORD dwMatte);
-void BlitPalAlphaSmoothRotated(const RASTER_SURFACE& target, const RASTER_SURFACE& source, const RECT& rcClip, int nX,
-                               int nY, int nSourceX, int nSourceY, int w, int h, double dAngle, double dOpacity,
-                               DWORD dwMatte, const BYTE* pPalette);
-void BlitPal8SmoothRotated(const RASTER_SURFACE& target, const RASTER_SURFACE& source, const RECT& rcClip, int nX,
-                           int nY, int nSourceX, int nSourceY, int w, int h, double dAngle, double dOpacity,
-                           DWORD dwMatte, const BYTE* pPalette);
+void BlitSmoothRotated32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                         const RASTER_RECT& region, double dAngle, double dOpacity, DWORD dwMatte);
+void BlitPalAlphaSmoothRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip,
+                               const RASTER_SURFACE& source, const RASTER_RECT& region, const BYTE* pPalette,
+                               double dAngle, double dOpacity, DWORD dwMatte);
+void BlitPal8SmoothRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                           const RASTER_RECT& region, const BYTE* pPalette, double dAngle, double dOpacity,
+                           DWORD dwMatte);

@@ -111,10 +111,12 @@ void RasterDrawImage(RASTER_SURFACE& target, DRAW_ITEM& item, IMAGE_DATA image, 
   if (rcClip.left >= rcClip.right || rcClip.top >= rcClip.bottom) return;
   const bool bSizesAgree = item.nWidth == w && item.nHeight == h;
   const int r = EnsureRadius(item);
-  const int qx = item.nCenterX - r, qy = item.nCenterY - r;
-  DWORD* pTarget = static_cast<DWORD*>(target.pBits);
-  const int tw = target.nWidth, th = target.nHeight;
-  const RASTER_SURFACE source{const_cast<BYTE*>(pSource), nPitch, nHeight, nUnit, 0};
+  // Unrotated blitters place the region at the bounds' corner, the others
+  // at the corner of the square of side 2r about the centre.
+  const POINT ptCorner{rcBounds.left, rcBounds.top};
+  const POINT ptSquare{item.nCenterX - r, item.nCenterY - r};
+  const RASTER_SURFACE source = ReadOnlySurface(pSource, nPitch, nHeight, nUnit);
+  const RASTER_RECT region{x, y, w, h};
   const bool bAlpha = (dwFlags & IMG_ALPHA) != 0;
   const bool bInvert = (item.dwFlags & DRAW_INVERT) && (dwFlags & IMG_KEY);
   const bool bSmooth = (item.dwFlags & DRAW_SMOOTH_ROTATE) != 0;
@@ -123,60 +125,48 @@ void RasterDrawImage(RASTER_SURFACE& target, DRAW_ITEM& item, IMAGE_DATA image, 
   if (bPalette) {
     const FullPalette palette(image);
     const int nKey = int(image.dwKey);
+    const BYTE* pColours = palette.aBytes;
     if (bInvert) {
-      InvertShapePal(pTarget, qx, qy, tw, th, rcClip, pSource, x, y, nPitch, nHeight, w, h, nKey, dwFlags, dAngle,
-                     dOpacity, dwMatte);
+      InvertShapePal(target, ptSquare, rcClip, source, region, nKey, dAngle, dOpacity, dwMatte);
     } else if (bAlpha) {
       if (!bSizesAgree) return;
       if (bUnrotated && bMasked)
-        BlitPalAlphaMasked(pTarget, rcBounds.left, rcBounds.top, tw, th, rcClip, pSource, x, y, nPitch, nHeight, w, h,
-                           nKey, palette.aBytes, dOpacity, dwMatte);
+        BlitPalAlphaMasked(target, ptCorner, rcClip, source, region, nKey, pColours, dOpacity, dwMatte);
       else if (bUnrotated)
-        BlitPalAlpha(pTarget, rcBounds.left, rcBounds.top, tw, th, rcClip, pSource, x, y, nPitch, nHeight, w, h, nKey,
-                     palette.aBytes, dOpacity, dwMatte);
+        BlitPalAlpha(target, ptCorner, rcClip, source, region, nKey, pColours, dOpacity, dwMatte);
       else if (bSmooth)
-        BlitPalAlphaSmoothRotated(target, source, rcClip, qx, qy, x, y, w, h, dAngle, dOpacity, dwMatte,
-                                  palette.aBytes);
+        BlitPalAlphaSmoothRotated(target, ptSquare, rcClip, source, region, pColours, dAngle, dOpacity, dwMatte);
       else
-        BlitPalAlphaRotated(pTarget, qx, qy, tw, th, rcClip, pSource, x, y, nPitch, nHeight, w, h, nKey,
-                            palette.aBytes, dAngle, dOpacity, dwMatte);
+        BlitPalAlphaRotated(target, ptSquare, rcClip, source, region, nKey, pColours, dAngle, dOpacity, dwMatte);
     } else if (bUnrotated) {
-      BlitPal8(pTarget, rcBounds.left, rcBounds.top, tw, th, rcClip, pSource, x, y, nPitch, nHeight, w, h, nKey,
-               palette.aBytes, dOpacity, dwMatte);
+      BlitPal8(target, ptCorner, rcClip, source, region, nKey, pColours, dOpacity, dwMatte);
     } else if (bSmooth) {
-      BlitPal8SmoothRotated(target, source, rcClip, qx, qy, x, y, w, h, dAngle, dOpacity, dwMatte, palette.aBytes);
+      BlitPal8SmoothRotated(target, ptSquare, rcClip, source, region, pColours, dAngle, dOpacity, dwMatte);
     } else {
-      BlitPal8Rotated(pTarget, qx, qy, tw, th, rcClip, pSource, x, y, nPitch, nHeight, w, h, nKey, palette.aBytes,
-                      dAngle, dOpacity, dwMatte);
+      BlitPal8Rotated(target, ptSquare, rcClip, source, region, nKey, pColours, dAngle, dOpacity, dwMatte);
     }
     return;
   }
 
-  const DWORD* pPixels = reinterpret_cast<const DWORD*>(pSource);
   if (bInvert) {
-    InvertShape32(pTarget, qx, qy, tw, th, rcClip, pPixels, x, y, nPitch, nHeight, w, h, dAngle, dOpacity, dwMatte);
+    InvertShape32(target, ptSquare, rcClip, source, region, dAngle, dOpacity, dwMatte);
   } else if (bAlpha) {
     if (bUnrotated && !bSizesAgree) return;
     if (bUnrotated && bMasked)
-      BlitAlpha32Masked(pTarget, rcBounds.left, rcBounds.top, tw, th, rcClip, pPixels, x, y, nPitch, nHeight, w, h,
-                        dOpacity, dwMatte);
+      BlitAlpha32Masked(target, ptCorner, rcClip, source, region, dOpacity, dwMatte);
     else if (bUnrotated)
-      BlitAlpha32(pTarget, rcBounds.left, rcBounds.top, tw, th, rcClip, pPixels, x, y, nPitch, nHeight, w, h, dOpacity,
-                  dwMatte);
+      BlitAlpha32(target, ptCorner, rcClip, source, region, dOpacity, dwMatte);
     else if (bSmooth)
-      BlitSmoothRotated32(target, source, rcClip, qx, qy, x, y, w, h, dAngle, dOpacity, dwMatte);
+      BlitSmoothRotated32(target, ptSquare, rcClip, source, region, dAngle, dOpacity, dwMatte);
     else
-      BlitAlpha32Rotated(pTarget, qx, qy, tw, th, rcClip, pPixels, x, y, nPitch, nHeight, w, h, dAngle, dOpacity,
-                         dwMatte);
+      BlitAlpha32Rotated(target, ptSquare, rcClip, source, region, dAngle, dOpacity, dwMatte);
   } else if (bUnrotated && ((dwFlags & IMG_KEY) || dOpacity < 1.0)) {
-    BlitKeyed32(pTarget, rcBounds.left, rcBounds.top, tw, th, rcClip, pPixels, x, y, nPitch, nHeight, w, h, dOpacity,
-                dwMatte);
+    BlitKeyed32(target, ptCorner, rcClip, source, region, dOpacity, dwMatte);
   } else if (bUnrotated) {
-    BlitOpaque32(pTarget, rcBounds.left, rcBounds.top, tw, th, rcClip, pPixels, x, y, nPitch, nHeight, w, h);
+    BlitOpaque32(target, ptCorner, rcClip, source, region);
   } else if (bSmooth) {
-    BlitSmoothRotated32(target, source, rcClip, qx, qy, x, y, w, h, dAngle, dOpacity, dwMatte);
+    BlitSmoothRotated32(target, ptSquare, rcClip, source, region, dAngle, dOpacity, dwMatte);
   } else {
-    BlitKeyed32Rotated(pTarget, qx, qy, tw, th, rcClip, pPixels, x, y, nPitch, nHeight, w, h, dAngle, dOpacity,
-                       dwMatte);
+    BlitKeyed32Rotated(target, ptSquare, rcClip, source, region, dAngle, dOpacity, dwMatte);
   }
 }

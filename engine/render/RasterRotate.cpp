@@ -56,14 +56,15 @@ struct Axis {
   }
 };
 
-// The square of side 2r at (nX, nY) on the target, clipped. For every row
-// with a visible part, fnRow(dy, first column, end column, target row) is
+// The square of side 2r at ptAt on the target, clipped. For every row with
+// a visible part, fnRow(dy, first column, end column, target row, x) is
 // called with the square's columns of that row that lie in the clip, the
-// target row and nX; dy = r - j grows upward.
+// target row and the square's x; dy = r - j grows upward.
 template <typename RowFn>
-void ForEachSquareRow(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, const RECT& rcClip, int r,
-                      RowFn fnRow) {
-  const RECT clip = ClipToTarget(rcClip, nTargetWidth, nTargetHeight);
+void ForEachSquareRow(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, int r, RowFn fnRow) {
+  DWORD* const pTarget = static_cast<DWORD*>(target.pBits);
+  const int nX = ptAt.x, nY = ptAt.y, nTargetWidth = target.nWidth;
+  const RECT clip = ClipToTarget(rcClip, nTargetWidth, target.nHeight);
   const int64_t nFirstColumn = std::max<int64_t>(0, int64_t(clip.left) - nX);
   const int64_t nEndColumn = std::min<int64_t>(2 * r, int64_t(clip.right) - nX);
   const int64_t nFirstRow = std::max<int64_t>(0, int64_t(clip.top) - nY);
@@ -89,27 +90,23 @@ struct NearestStep {
 // lies in the clip: the columns are found per row from the linear mapping
 // instead of testing each pixel of the square.
 template <typename SpanFn>
-void RotateNearest(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, const RECT& rcClip, int w,
-                   int h, double dAngle, SpanFn fnSpan) {
-  if (pTarget == nullptr) return;
+void RotateNearest(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, int w, int h, double dAngle,
+                   SpanFn fnSpan) {
+  if (target.pBits == nullptr) return;
   const int r = RotationRadius(w, h);
   if (r == 0) return;
   int c, s;
   RotationCosSin(dAngle, 1024, &c, &s);
   const NearestStep step{c, s, (w + 1) / 2, (h + 1) / 2};
-  ForEachSquareRow(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, r,
-                   [&](int64_t dy, int64_t nFirst, int64_t nEnd, DWORD* pRow, int nRowX) {
-                     // u = (dx c + dy s) >> 10 and v = (dy c - dx s) >> 10 with dx = i - r.
-                     const Axis u{dy * s - int64_t(r) * c, c, -int64_t(step.cxs) * 1024,
-                                  int64_t(w - step.cxs) * 1024};
-                     const Axis v{dy * c + int64_t(r) * s, -s, int64_t(step.cys - h + 1) * 1024,
-                                  int64_t(step.cys + 1) * 1024};
-                     u.Narrow(&nFirst, &nEnd);
-                     v.Narrow(&nFirst, &nEnd);
-                     if (nFirst >= nEnd) return;
-                     fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), step, u.start + nFirst * c,
-                            v.start - nFirst * s);
-                   });
+  ForEachSquareRow(target, ptAt, rcClip, r, [&](int64_t dy, int64_t nFirst, int64_t nEnd, DWORD* pRow, int nRowX) {
+    // u = (dx c + dy s) >> 10 and v = (dy c - dx s) >> 10 with dx = i - r.
+    const Axis u{dy * s - int64_t(r) * c, c, -int64_t(step.cxs) * 1024, int64_t(w - step.cxs) * 1024};
+    const Axis v{dy * c + int64_t(r) * s, -s, int64_t(step.cys - h + 1) * 1024, int64_t(step.cys + 1) * 1024};
+    u.Narrow(&nFirst, &nEnd);
+    v.Narrow(&nFirst, &nEnd);
+    if (nFirst >= nEnd) return;
+    fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), step, u.start + nFirst * c, v.start - nFirst * s);
+  });
 }
 
 // A span function that calls fnPixel(target pixel, region column, region
@@ -159,7 +156,7 @@ auto GatheredNearestRow(const DWORD* pRegion, int nPitch, int w, int h, RowFn fn
 // fx and fy are the 16.16 source position of the run's first pixel inside
 // the region, and step by c and s per pixel.
 template <typename SpanFn>
-void RotateSmooth(const RASTER_SURFACE& target, const RECT& rcClip, int nX, int nY, int w, int h, double dAngle,
+void RotateSmooth(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, int w, int h, double dAngle,
                   SpanFn fnSpan) {
   if (target.pBits == nullptr) return;
   const int r = RotationRadius(w, h);
@@ -167,17 +164,15 @@ void RotateSmooth(const RASTER_SURFACE& target, const RECT& rcClip, int nX, int 
   int c, s;
   RotationCosSin(dAngle, 65536, &c, &s);
   const int64_t fcx = int64_t(w + 1) * 32768, fcy = int64_t(h + 1) * 32768;
-  ForEachSquareRow(static_cast<DWORD*>(target.pBits), nX, nY, target.nWidth, target.nHeight, rcClip, r,
-                   [&](int64_t dy, int64_t nFirst, int64_t nEnd, DWORD* pRow, int nRowX) {
-                     // fx = fcx + dx c + dy s and fy = fcy - (dy c - dx s) with dx = i - r.
-                     const Axis fx{fcx + dy * s - int64_t(r) * c, c, 0, int64_t(w) << 16};
-                     const Axis fy{fcy - dy * c - int64_t(r) * s, s, 0, int64_t(h) << 16};
-                     fx.Narrow(&nFirst, &nEnd);
-                     fy.Narrow(&nFirst, &nEnd);
-                     if (nFirst >= nEnd) return;
-                     fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), fx.start + nFirst * c,
-                            fy.start + nFirst * s, c, s);
-                   });
+  ForEachSquareRow(target, ptAt, rcClip, r, [&](int64_t dy, int64_t nFirst, int64_t nEnd, DWORD* pRow, int nRowX) {
+    // fx = fcx + dx c + dy s and fy = fcy - (dy c - dx s) with dx = i - r.
+    const Axis fx{fcx + dy * s - int64_t(r) * c, c, 0, int64_t(w) << 16};
+    const Axis fy{fcy - dy * c - int64_t(r) * s, s, 0, int64_t(h) << 16};
+    fx.Narrow(&nFirst, &nEnd);
+    fy.Narrow(&nFirst, &nEnd);
+    if (nFirst >= nEnd) return;
+    fnSpan(pRow + (nRowX + nFirst), int(nEnd - nFirst), fx.start + nFirst * c, fy.start + nFirst * s, c, s);
+  });
 }
 
 // The smooth sample of a region through fnPixelAt(column, row) -> pixel:
@@ -192,9 +187,9 @@ DWORD SmoothSample(PixelAt fnPixelAt, int ix, int iy, int w, int h, DWORD u, DWO
 // The smooth rotation of a region read through fnPixelAt, one pixel at a
 // time; every sample is blended onto the target with rule D.
 template <typename PixelAt>
-void RotateSmoothEachPixel(const RASTER_SURFACE& target, const RECT& rcClip, int nX, int nY, int w, int h,
-                           double dAngle, DWORD k, PixelAt fnPixelAt) {
-  RotateSmooth(target, rcClip, nX, nY, w, h, dAngle,
+void RotateSmoothEachPixel(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, int w, int h, double dAngle,
+                           DWORD k, PixelAt fnPixelAt) {
+  RotateSmooth(target, ptAt, rcClip, w, h, dAngle,
                [&](DWORD* pTarget, int n, int64_t fx, int64_t fy, int64_t c, int64_t s) {
                  for (int i = 0; i < n; ++i, fx += c, fy += s) {
                    const DWORD q = SmoothSample(fnPixelAt, int(fx >> 16), int(fy >> 16), w, h, DWORD(fx >> 8) & 0xff,
@@ -223,53 +218,56 @@ DWORD RotatedAlphaK(double dOpacity) {
   return (dOpacity >= 1.0 || dOpacity < 0.0) ? 256 : OpacityByte(dOpacity);
 }
 
+// The region's top-left pixel in the source, nUnit bytes per pixel.
+template <typename Pixel>
+const Pixel* RegionStart(const RASTER_SURFACE& source, const RASTER_RECT& region, size_t nUnit) {
+  return static_cast<const Pixel*>(source.pBits) + (size_t(region.y) * source.nWidth + region.x) * nUnit;
+}
+
 }  // namespace
 
-void BlitAlpha32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                        const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/,
-                        int w, int h, double dAngle, double dOpacity, DWORD dwMatte) {
-  if (pSource == nullptr) return;
+void BlitAlpha32Rotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                        const RASTER_RECT& region, double dAngle, double dOpacity, DWORD dwMatte) {
+  if (source.pBits == nullptr) return;
   const DWORD k = RotatedAlphaK(dOpacity);
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bMatte = HasMatte(dwMatte);
-  const DWORD* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
-                GatheredNearestRow(pRegion, nSourcePitch, w, h, [&](DWORD* t, const DWORD* s, int n) {
+  const DWORD* pRegion = RegionStart<DWORD>(source, region, 1);
+  RotateNearest(target, ptAt, rcClip, region.w, region.h, dAngle,
+                GatheredNearestRow(pRegion, source.nWidth, region.w, region.h, [&](DWORD* t, const DWORD* s, int n) {
                   if (bMatte) AlphaRowMatte(t, s, n, k, m, threshold);
                   else if (k == 256) AlphaRowFull(t, s, n);
                   else AlphaRowPartial(t, s, n, k);
                 }));
 }
 
-void BlitKeyed32Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                        const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/,
-                        int w, int h, double dAngle, double dOpacity, DWORD dwMatte) {
-  if (pSource == nullptr || !(dOpacity > 0.0)) return;
+void BlitKeyed32Rotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                        const RASTER_RECT& region, double dAngle, double dOpacity, DWORD dwMatte) {
+  if (source.pBits == nullptr || !(dOpacity > 0.0)) return;
   const DWORD k = OpacityByte(dOpacity);
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
-  const DWORD* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
-                GatheredNearestRow(pRegion, nSourcePitch, w, h, [&](DWORD* t, const DWORD* s, int n) {
+  const DWORD* pRegion = RegionStart<DWORD>(source, region, 1);
+  RotateNearest(target, ptAt, rcClip, region.w, region.h, dAngle,
+                GatheredNearestRow(pRegion, source.nWidth, region.w, region.h, [&](DWORD* t, const DWORD* s, int n) {
                   if (bFull) KeyedRowFull(t, s, n);
                   else if (bMatte) KeyedRowMatte(t, s, n, k, m, threshold);
                   else KeyedRowPartial(t, s, n, k);
                 }));
 }
 
-void BlitPalAlphaRotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                         const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/,
-                         int w, int h, int nKeyIndex, const BYTE* pPalette, double dAngle, double dOpacity,
+void BlitPalAlphaRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                         const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dAngle, double dOpacity,
                          DWORD dwMatte) {
-  if (pSource == nullptr || pPalette == nullptr) return;
+  if (source.pBits == nullptr || pPalette == nullptr) return;
   const PaletteWords palette(pPalette);
   const DWORD k = RotatedAlphaK(dOpacity);
   const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
   const bool bMatte = HasMatte(dwMatte);
-  const BYTE* pRegion = pSource + (size_t(nSourceY) * nSourcePitch + nSourceX) * 2;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
-                EachNearestPixel([&](DWORD& t, int x, int y) {
-                  const BYTE* sp = pRegion + (size_t(y) * nSourcePitch + x) * 2;
+  const size_t nPitch = size_t(source.nWidth);
+  const BYTE* pRegion = RegionStart<BYTE>(source, region, 2);
+  RotateNearest(target, ptAt, rcClip, region.w, region.h, dAngle, EachNearestPixel([&](DWORD& t, int x, int y) {
+                  const BYTE* sp = pRegion + (size_t(y) * nPitch + x) * 2;
                   const int nIndex = sp[0];
                   const DWORD sa = sp[1], p = palette.aWord[nIndex], e = (sa * k) >> 8;
                   t = bMatte ? RuleB(t, p, m, e, nIndex != nKeyIndex && sa >= threshold)
@@ -277,54 +275,51 @@ void BlitPalAlphaRotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int n
                 }));
 }
 
-void BlitPal8Rotated(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                     const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/, int w,
-                     int h, int nKeyIndex, const BYTE* pPalette, double dAngle, double dOpacity, DWORD dwMatte) {
-  if (pSource == nullptr || pPalette == nullptr || !(dOpacity > 0.0)) return;
+void BlitPal8Rotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                     const RASTER_RECT& region, int nKeyIndex, const BYTE* pPalette, double dAngle, double dOpacity,
+                     DWORD dwMatte) {
+  if (source.pBits == nullptr || pPalette == nullptr || !(dOpacity > 0.0)) return;
   const PaletteWords palette(pPalette);
   const DWORD k = OpacityByte(dOpacity);
   const DWORD m = MatteColour(dwMatte);
   const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
-  const BYTE* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
-                EachNearestPixel([&](DWORD& t, int x, int y) {
-                  const int nIndex = pRegion[size_t(y) * nSourcePitch + x];
+  const size_t nPitch = size_t(source.nWidth);
+  const BYTE* pRegion = RegionStart<BYTE>(source, region, 1);
+  RotateNearest(target, ptAt, rcClip, region.w, region.h, dAngle, EachNearestPixel([&](DWORD& t, int x, int y) {
+                  const int nIndex = pRegion[size_t(y) * nPitch + x];
                   if (nIndex == nKeyIndex) return;
                   const DWORD p = palette.aWord[nIndex];
                   t = bFull ? p : (BlendColour(p, bMatte ? m : t, k) | ALPHA_MASK);
                 }));
 }
 
-void InvertShape32(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                   const DWORD* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/, int w,
-                   int h, double dAngle, double dOpacity, DWORD /*dwMatte*/) {
-  if (pSource == nullptr || dOpacity == 0.0) return;
-  const DWORD* pRegion = pSource + size_t(nSourceY) * nSourcePitch + nSourceX;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
-                EachNearestPixel([&](DWORD& t, int x, int y) {
-                  if (AlphaOf(pRegion[size_t(y) * nSourcePitch + x]) != 0) t = RuleInvert(t);
+void InvertShape32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                   const RASTER_RECT& region, double dAngle, double dOpacity, DWORD /*dwMatte*/) {
+  if (source.pBits == nullptr || dOpacity == 0.0) return;
+  const size_t nPitch = size_t(source.nWidth);
+  const DWORD* pRegion = RegionStart<DWORD>(source, region, 1);
+  RotateNearest(target, ptAt, rcClip, region.w, region.h, dAngle, EachNearestPixel([&](DWORD& t, int x, int y) {
+                  if (AlphaOf(pRegion[size_t(y) * nPitch + x]) != 0) t = RuleInvert(t);
                 }));
 }
 
-void InvertShapePal(DWORD* pTarget, int nX, int nY, int nTargetWidth, int nTargetHeight, RECT rcClip,
-                    const BYTE* pSource, int nSourceX, int nSourceY, int nSourcePitch, int /*nSourceHeight*/, int w,
-                    int h, int nKeyIndex, DWORD dwImageFlags, double dAngle, double /*dOpacity*/,
-                    DWORD /*dwMatte*/) {
-  if (pSource == nullptr) return;
-  const size_t nUnit = (dwImageFlags & 0x8) ? 2 : 1;
-  const BYTE* pRegion = pSource + (size_t(nSourceY) * nSourcePitch + nSourceX) * nUnit;
-  RotateNearest(pTarget, nX, nY, nTargetWidth, nTargetHeight, rcClip, w, h, dAngle,
-                EachNearestPixel([&](DWORD& t, int x, int y) {
-                  const BYTE* sp = pRegion + (size_t(y) * nSourcePitch + x) * nUnit;
+void InvertShapePal(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                    const RASTER_RECT& region, int nKeyIndex, double dAngle, double /*dOpacity*/, DWORD /*dwMatte*/) {
+  if (source.pBits == nullptr) return;
+  const size_t nUnit = source.nBytesPerPixel == 2 ? 2 : 1;
+  const size_t nPitch = size_t(source.nWidth);
+  const BYTE* pRegion = RegionStart<BYTE>(source, region, nUnit);
+  RotateNearest(target, ptAt, rcClip, region.w, region.h, dAngle, EachNearestPixel([&](DWORD& t, int x, int y) {
+                  const BYTE* sp = pRegion + (size_t(y) * nPitch + x) * nUnit;
                   if (sp[0] == nKeyIndex || (nUnit == 2 && sp[1] == 0)) return;
                   t = RuleInvert(t);
                 }));
 }
 
-void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& source, const RECT& rcClip, int nX,
-                         int nY, int nSourceX, int nSourceY, int w, int h, double dAngle, double dOpacity,
-                         DWORD /*dwMatte*/) {
+void BlitSmoothRotated32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                         const RASTER_RECT& region, double dAngle, double dOpacity, DWORD /*dwMatte*/) {
   if (source.pBits == nullptr) return;
+  const int nSourceX = region.x, nSourceY = region.y, w = region.w, h = region.h;
   const DWORD k = OpacityByte(dOpacity);
   // Inside a span fx and fy lie in [0, w << 16) and [0, h << 16), so with
   // the region below 32768 pixels a side and its pixels addressable in 31
@@ -335,7 +330,7 @@ void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& sou
   if (!bDirect) {
     // A region reaching past the surface reads through the clamping sampler,
     // as does one too large for 32-bit lanes.
-    RotateSmoothEachPixel(target, rcClip, nX, nY, w, h, dAngle, k,
+    RotateSmoothEachPixel(target, ptAt, rcClip, w, h, dAngle, k,
                           [&](int x, int y) { return SampleNearestAt(source, nSourceX + x, nSourceY + y); });
     return;
   }
@@ -346,7 +341,7 @@ void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& sou
   // bilinear blend returns unchanged.
   const uint32_t nPitch = uint32_t(source.nWidth), nLastColumn = uint32_t(w - 1), nLastRow = uint32_t(h - 1);
   const DWORD* pRegion = static_cast<const DWORD*>(source.pBits) + size_t(nSourceY) * nPitch + nSourceX;
-  RotateSmooth(target, rcClip, nX, nY, w, h, dAngle,
+  RotateSmooth(target, ptAt, rcClip, w, h, dAngle,
                [&](DWORD* pTarget, int n, int64_t fx, int64_t fy, int64_t c, int64_t s) {
                  uint32_t aIndex[GATHER_CHUNK], aRight[GATHER_CHUNK], aDown[GATHER_CHUNK];
                  DWORD c00[GATHER_CHUNK], c10[GATHER_CHUNK], c01[GATHER_CHUNK], c11[GATHER_CHUNK];
@@ -379,24 +374,26 @@ void BlitSmoothRotated32(const RASTER_SURFACE& target, const RASTER_SURFACE& sou
                });
 }
 
-void BlitPalAlphaSmoothRotated(const RASTER_SURFACE& target, const RASTER_SURFACE& source, const RECT& rcClip, int nX,
-                               int nY, int nSourceX, int nSourceY, int w, int h, double dAngle, double dOpacity,
-                               DWORD /*dwMatte*/, const BYTE* pPalette) {
+void BlitPalAlphaSmoothRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip,
+                               const RASTER_SURFACE& source, const RASTER_RECT& region, const BYTE* pPalette,
+                               double dAngle, double dOpacity, DWORD /*dwMatte*/) {
   if (source.pBits == nullptr || pPalette == nullptr) return;
   const PaletteWords palette(pPalette);
-  const BYTE* pRegion = static_cast<const BYTE*>(source.pBits) + (size_t(nSourceY) * source.nWidth + nSourceX) * 2;
-  RotateSmoothEachPixel(target, rcClip, nX, nY, w, h, dAngle, OpacityByte(dOpacity), [&](int x, int y) {
-    const BYTE* sp = pRegion + (size_t(y) * source.nWidth + x) * 2;
+  const size_t nPitch = size_t(source.nWidth);
+  const BYTE* pRegion = RegionStart<BYTE>(source, region, 2);
+  RotateSmoothEachPixel(target, ptAt, rcClip, region.w, region.h, dAngle, OpacityByte(dOpacity), [&](int x, int y) {
+    const BYTE* sp = pRegion + (size_t(y) * nPitch + x) * 2;
     return (palette.aWord[sp[0]] & COLOUR_MASK) | (DWORD(sp[1]) << 24);
   });
 }
 
-void BlitPal8SmoothRotated(const RASTER_SURFACE& target, const RASTER_SURFACE& source, const RECT& rcClip, int nX,
-                           int nY, int nSourceX, int nSourceY, int w, int h, double dAngle, double dOpacity,
-                           DWORD /*dwMatte*/, const BYTE* pPalette) {
+void BlitPal8SmoothRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
+                           const RASTER_RECT& region, const BYTE* pPalette, double dAngle, double dOpacity,
+                           DWORD /*dwMatte*/) {
   if (source.pBits == nullptr || pPalette == nullptr) return;
   const PaletteWords palette(pPalette);
-  const BYTE* pRegion = static_cast<const BYTE*>(source.pBits) + size_t(nSourceY) * source.nWidth + nSourceX;
-  RotateSmoothEachPixel(target, rcClip, nX, nY, w, h, dAngle, OpacityByte(dOpacity),
-                        [&](int x, int y) { return palette.aWord[pRegion[size_t(y) * source.nWidth + x]]; });
+  const size_t nPitch = size_t(source.nWidth);
+  const BYTE* pRegion = RegionStart<BYTE>(source, region, 1);
+  RotateSmoothEachPixel(target, ptAt, rcClip, region.w, region.h, dAngle, OpacityByte(dOpacity),
+                        [&](int x, int y) { return palette.aWord[pRegion[size_t(y) * nPitch + x]]; });
 }

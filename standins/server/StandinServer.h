@@ -77,8 +77,8 @@ class CStandinServer {
   // Waits until at least that many requests came; false on the time-out.
   bool WaitReceived(size_t nCount, uint32_t dwTimeoutMs);
   bool WaitConnections(size_t nCount, uint32_t dwTimeoutMs);
-  // Packets the server refused (bad CRC, bad framing, undecodable bodies are
-  // dropped without counting).
+  // Reads in which the server refused a packet (a bad CRC or framing);
+  // bodies that do not decode are dropped without counting.
   int RejectedReads() const { return m_nRejectedReads.load(); }
 
  private:

@@ -286,7 +286,7 @@ TEST_F(BrxSocketTest, ServerSkipsAGreetingThatSharesAReadWithTheFirstRequest) {
   close(hSocket);
 }
 
-TEST_F(BrxSocketTest, AnotherKeyIsNotUnderstood) {
+TEST_F(BrxSocketTest, AnotherKeyIsNotUnderstoodUntilTheRightOneIsSet) {
   const uint8_t otherKey[16] = {};
   CBrxSocket socket(otherKey, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
   ASSERT_TRUE(Connect(socket));
@@ -294,6 +294,13 @@ TEST_F(BrxSocketTest, AnotherKeyIsNotUnderstood) {
   EXPECT_EQ(Request(socket, 201001, {1}, 200, &bTimedOut), -1);
   EXPECT_TRUE(bTimedOut);
   EXPECT_TRUE(m_server.Received().empty());
+  // Without a key nothing goes out in the clear.
+  EXPECT_TRUE(socket.SetCodec(nullptr, 0, BRX_CODEC_AES, 0));
+  EXPECT_EQ(Request(socket, 201001, {1}, 200, &bTimedOut), -1);
+  EXPECT_FALSE(bTimedOut);
+  // The key set on the running connection serves both ways.
+  EXPECT_TRUE(socket.SetCodec(kKey, 128, BRX_CODEC_AES, 0));
+  EXPECT_EQ(Request(socket, 201001, {1}, 5000, &bTimedOut), 0);
 }
 
 }  // namespace

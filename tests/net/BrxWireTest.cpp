@@ -133,9 +133,10 @@ TEST(BrxWire, SplitsABodyIntoPiecesOfTheMaximumChunk) {
 TEST(BrxWire, JoinPacketRefusesBadPieceLists) {
   auto list = [](std::initializer_list<int32_t> lengths, size_t nBytes) {
     Bytes b;
+    // Byte by byte: g++ 12 at -O3 misjudges a memcpy into the end of a
+    // vector it has just resized.
     for (const int32_t n : lengths) {
-      b.resize(b.size() + 4);
-      std::memcpy(b.data() + b.size() - 4, &n, 4);
+      for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(n) >> (8 * i)));
       b.resize(b.size() + (n > 0 ? static_cast<size_t>(n) : 0), 0x11);
     }
     b.resize(b.size() + nBytes, 0x22);

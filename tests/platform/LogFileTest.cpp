@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/LogFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <string>
 
@@ -24,34 +22,13 @@ TEST(LogFile, AppendsToEachPathInTurnAndEmptiesOnRequest) {
   EXPECT_FALSE(platform::AppendLogLine(folder.Path() + "/missing/x.log", "e\r\n"));
 }
 
-// A file size limit makes the kernel cut a write short and fail the rest,
-// as a full disk does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t nBytes) {
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_old;
-    limit.rlim_cur = nBytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    signal(SIGXFSZ, m_oldSignal);
-  }
-
- private:
-  rlimit m_old{};
-  sighandler_t m_oldSignal;
-};
-
 TEST(LogFile, ALineThatDoesNotFitIsCutBackSoTheNextStartsCleanly) {
   TempFolder folder;
   const std::string path = folder.File("Game20261216.log");
   const std::string first = "2026/12/16  07:05:09  first\r\n";
   ASSERT_TRUE(platform::AppendLogLine(path, first));
   {
-    FileSizeLimit limit(first.size() + 10);
+    ScopedFileSizeLimit limit(first.size() + 10);
     EXPECT_FALSE(platform::AppendLogLine(path, "2026/12/16  07:05:10  this line does not fit\r\n"));
   }
   EXPECT_EQ(folder.Read("Game20261216.log"), first);

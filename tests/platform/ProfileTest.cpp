@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +105,14 @@ TEST_F(ProfileTest, PathsGoThroughTheNativeForm) {
   EXPECT_EQ(Get("s", "k"), "v");
 }
 
+// Key i of child nChild. Formatted into a buffer: g++ 12 at -O3 reports a
+// false overlap (-Wrestrict) for the chain of std::string additions.
+std::string ChildKey(int nChild, int i) {
+  char szKey[32];
+  std::snprintf(szKey, sizeof(szKey), "p%dk%d", nChild, i);
+  return szKey;
+}
+
 // Each process writes its own keys while the other writes; every key of
 // both must be in the file at the end.
 TEST_F(ProfileTest, TwoProcessesWritingOneFileKeepEachOthersKeys) {
@@ -120,7 +129,7 @@ TEST_F(ProfileTest, TwoProcessesWritingOneFileKeepEachOthersKeys) {
       // Both start together, when the parent closes the gate.
       if (read(gate[0], &c, 1) != 0) _exit(3);
       for (int i = 0; i < KEYS; ++i) {
-        const std::string key = "p" + std::to_string(nChild) + "k" + std::to_string(i);
+        const std::string key = ChildKey(nChild, i);
         if (!WritePrivateProfileString("Hall", key.c_str(), std::to_string(i).c_str(), m_path.c_str())) _exit(1);
       }
       _exit(0);
@@ -136,7 +145,7 @@ TEST_F(ProfileTest, TwoProcessesWritingOneFileKeepEachOthersKeys) {
   int nKept = 0;
   for (int nChild = 0; nChild < 2; ++nChild) {
     for (int i = 0; i < KEYS; ++i) {
-      const std::string key = "p" + std::to_string(nChild) + "k" + std::to_string(i);
+      const std::string key = ChildKey(nChild, i);
       nKept += Get("Hall", key.c_str()) == std::to_string(i);
     }
   }
@@ -156,7 +165,7 @@ TEST_F(ProfileTest, AReadOnlyFileIsNotReplaced) {
 
 TEST_F(ProfileTest, WritesThroughASymlinkKeepingTheLinkAndTheMode) {
   const std::string real = m_folder.File("real.ini");
-  std::ofstream(real, std::ios::binary) << "[A]\r\nx=1\r\n";
+  m_folder.Write("real.ini", "[A]\r\nx=1\r\n");
   ASSERT_EQ(chmod(real.c_str(), 0600), 0);
   std::filesystem::create_symlink("real.ini", m_path);
   ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", m_path.c_str()));

@@ -2,15 +2,13 @@
 
 #include "platform/SafeFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -20,31 +18,19 @@ namespace fs = std::filesystem;
 
 class SafeFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/safe_file_test_XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    m_folder = szTemplate;
-  }
-  void TearDown() override { fs::remove_all(m_folder); }
-
-  std::string File(const std::string& name) const { return m_folder + "/" + name; }
-  void Put(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string File(const std::string& name) const { return m_folder.File(name); }
+  void Put(const std::string& name, const std::string& text) const { m_folder.Write(name, text); }
+  std::string Get(const std::string& name) const { return m_folder.Read(name); }
   std::set<std::string> Names() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(m_folder.Path())) names.insert(entry.path().filename().string());
     return names;
   }
   bool Write(const std::string& name, const std::string& text) const {
     return platform::WriteFileAtomically(File(name), text.data(), text.size());
   }
 
-  std::string m_folder;
+  TempFolder m_folder;
 };
 
 TEST_F(SafeFileTest, ReplacesTheContentAndKeepsTheMode) {
@@ -53,6 +39,10 @@ TEST_F(SafeFileTest, ReplacesTheContentAndKeepsTheMode) {
   ASSERT_EQ(chmod(File("a.ini").c_str(), 0640), 0);
   EXPECT_TRUE(Write("a.ini", "second, longer"));
   EXPECT_TRUE(Write("empty", ""));
+  const std::string longest(255, 'n');  // the temporary name must fit too
+  EXPECT_TRUE(Write(longest, "long"));
+  EXPECT_EQ(Get(longest), "long");
+  fs::remove(File(longest));
   EXPECT_EQ(Get("a.ini"), "second, longer");
   EXPECT_EQ(Get("empty"), "");
   struct stat info {};

@@ -64,7 +64,10 @@ TEST(WindowSdl, ShowsThePaintedClientBufferInARealWindow) {
   platform::ScopedWindowBackend scoped(sdl);
   WNDCLASS wc{0, PaintingProc, LoadCursor(nullptr, IDC_ARROW), "SdlPaintTest"};
   ASSERT_NE(RegisterClass(&wc), 0);
-  const HWND hWnd = CreateWindowEx(0, "SdlPaintTest", "窗口", WS_POPUP | WS_VISIBLE, 20, 30, WIDTH, HEIGHT, 0, nullptr);
+  // Clear of the engine window's real-window test (800 x 600 at the origin),
+  // which may run at the same time on the same display; on a 1024 x 768 one.
+  const HWND hWnd =
+      CreateWindowEx(0, "SdlPaintTest", "窗口", WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0, nullptr);
   ASSERT_NE(hWnd, 0u);
   SDL_Window* pWindow = sdl.GetSdlWindow(hWnd);
   ASSERT_NE(pWindow, nullptr);

@@ -35,6 +35,7 @@ WRONG_WAY = [
     ('rules/CGameTable.h', '#include "platform/Window.h"', 'rules may not include platform'),
     ('net/BrxLog.h', '#include "net/CSocket.h"', 'net/base may not include net'),
     ('engine/core/Core.h', '#include "net/CSocket.h"', 'engine/core may not include net'),
+    ('engine/core/Core.h', '#include "engine/render/Paint.h"', 'engine/core may not include engine/render'),
     ('engine/render/Paint.h', '#include "framework/app/App.h"', 'engine/render may not include framework'),
     ('framework/app/App.h', '#include "game/Main.h"', 'framework may not include game'),
     ('game/Main.cpp', '#include "tests/rules/Test.h"', 'game may not include tests'),

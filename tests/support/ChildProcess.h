@@ -79,7 +79,9 @@ class CChildProcess {
     int nStatus = 0;
     bool bEnded = false;
     while (!bEnded || bOpen) {
-      if (bOpen) {
+      if (!bOpen) {
+        poll(nullptr, 0, 5);  // its output has ended; only its end is awaited
+      } else {
         pollfd pfd{m_fd, POLLIN, 0};
         if (poll(&pfd, 1, 20) > 0) {
           char buffer[4096];

@@ -36,8 +36,10 @@ std::string TempFolder::Read(const std::string& name) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void TempFolder::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(File(name), std::ios::binary) << bytes;
+std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
+  const std::string path = File(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
 }
 
 bool TempFolder::Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }

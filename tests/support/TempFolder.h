@@ -21,7 +21,8 @@ class TempFolder {
   std::string File(const std::string& name) const { return m_path + "/" + name; }
   // The file's bytes; "" when it cannot be read.
   std::string Read(const std::string& name) const;
-  void Write(const std::string& name, const std::string& bytes) const;
+  // Creates or replaces the file; its path.
+  std::string Write(const std::string& name, const std::string& bytes = "") const;
   bool Exists(const std::string& name) const;
 
  private:

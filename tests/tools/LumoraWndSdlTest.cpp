@@ -6,13 +6,12 @@
 
 #include "engine/core/LumoraWnd.h"
 
+#include "engine/controls/ControlFactory.h"
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/Clock.h"
 #include "platform/WindowBackendSdl.h"
 #include "platform/WindowInput.h"
-#include "tools/enginecheck/CheckControls.h"
-#include "tools/enginecheck/CheckPicture.h"
 #include "tools/enginecheck/CheckScene.h"
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
@@ -24,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -137,7 +137,7 @@ class LumoraWndSdlTest : public ::testing::Test {
   TempFolder m_folder;
   CSdlWindowBackend m_sdl;
   std::unique_ptr<platform::ScopedWindowBackend> m_pScoped;
-  CCheckControls m_controls;
+  CControlFactory m_controls;
   CStandardModuleFactory m_modules{&m_controls};
   std::unique_ptr<CCheckWnd> m_pWnd;
   CCheckScene* m_pScene = nullptr;  // the object module's
@@ -174,6 +174,49 @@ TEST_F(LumoraWndSdlTest, TheCheckSceneReachesTheScreenAndAnswersThePointer) {
   }
   EXPECT_GT(nFace, 400) << "the chat face";
 
+  // The caption board's marked-up text: a large gold word, a red one and
+  // small white text after it, all standing on one line bottom.
+  const int nBoardLeft = CX + CHECK_CAPTION_DX - CHECK_CAPTION_WIDTH / 2;
+  const int nBoardTop = HEIGHT - CHECK_CAPTION_FROM_BOTTOM - CHECK_CAPTION_HEIGHT / 2;
+  struct INK {
+    int nCount = 0;
+    int nLeft = WIDTH, nRight = -1, nTop = HEIGHT, nBottom = -1;
+    void Add(int x, int y) {
+      ++nCount;
+      nLeft = std::min(nLeft, x);
+      nRight = std::max(nRight, x);
+      nTop = std::min(nTop, y);
+      nBottom = std::max(nBottom, y);
+    }
+  };
+  INK gold;
+  INK red;
+  for (int y = nBoardTop; y < nBoardTop + CHECK_CAPTION_HEIGHT; ++y) {
+    for (int x = nBoardLeft; x < nBoardLeft + CHECK_CAPTION_WIDTH; ++x) {
+      if (Near(At(x, y), CHECK_CAPTION_GOLD)) gold.Add(x, y);
+      // Thin strokes are rarely fully covered: red is more red than green.
+      const int r = int(At(x, y) >> 16), g = int(At(x, y) >> 8 & 0xFF);
+      if (r > 0x80 && g < r - 40) red.Add(x, y);
+    }
+  }
+  // The white text after the red word: light in red and blue alike (the
+  // table's gilt line is not), whatever its coverage.
+  INK small;
+  for (int y = nBoardTop; y < nBoardTop + CHECK_CAPTION_HEIGHT; ++y) {
+    for (int x = red.nRight + 1; x < nBoardLeft + CHECK_CAPTION_WIDTH; ++x) {
+      if ((At(x, y) >> 16) > 0x80 && (At(x, y) & 0xFF) > 0x80) small.Add(x, y);
+    }
+  }
+  EXPECT_GT(gold.nCount, 100) << "the gold word";
+  EXPECT_GT(red.nCount, 50) << "the red word";
+  EXPECT_GT(small.nCount, 50) << "the small white text";
+  EXPECT_LT(gold.nRight, red.nLeft);
+  EXPECT_GT(gold.nBottom - gold.nTop, small.nBottom - small.nTop + 8) << "28 pixels against 14";
+  EXPECT_LE(std::abs(gold.nBottom - small.nBottom), 4) << "bottoms aligned";
+  EXPECT_LE(std::abs(red.nBottom - small.nBottom), 4) << "bottoms aligned";
+  EXPECT_TRUE(ShowsSkin(nBoardLeft + 2, nBoardTop + 2, CHECK_IMAGE_TABLE, 0, nBoardLeft + 2, TableY(nBoardTop + 2)))
+      << "the board is transparent around its text";
+
   // What the X server shows in the window agrees. Another test's window
   // may lie over ours for a moment (the tests run side by side on one
   // display), so the server is asked again until it shows ours.
@@ -208,9 +251,14 @@ TEST_F(LumoraWndSdlTest, TheCheckSceneReachesTheScreenAndAnswersThePointer) {
   CWindowInput::MouseMove(hWnd, nButtonX, nButtonY);
   EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_HOVER, 8, 8); }))
       << "the button did not light up";
+  // Each press and release comes right after a move to its point: a press
+  // goes to the object under the last move, and other tests' windows on the
+  // same display may move the real pointer in between.
+  CWindowInput::MouseMove(hWnd, nButtonX, nButtonY);
   CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, TRUE, nButtonX, nButtonY);
   EXPECT_TRUE(
       PumpUntil([&] { return Read() && ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_PRESSED, 8, 8); }));
+  CWindowInput::MouseMove(hWnd, nButtonX, nButtonY);
   CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, FALSE, nButtonX, nButtonY);
   EXPECT_TRUE(PumpUntil([&] { return m_pScene->GetDealtCount() == 1; }));
   EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(CX - 230 - 35 + 41, CY + 150 - 48 + 21, CHECK_IMAGE_CARD_FACE, 0, 41, 21); }))

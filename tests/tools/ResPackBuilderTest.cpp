@@ -109,4 +109,17 @@ TEST(ResPackBuilder, PacksLinksInsideTheFolderButNeverThePackageItself) {
   EXPECT_EQ(reader.GetEntryCount(), 2u);
 }
 
+TEST(ResPackBuilder, APackageBeyond4GbIsRefusedBeforeAnythingIsRead) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.File("skin"));
+  for (const char* pszName : {"skin/A.wav", "skin/B.wav"}) {
+    folder.Write(pszName, "");
+    std::filesystem::resize_file(folder.File(pszName), 2500ull << 20);  // sparse: no disk, and never read
+  }
+  std::string error;
+  EXPECT_FALSE(PackFolder(folder.File("skin").c_str(), folder.File("skin.jqr").c_str(), &error));
+  EXPECT_EQ(error, "the package would exceed 4 GB");
+  EXPECT_FALSE(folder.Exists("skin.jqr"));
+}
+
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <signal.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -101,9 +100,12 @@ TEST(ToolPrograms, TheCheckProgramSaysSoWhenThereIsNoDisplay) {
   EXPECT_NE(result.output.find("enginecheck: no display can be opened"), std::string::npos) << result.output;
 }
 
+// Off-screen on purpose, so that no window of it crosses the real-window
+// tests running beside it; a screenshot far in the future keeps it up.
 TEST(ToolPrograms, TheCheckProgramEndsInOrderOnSigtermAndSigint) {
-  const char* pszDisplay = std::getenv("DISPLAY");
-  if (pszDisplay == nullptr || *pszDisplay == '\0') GTEST_SKIP() << "no display";
+  TempFolder folder;
+  std::vector<std::string> env = WithoutDisplay();
+  env.push_back("SDL_VIDEODRIVER=offscreen");
   for (const int nSignal : {SIGTERM, SIGINT}) {
     // The signal is sent at once; blocked from the start, it waits for the
     // program to take it, wherever it is by then.
@@ -111,12 +113,13 @@ TEST(ToolPrograms, TheCheckProgramEndsInOrderOnSigtermAndSigint) {
     sigemptyset(&blocked);
     sigaddset(&blocked, nSignal);
     CChildProcess child;
-    ASSERT_TRUE(child.Start({KV_ENGINECHECK}, nullptr, &blocked));
+    ASSERT_TRUE(child.Start({KV_ENGINECHECK, "--screenshot", folder.File("shot.png"), "--after", "600000"}, &env,
+                            &blocked));
     ASSERT_EQ(kill(child.Pid(), nSignal), 0);
     const CHILD_RESULT result = child.Wait(20000);
-    if (result.nExitCode == 1 && result.output.find("no display") != std::string::npos) GTEST_SKIP() << result.output;
     EXPECT_TRUE(result.bExited) << strsignal(nSignal) << ": " << result.output;
     EXPECT_EQ(result.nExitCode, 128 + nSignal) << result.output;
+    EXPECT_FALSE(folder.Exists("shot.png"));
   }
 }
 

@@ -1,7 +1,8 @@
 #include "tools/enginecheck/CheckScene.h"
 
+#include "engine/controls/BoardObject.h"
+#include "engine/controls/PictureObject.h"
 #include "engine/core/ObjectModule.h"
-#include "tools/enginecheck/CheckPicture.h"
 #include "tools/enginecheck/CheckSkin.h"
 
 namespace {
@@ -33,14 +34,14 @@ IMAGE_INFO CCheckScene::Image(const char* pszName) {
   return info;
 }
 
-CCheckPicture* CCheckScene::AddPicture(const char* pszName) {
+CPictureObject* CCheckScene::AddPicture(const char* pszName) {
   const IMAGE_INFO info = Image(pszName);
-  auto* pPicture = static_cast<CCheckPicture*>(CreatePicture(&info));
+  auto* pPicture = dynamic_cast<CPictureObject*>(CreatePicture(&info));
   if (pPicture != nullptr) pPicture->Show();
   return pPicture;
 }
 
-void CCheckScene::Forward(CCheckPicture* pPicture, int nTrigger, int nEvent) {
+void CCheckScene::Forward(CPictureObject* pPicture, int nTrigger, int nEvent) {
   // A non-zero parameter: the scene needs no copy of the input state.
   pPicture->AddEventHandler(nTrigger, GetId(), nEvent, nullptr, 1);
 }
@@ -55,10 +56,11 @@ void CCheckScene::CreateObjects() {
   m_pChatFace = AddPicture(CHECK_IMAGE_CHAT_FACE);
   for (int i = 0; i < 4; ++i) {
     m_apClassCards[i] = AddPicture(CHECK_IMAGE_CARD_CLASSES[i]);
-    if (m_apClassCards[i] != nullptr) m_apClassCards[i]->ShowFrame(CLASS_CARD_FRAMES[i]);
+    if (m_apClassCards[i] != nullptr) ShowFrame(m_apClassCards[i], CLASS_CARD_FRAMES[i]);
   }
   CreatePanel();
   m_pButton = AddPicture(CHECK_IMAGE_BUTTON);
+  CreateCaption();
   if (!m_pTable || !m_pBack || !m_pFace || !m_pFader || !m_pSlider || !m_pChatFace || !m_pButton) return;
 
   m_pFace->SetInputEnabled(1);
@@ -104,7 +106,7 @@ void CCheckScene::CreatePanel() {
       slice.nSrcWidth = xs[i % 3 + 1] - xs[i % 3];
       slice.nSrcHeight = ys[i / 3 + 1] - ys[i / 3];
     }
-    m_apPanel[i] = static_cast<CCheckPicture*>(CreatePicture(&slice));
+    m_apPanel[i] = dynamic_cast<CPictureObject*>(CreatePicture(&slice));
     if (m_apPanel[i] != nullptr) m_apPanel[i]->Show();
   }
   m_pPanelOk = AddPicture(CHECK_IMAGE_PANEL_OK);
@@ -128,11 +130,27 @@ void CCheckScene::PlacePanel(int cx, int cy) {
     m_apPanel[i]->Invalidate();
   }
   const int buttonsY = top + ys[1] + PANEL_CLIENT_HEIGHT * 3 / 4;
-  for (CCheckPicture* p : {m_pPanelOk, m_pPanelCancel}) {
+  for (CPictureObject* p : {m_pPanelOk, m_pPanelCancel}) {
     if (p == nullptr) continue;
     p->MoveTo(cx + (p == m_pPanelOk ? -50 : 50), buttonsY);
     p->Invalidate();
   }
+}
+
+void CCheckScene::CreateCaption() {
+  // Transparent where there is no text: the table shows through.
+  m_pCaption = dynamic_cast<CBoardObject*>(CreateBoard(CHECK_CAPTION_WIDTH, CHECK_CAPTION_HEIGHT, 0xff00ff));
+  if (m_pCaption == nullptr) return;
+  m_pCaption->SetFont(16, 400, "宋体");
+  m_pCaption->SetTextColor(0xffffff, 1.0);
+  m_pCaption->DrawText(12, 4, CHECK_CAPTION_TEXT);
+  m_pCaption->Show();
+}
+
+void CCheckScene::ShowFrame(CPictureObject* pPicture, int nFrame) {
+  if (pPicture->GetCurrentFrame() == nFrame) return;
+  pPicture->SetFrame(nFrame);
+  pPicture->Invalidate();
 }
 
 void CCheckScene::OnLayout() {
@@ -158,6 +176,10 @@ void CCheckScene::Place() {
   }
   PlacePanel(cx + PANEL_DX, cy + PANEL_DY);
   m_pButton->MoveTo(cx, m_rcView.bottom - BUTTON_FROM_BOTTOM);
+  if (m_pCaption != nullptr) {
+    m_pCaption->MoveTo(cx + CHECK_CAPTION_DX, m_rcView.bottom - CHECK_CAPTION_FROM_BOTTOM);
+    m_pCaption->Invalidate();
+  }
   for (size_t i = 0; i < m_dealt.size(); ++i) {
     CancelObjectActions(m_dealt[i]->GetId());
     m_dealt[i]->MoveTo(cx - 230 + static_cast<int>(i) * DEALT_STEP, cy + DEALT_ROW_DY);
@@ -166,8 +188,8 @@ void CCheckScene::Place() {
   m_pSlider->MoveTo(cx - SLIDE_REACH, cy + SLIDE_ROW_DY);
   m_bSlideRight = true;
   Slide();
-  for (CCheckPicture* p : {m_pTable, m_pBack, m_pFace, m_pFader, m_pSlider, m_pChatFace, m_pButton}) p->Invalidate();
-  for (CCheckPicture* p : m_dealt) p->Invalidate();
+  for (CPictureObject* p : {m_pTable, m_pBack, m_pFace, m_pFader, m_pSlider, m_pChatFace, m_pButton}) p->Invalidate();
+  for (CPictureObject* p : m_dealt) p->Invalidate();
 }
 
 void CCheckScene::Slide() {
@@ -179,10 +201,10 @@ void CCheckScene::Slide() {
 
 void CCheckScene::Deal() {
   if (static_cast<int>(m_dealt.size()) >= CHECK_MAX_DEALT) {
-    for (CCheckPicture* p : m_dealt) DeleteObject(p, 1);
+    for (CPictureObject* p : m_dealt) DeleteObject(p, 1);
     m_dealt.clear();
   }
-  CCheckPicture* pCard = AddPicture(CHECK_IMAGE_CARD_FACE);
+  CPictureObject* pCard = AddPicture(CHECK_IMAGE_CARD_FACE);
   if (pCard == nullptr) return;
   const int cx = (m_rcView.left + m_rcView.right) / 2;
   const int cy = (m_rcView.top + m_rcView.bottom) / 2;
@@ -198,17 +220,17 @@ int CCheckScene::OnEvent(ENGINE_EVENT* pEvent) {
   switch (pEvent->nEvent) {
     case CHECK_EV_BUTTON_ENTER:
       m_bHover = true;
-      m_pButton->ShowFrame(CHECK_BUTTON_HOVER);
+      ShowFrame(m_pButton, CHECK_BUTTON_HOVER);
       return 1;
     case CHECK_EV_BUTTON_LEAVE:
       m_bHover = false;
-      m_pButton->ShowFrame(CHECK_BUTTON_NORMAL);
+      ShowFrame(m_pButton, CHECK_BUTTON_NORMAL);
       return 1;
     case CHECK_EV_BUTTON_DOWN:
-      m_pButton->ShowFrame(CHECK_BUTTON_PRESSED);
+      ShowFrame(m_pButton, CHECK_BUTTON_PRESSED);
       return 1;
     case CHECK_EV_BUTTON_UP:
-      m_pButton->ShowFrame(m_bHover ? CHECK_BUTTON_HOVER : CHECK_BUTTON_NORMAL);
+      ShowFrame(m_pButton, m_bHover ? CHECK_BUTTON_HOVER : CHECK_BUTTON_NORMAL);
       return 1;
     case CHECK_EV_BUTTON_CLICK:
       Deal();

@@ -4,8 +4,9 @@
 // slides to and fro, a card of each of the four size classes, a chat face
 // that plays its frames without end, a nine-slice dialog panel with two
 // buttons, and a start button that lights up under the pointer, darkens
-// while pressed and deals a card from itself to the table on every click.
-// Images come from the generated skin (CheckSkin.h) through the paint
+// while pressed and deals a card from itself to the table on every click,
+// and a caption board with a marked-up GBK text (colours, sizes, bold) in
+// the real fonts. Images come from the generated skin (CheckSkin.h) through the paint
 // module's image cache.
 #pragma once
 
@@ -14,7 +15,8 @@
 
 #include <vector>
 
-class CCheckPicture;
+class CBoardObject;
+class CPictureObject;
 
 // The scene's own event codes, sent to the scene by its objects' handlers.
 enum CHECK_EVENT : int {
@@ -30,6 +32,19 @@ enum CHECK_EVENT : int {
 // Cards dealt before the table is cleared again.
 inline constexpr int CHECK_MAX_DEALT = 10;
 
+// The caption board: its size, its centre's place (from the view's centre
+// across, from the view's bottom up: right of the start button) and its
+// text: a large bold gold word (0x00RRGGBB below), a white one, a red one
+// and small white text, all standing on one line bottom.
+inline constexpr int CHECK_CAPTION_WIDTH = 240;
+inline constexpr int CHECK_CAPTION_HEIGHT = 40;
+inline constexpr int CHECK_CAPTION_DX = 170;
+inline constexpr int CHECK_CAPTION_FROM_BOTTOM = 60;
+inline constexpr const char* CHECK_CAPTION_TEXT =
+    "<size=28><bold><rgb=255,215,0>皇帝</color></bold><size=20> 与 <rgb=255,80,80>反贼</color>"
+    "<size=14> 五人对战";
+inline constexpr DWORD CHECK_CAPTION_GOLD = 0xFFD700;
+
 class CCheckScene : public CRectObject {
  public:
   // The first layout makes the objects; every layout places them for the
@@ -37,19 +52,20 @@ class CCheckScene : public CRectObject {
   void OnLayout() override;
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
-  CCheckPicture* GetTable() { return m_pTable; }
-  CCheckPicture* GetStillBack() { return m_pBack; }
-  CCheckPicture* GetStillFace() { return m_pFace; }
-  CCheckPicture* GetFader() { return m_pFader; }
-  CCheckPicture* GetSlider() { return m_pSlider; }
-  CCheckPicture* GetChatFace() { return m_pChatFace; }
-  CCheckPicture* GetButton() { return m_pButton; }
+  CPictureObject* GetTable() { return m_pTable; }
+  CPictureObject* GetStillBack() { return m_pBack; }
+  CPictureObject* GetStillFace() { return m_pFace; }
+  CPictureObject* GetFader() { return m_pFader; }
+  CPictureObject* GetSlider() { return m_pSlider; }
+  CPictureObject* GetChatFace() { return m_pChatFace; }
+  CPictureObject* GetButton() { return m_pButton; }
+  CBoardObject* GetCaption() { return m_pCaption; }
   int GetDealtCount() const { return static_cast<int>(m_dealt.size()); }
   bool IsFaceRaised() const { return m_bFaceRaised; }
 
  private:
   IMAGE_INFO Image(const char* pszName);
-  CCheckPicture* AddPicture(const char* pszName);
+  CPictureObject* AddPicture(const char* pszName);
   void CreateObjects();
   // The dialog panel: the skin's frame cut in nine by its alpha, the
   // corners kept, the edges and the centre stretched round the client.
@@ -58,24 +74,28 @@ class CCheckScene : public CRectObject {
   void Place();
   void Slide();
   void Deal();
+  void CreateCaption();
+  // Shows the frame and has it drawn again when it changed.
+  static void ShowFrame(CPictureObject* pPicture, int nFrame);
   // Sends nEvent to the scene when the picture gets nTrigger.
-  void Forward(CCheckPicture* pPicture, int nTrigger, int nEvent);
+  void Forward(CPictureObject* pPicture, int nTrigger, int nEvent);
 
-  CCheckPicture* m_pTable = nullptr;
-  CCheckPicture* m_pBack = nullptr;
-  CCheckPicture* m_pFace = nullptr;
-  CCheckPicture* m_pFader = nullptr;
-  CCheckPicture* m_pSlider = nullptr;
-  CCheckPicture* m_pChatFace = nullptr;
-  CCheckPicture* m_apClassCards[4] = {};
-  CCheckPicture* m_apPanel[9] = {};  // slices in reading order, the centre fifth
-  CCheckPicture* m_pPanelOk = nullptr;
-  CCheckPicture* m_pPanelCancel = nullptr;
+  CPictureObject* m_pTable = nullptr;
+  CPictureObject* m_pBack = nullptr;
+  CPictureObject* m_pFace = nullptr;
+  CPictureObject* m_pFader = nullptr;
+  CPictureObject* m_pSlider = nullptr;
+  CPictureObject* m_pChatFace = nullptr;
+  CPictureObject* m_apClassCards[4] = {};
+  CPictureObject* m_apPanel[9] = {};  // slices in reading order, the centre fifth
+  CPictureObject* m_pPanelOk = nullptr;
+  CPictureObject* m_pPanelCancel = nullptr;
   RECT m_rcPanelSource{};  // the hole of the panel's frame image: left, top, right, bottom
   int m_nPanelImageWidth = 0;
   int m_nPanelImageHeight = 0;
-  CCheckPicture* m_pButton = nullptr;
-  std::vector<CCheckPicture*> m_dealt;
+  CPictureObject* m_pButton = nullptr;
+  std::vector<CPictureObject*> m_dealt;
+  CBoardObject* m_pCaption = nullptr;
   bool m_bFaceRaised = false;
   bool m_bSlideRight = true;
   bool m_bHover = false;

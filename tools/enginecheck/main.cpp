@@ -2,17 +2,18 @@
 // window on the desktop with a scene drawn from the generated skin packages
 // (built with the program, beside it in skins/): a table, cards of every
 // size class that stand, fade and slide, a chat face, a dialog panel with
-// buttons, and a start button that deals a card when clicked. With
+// buttons, a start button that deals a card when clicked, and a board of
+// marked-up Chinese text drawn with the real fonts. With
 // --screenshot it saves what the window shows after the given time (default
 // 1500 ms) and closes; only then may it run without a display (SDL's
 // off-screen driver). SIGINT and SIGTERM close the window and end it in
 // order, with 128 + the signal's number.
+#include "engine/controls/ControlFactory.h"
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/Path.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowBackendSdl.h"
-#include "tools/enginecheck/CheckControls.h"
 #include "tools/enginecheck/CheckScene.h"
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   int nExit = 0;
   {
     platform::ScopedWindowBackend scoped(sdl);
-    CCheckControls controls;
+    CControlFactory controls;
     CStandardModuleFactory modules(&controls);
     CCheckWnd wnd(modules);
     const RECT rc{80, 60, 80 + CHECK_TABLE_WIDTH, 60 + CHECK_TABLE_HEIGHT};

@@ -1,27 +1,21 @@
 #include "tools/skingen/SkinGenerator.h"
 
 #include "engine/render/PpsCodec.h"
+#include "platform/SafeFile.h"
 #include "platform/TextEncoding.h"
 #include "tools/ResPackBuilder.h"
 #include "tools/skingen/SkinPainter.h"
 #include "tools/skingen/SoundSynth.h"
 
-#include <cstdio>
+#include <cerrno>
 
 namespace {
 
+// Through the safe writer: a failed write leaves an old package whole.
 BOOL WriteFile(const std::string& path, const std::vector<BYTE>& bytes, std::string* pError) {
-  FILE* pFile = std::fopen(path.c_str(), "wb");
-  if (pFile == nullptr) {
-    *pError = "cannot write " + path;
-    return FALSE;
-  }
-  const bool bWritten = std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-  if (std::fclose(pFile) != 0 || !bWritten) {
-    *pError = "cannot write " + path;
-    return FALSE;
-  }
-  return TRUE;
+  if (platform::WriteFileAtomically(path, bytes.data(), bytes.size())) return TRUE;
+  *pError = "cannot write " + path + ": " + platform::FileErrorText(errno);
+  return FALSE;
 }
 
 BOOL AddImages(const SKIN_PACKAGE& package, CResPackBuilder* pBuilder, std::string* pError) {

@@ -14,7 +14,7 @@ constexpr COLORREF BLUE = 0xFF0000;
 
 class TextRendererTest : public ::testing::Test {
  protected:
-  TextRendererTest() : m_renderer(std::make_unique<CFakeGlyphSource>(255, &m_fonts)) {
+  TextRendererTest() : m_renderer(RecordingGlyphs(&m_fonts)) {
     EXPECT_TRUE(m_renderer.Init());
     m_renderer.SetStyle(&m_style);
   }
@@ -91,14 +91,28 @@ TEST_F(TextRendererTest, CoverageBlendsAsGiven) {
   for (const Case& c : cases) {
     CTextRenderer renderer(std::make_unique<CFakeGlyphSource>(c.byCoverage));
     ASSERT_TRUE(renderer.Init());
-    TEXT_STYLE style = Style(4, 0x00FF8040);
+    // a is 5 wide: four pixels go through the vector blend, one not.
+    TEXT_STYLE style = Style(10, 0x00FF8040);
     style.nAlpha = c.nAlpha;
     renderer.SetStyle(&style);
-    Canvas canvas(4, 4, c.dwTarget);
-    renderer.DrawText(canvas.Bits(), 4, 4, 0, 0, "a");
-    EXPECT_EQ(canvas.At(0, 0), c.dwExpected) << int(c.byCoverage) << " " << c.nAlpha << " " << std::hex << c.dwTarget;
-    EXPECT_EQ(canvas.At(2, 0), c.dwTarget) << "a is 2 wide";
+    Canvas canvas(8, 10, c.dwTarget);
+    renderer.DrawText(canvas.Bits(), 8, 10, 0, 0, "a");
+    for (int x : {0, 3, 4}) {
+      EXPECT_EQ(canvas.At(x, 9), c.dwExpected) << x << ": " << int(c.byCoverage) << " " << c.nAlpha << " " << std::hex << c.dwTarget;
+    }
+    EXPECT_EQ(canvas.At(5, 0), c.dwTarget) << "a is 5 wide";
   }
+  // Transparent and opaque target pixels side by side in one group of four.
+  CTextRenderer renderer(std::make_unique<CFakeGlyphSource>(128));
+  ASSERT_TRUE(renderer.Init());
+  TEXT_STYLE style = Style(10, 0x00FF8040);
+  renderer.SetStyle(&style);
+  Canvas canvas(8, 10);
+  for (int y = 0; y < 10; ++y) canvas.pixels[static_cast<size_t>(y) * 8 + 1] = 0xC81E140A;
+  renderer.DrawText(canvas.Bits(), 8, 10, 0, 0, "a");
+  EXPECT_EQ(canvas.At(0, 5), 0x804080FFu);
+  EXPECT_EQ(canvas.At(1, 5), 0xC82E4984u);
+  EXPECT_EQ(canvas.At(2, 5), 0x804080FFu);
 }
 
 TEST_F(TextRendererTest, ColourTagsChangeAndRestoreTheColour) {
@@ -152,6 +166,8 @@ TEST_F(TextRendererTest, StyleTagsSetTheirFields) {
       {"rgb=0,128,255", 1, 10, 400, 0, 0, 0xFF8000},
       {"rgb=1,2", 0, 10, 400, 0, 0, RED},
       {"rgb=1,2,3,4", 0, 10, 400, 0, 0, RED},
+      {"color=4294967295", 1, 10, 400, 0, 0, 0xFFFFFFFF},
+      {"bold=99999999999", 1, 10, 1000000, 0, 0, RED},  // numbers stay within a million
   };
   for (const Case& c : cases) {
     m_renderer.SetStyle(&m_style);
@@ -262,7 +278,9 @@ TEST_F(TextRendererTest, MeasuresWithoutDrawing) {
 }
 
 TEST_F(TextRendererTest, AFailedInitDrawsNothingButMeasures) {
-  CTextRenderer renderer(std::make_unique<CFakeGlyphSource>(255, nullptr, FALSE));
+  auto pGlyphs = std::make_unique<CFakeGlyphSource>();
+  pGlyphs->m_bWorks = FALSE;
+  CTextRenderer renderer(std::move(pGlyphs));
   EXPECT_FALSE(renderer.Init());
   TEXT_STYLE style = Style(10, RED);
   renderer.SetStyle(&style);

@@ -59,15 +59,16 @@ TEST(FileKind, ResourceNamesOfPaths) {
 }
 
 TEST(FileKind, AppendKindExtensionIsCaseSensitive) {
-  std::string name = "a";
-  EXPECT_TRUE(AppendKindExtension(&name, ".sound"));
-  EXPECT_EQ(name, "a.sound");
-  name = "a";
-  EXPECT_FALSE(AppendKindExtension(&name, ".PNG"));
-  EXPECT_EQ(name, "a.PNG");
-  name = "a";
-  EXPECT_TRUE(AppendKindExtension(&name, ".doc"));
-  EXPECT_EQ(name, "a.text");
+  const struct {
+    const char* pszExtension;
+    BOOL bKnown;
+    const char* pszName;
+  } cases[] = {{".sound", TRUE, "a.sound"}, {".PNG", FALSE, "a.PNG"}, {".doc", TRUE, "a.text"}};
+  for (const auto& c : cases) {
+    std::string name("a");
+    EXPECT_EQ(AppendKindExtension(&name, c.pszExtension), c.bKnown) << c.pszExtension;
+    EXPECT_EQ(name, c.pszName);
+  }
 }
 
 }  // namespace

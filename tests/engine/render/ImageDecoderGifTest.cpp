@@ -121,9 +121,9 @@ TEST(ImageDecoderGif, FillsUnpaintedScreenWithBackgroundAndTakesFileWithoutTrail
 // with and without a global colour table of two entries.
 Bytes OnePixelGif(bool bColours) {
   Bytes file = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, BYTE(bColours ? 0x80 : 0), 0, 0};
-  if (bColours) file.insert(file.end(), {0, 0, 0, 255, 255, 255});
+  if (bColours) AppendBytes(&file, {0, 0, 0, 255, 255, 255});
   // The image: code size 2, then the codes clear, 0, end in 3 bits each.
-  file.insert(file.end(), {',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'});
+  AppendBytes(&file, {',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'});
   return file;
 }
 

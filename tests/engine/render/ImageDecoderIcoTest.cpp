@@ -9,8 +9,8 @@ namespace {
 
 using namespace imagetest;
 
-void Put16(Bytes* p, unsigned n) { p->insert(p->end(), {BYTE(n), BYTE(n >> 8)}); }
-void Put32(Bytes* p, DWORD n) { p->insert(p->end(), {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)}); }
+void Put16(Bytes* p, unsigned n) { AppendBytes(p, {BYTE(n), BYTE(n >> 8)}); }
+void Put32(Bytes* p, DWORD n) { AppendBytes(p, {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)}); }
 
 // An icon file of the given images, the directory first.
 Bytes IconFile(const std::vector<Bytes>& images) {
@@ -20,7 +20,7 @@ Bytes IconFile(const std::vector<Bytes>& images) {
   Put16(&file, unsigned(images.size()));
   DWORD dwOffset = DWORD(6 + 16 * images.size());
   for (const Bytes& image : images) {
-    file.insert(file.end(), {0, 0, 0, 0});
+    AppendBytes(&file, {0, 0, 0, 0});
     Put16(&file, 1);
     Put16(&file, 32);
     Put32(&file, DWORD(image.size()));

@@ -10,11 +10,20 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace imagetest {
 
 using Bytes = std::vector<BYTE>;
+
+// Appends the bytes one at a time. g++ 12 at -O3 reports a false overflow
+// (-Warray-bounds, -Wstringop-overflow) for vector::insert of a short list
+// into a vector whose size it cannot follow; push_back gives it nothing to
+// misjudge.
+inline void AppendBytes(Bytes* pOut, std::initializer_list<BYTE> bytes) {
+  for (BYTE b : bytes) pOut->push_back(b);
+}
 
 // A decoded image that frees itself.
 struct OwnedImage {

@@ -41,7 +41,7 @@ inline Bytes SolidPng(int nWidth, int nHeight, DWORD dwColour) {
   const bool bOpaque = (dwColour >> 24) == 0xFF;
   spec.nColourType = bOpaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
   for (int i = 0; i < nWidth * nHeight; ++i) {
-    spec.rows.insert(spec.rows.end(), {BYTE(dwColour >> 16), BYTE(dwColour >> 8), BYTE(dwColour)});
+    imagetest::AppendBytes(&spec.rows, {BYTE(dwColour >> 16), BYTE(dwColour >> 8), BYTE(dwColour)});
     if (!bOpaque) spec.rows.push_back(BYTE(dwColour >> 24));
   }
   return imagetest::EncodePng(spec);

@@ -16,6 +16,7 @@ struct Canvas {
   Canvas(int nWidth, int nHeight, DWORD fill) : w(nWidth), h(nHeight), pixels(size_t(nWidth) * nHeight, fill) {}
   DWORD& At(int x, int y) { return pixels[size_t(y) * w + x]; }
   RECT Full() const { return RECT{0, 0, w, h}; }
+  RASTER_SURFACE Surface() { return RASTER_SURFACE{pixels.data(), w, h, 4, 0}; }
   int CountNot(DWORD value) const {
     int n = 0;
     for (DWORD p : pixels) n += p != value;
@@ -45,13 +46,15 @@ TEST(RasterBlit, UnrotatedClipsOnEverySide) {
   };
   for (const Case& c : cases) {
     Canvas canvas(10, 10, 0);
-    BlitKeyed32(canvas.pixels.data(), c.x, c.y, 10, 10, c.clip, source.data(), 0, 0, 4, 4, 4, 4, 1.0, NO_MATTE);
+    BlitKeyed32(canvas.Surface(), POINT{c.x, c.y}, c.clip, ReadOnlySurface(source.data(), 4, 4, 4),
+                RASTER_RECT{0, 0, 4, 4}, 1.0, NO_MATTE);
     EXPECT_EQ(canvas.CountNot(0), c.nWritten) << c.x << "," << c.y;
   }
   // Clipped on the left by 3: the first written column is the clip's left
   // edge and it reads source column 3.
   Canvas canvas(10, 10, 0);
-  BlitOpaque32(canvas.pixels.data(), 2, 5, 10, 10, RECT{5, 0, 10, 10}, source.data(), 0, 0, 4, 4, 4, 4);
+  BlitOpaque32(canvas.Surface(), POINT{2, 5}, RECT{5, 0, 10, 10}, ReadOnlySurface(source.data(), 4, 4, 4),
+               RASTER_RECT{0, 0, 4, 4});
   EXPECT_EQ(canvas.At(4, 5), 0u);
   EXPECT_EQ(canvas.At(5, 5), source[3]);
   EXPECT_EQ(canvas.At(5, 8), source[15]);
@@ -61,44 +64,51 @@ TEST(RasterBlit, UnrotatedClipsOnEverySide) {
 TEST(RasterBlit, AlphaOntoTransparentAndOpaqueTargets) {
   const std::vector<DWORD> source = {0x80102030, 0xffff8001, 0x00aabbcc};
   Canvas clear(3, 1, 0x00000000);
-  BlitAlpha32(clear.pixels.data(), 0, 0, 3, 1, clear.Full(), source.data(), 0, 0, 3, 1, 3, 1, 1.0, NO_MATTE);
+  BlitAlpha32(clear.Surface(), POINT{0, 0}, clear.Full(), ReadOnlySurface(source.data(), 3, 1, 4),
+              RASTER_RECT{0, 0, 3, 1}, 1.0, NO_MATTE);
   EXPECT_EQ(clear.At(0, 0), 0x80102030u);  // colour unchanged, alpha from the source
   EXPECT_EQ(clear.At(1, 0), 0xffff8001u);
   EXPECT_EQ(clear.At(2, 0), 0u);  // transparent source pixel skipped
 
   Canvas half(3, 1, 0x00000000);
-  BlitAlpha32(half.pixels.data(), 0, 0, 3, 1, half.Full(), source.data(), 0, 0, 3, 1, 3, 1, 0.5, NO_MATTE);
+  BlitAlpha32(half.Surface(), POINT{0, 0}, half.Full(), ReadOnlySurface(source.data(), 3, 1, 4),
+              RASTER_RECT{0, 0, 3, 1}, 0.5, NO_MATTE);
   const DWORD k = 127;  // trunc(0.5 x 255)
   EXPECT_EQ(half.At(0, 0), 0x00102030u | ((0x80 * k) >> 8) << 24);
 
   Canvas opaque(3, 1, 0xff000000);
-  BlitAlpha32(opaque.pixels.data(), 0, 0, 3, 1, opaque.Full(), source.data(), 0, 0, 3, 1, 3, 1, 1.0, NO_MATTE);
+  BlitAlpha32(opaque.Surface(), POINT{0, 0}, opaque.Full(), ReadOnlySurface(source.data(), 3, 1, 4),
+              RASTER_RECT{0, 0, 3, 1}, 1.0, NO_MATTE);
   EXPECT_EQ(opaque.At(1, 0), 0xfffe7f00u);  // (c x 255) >> 8: 255 -> 254, 128 -> 127, 1 -> 0
   EXPECT_EQ(opaque.At(0, 0), 0xff000000u | ((0x10 * 0x80) >> 8) << 16 | ((0x20 * 0x80) >> 8) << 8 | ((0x30 * 0x80) >> 8));
 
   // Onto a half-transparent target the alpha is the larger of the two.
   Canvas faint(1, 1, 0x40ffffff);
-  BlitAlpha32(faint.pixels.data(), 0, 0, 1, 1, faint.Full(), source.data(), 0, 0, 3, 1, 1, 1, 1.0, NO_MATTE);
+  BlitAlpha32(faint.Surface(), POINT{0, 0}, faint.Full(), ReadOnlySurface(source.data(), 3, 1, 4),
+              RASTER_RECT{0, 0, 1, 1}, 1.0, NO_MATTE);
   EXPECT_EQ(faint.At(0, 0) >> 24, 0x80u);
 }
 
 TEST(RasterBlit, AlphaFamilyOpacityRanges) {
   const std::vector<DWORD> source = {0xff123456};
   Canvas none(1, 1, 0xff000000);
-  BlitAlpha32(none.pixels.data(), 0, 0, 1, 1, none.Full(), source.data(), 0, 0, 1, 1, 1, 1, 0.0, NO_MATTE);
+  BlitAlpha32(none.Surface(), POINT{0, 0}, none.Full(), ReadOnlySurface(source.data(), 1, 1, 4),
+              RASTER_RECT{0, 0, 1, 1}, 0.0, NO_MATTE);
   EXPECT_EQ(none.At(0, 0), 0xff000000u);
   Canvas negative(1, 1, 0xff000000);
-  BlitAlpha32(negative.pixels.data(), 0, 0, 1, 1, negative.Full(), source.data(), 0, 0, 1, 1, 1, 1, -1.0, NO_MATTE);
+  BlitAlpha32(negative.Surface(), POINT{0, 0}, negative.Full(), ReadOnlySurface(source.data(), 1, 1, 4),
+              RASTER_RECT{0, 0, 1, 1}, -1.0, NO_MATTE);
   EXPECT_EQ(negative.At(0, 0), 0xff000000u | (0x12 * 255 >> 8) << 16 | (0x34 * 255 >> 8) << 8 | (0x56 * 255 >> 8));
   // With a matte, opacity 0 is full.
   Canvas matte(1, 1, 0);
-  BlitAlpha32(matte.pixels.data(), 0, 0, 1, 1, matte.Full(), source.data(), 0, 0, 1, 1, 1, 1, 0.0, 0x00000000);
+  BlitAlpha32(matte.Surface(), POINT{0, 0}, matte.Full(), ReadOnlySurface(source.data(), 1, 1, 4),
+              RASTER_RECT{0, 0, 1, 1}, 0.0, 0x00000000);
   EXPECT_EQ(matte.At(0, 0), negative.At(0, 0));
   // Nearest rotation draws at opacity 0 with e = 0.
   Canvas rotated(4, 4, 0);
   const std::vector<DWORD> square(4, 0xff123456);
-  BlitAlpha32Rotated(rotated.pixels.data(), 0, 0, 4, 4, rotated.Full(), square.data(), 0, 0, 2, 2, 2, 2, 45.0, 0.0,
-                     NO_MATTE);
+  BlitAlpha32Rotated(rotated.Surface(), POINT{0, 0}, rotated.Full(), ReadOnlySurface(square.data(), 2, 2, 4),
+                     RASTER_RECT{0, 0, 2, 2}, 45.0, 0.0, NO_MATTE);
   EXPECT_GT(rotated.CountNot(0), 0);
   EXPECT_EQ(rotated.At(1, 1), 0x00123456u);
 }
@@ -109,7 +119,8 @@ TEST(RasterBlit, MaskedLeavesTargetsThatAreNotOpaque) {
   canvas.At(0, 0) = 0xfe00ff00;
   canvas.At(1, 0) = 0xff00ff00;
   canvas.At(2, 0) = 0x00000000;
-  BlitAlpha32Masked(canvas.pixels.data(), 0, 0, 3, 1, canvas.Full(), source.data(), 0, 0, 3, 1, 3, 1, 1.0, NO_MATTE);
+  BlitAlpha32Masked(canvas.Surface(), POINT{0, 0}, canvas.Full(), ReadOnlySurface(source.data(), 3, 1, 4),
+                    RASTER_RECT{0, 0, 3, 1}, 1.0, NO_MATTE);
   EXPECT_EQ(canvas.At(0, 0), 0xfe00ff00u);
   EXPECT_EQ(canvas.At(1, 0), 0xff0000feu);
   EXPECT_EQ(canvas.At(2, 0), 0u);
@@ -119,8 +130,8 @@ TEST(RasterBlit, MaskedLeavesTargetsThatAreNotOpaque) {
   const std::vector<BYTE> indexed = {1, 255, 1, 255};
   Canvas palCanvas(2, 1, 0xff000000);
   palCanvas.At(1, 0) = 0x80000000;
-  BlitPalAlphaMasked(palCanvas.pixels.data(), 0, 0, 2, 1, palCanvas.Full(), indexed.data(), 0, 0, 2, 1, 2, 1, 256,
-                     pal.data(), 1.0, NO_MATTE);
+  BlitPalAlphaMasked(palCanvas.Surface(), POINT{0, 0}, palCanvas.Full(), ReadOnlySurface(indexed.data(), 2, 1, 2),
+                     RASTER_RECT{0, 0, 2, 1}, 256, pal.data(), 1.0, NO_MATTE);
   EXPECT_EQ(palCanvas.At(0, 0), 0xfffe0000u);
   EXPECT_EQ(palCanvas.At(1, 0), 0x80000000u);
 }
@@ -129,7 +140,8 @@ TEST(RasterBlit, MatteThresholdDiffersBetween32BitAndPalette) {
   const DWORD dwMatte = 0x50ff0000;  // threshold 80, pure blue
   const std::vector<DWORD> source = {0x50ff0000 | 0x00204060, 0x51000000 | 0x00204060};
   Canvas canvas(2, 1, 0xff00ff00);
-  BlitAlpha32(canvas.pixels.data(), 0, 0, 2, 1, canvas.Full(), source.data(), 0, 0, 2, 1, 2, 1, 1.0, dwMatte);
+  BlitAlpha32(canvas.Surface(), POINT{0, 0}, canvas.Full(), ReadOnlySurface(source.data(), 2, 1, 4),
+              RASTER_RECT{0, 0, 2, 1}, 1.0, dwMatte);
   EXPECT_EQ(canvas.At(0, 0), 0xff00ff00u);  // alpha 80: skipped
   const DWORD e = 0x51;
   const DWORD blended = 0xff000000 | ((0x20 * e + 0x00 * (255 - e)) >> 8) << 16 |
@@ -140,28 +152,31 @@ TEST(RasterBlit, MatteThresholdDiffersBetween32BitAndPalette) {
   pal[3] = 0x20, pal[4] = 0x40, pal[5] = 0x60;
   const std::vector<BYTE> indexed = {1, 80, 1, 0};
   Canvas palCanvas(2, 1, 0xff00ff00);
-  BlitPalAlpha(palCanvas.pixels.data(), 0, 0, 2, 1, palCanvas.Full(), indexed.data(), 0, 0, 2, 1, 2, 1, 256,
-               pal.data(), 1.0, dwMatte);
+  BlitPalAlpha(palCanvas.Surface(), POINT{0, 0}, palCanvas.Full(), ReadOnlySurface(indexed.data(), 2, 1, 2),
+               RASTER_RECT{0, 0, 2, 1}, 256, pal.data(), 1.0, dwMatte);
   EXPECT_NE(palCanvas.At(0, 0), 0xff00ff00u);  // palette pixels pass at alpha >= threshold
   EXPECT_EQ(palCanvas.At(1, 0), 0xff00ff00u);
   // With threshold 0 a palette pixel of alpha 0 takes the matte colour.
   Canvas zero(2, 1, 0xff00ff00);
-  BlitPalAlpha(zero.pixels.data(), 0, 0, 2, 1, zero.Full(), indexed.data(), 0, 0, 2, 1, 2, 1, 256, pal.data(), 1.0,
-               0x00ff0000);
+  BlitPalAlpha(zero.Surface(), POINT{0, 0}, zero.Full(), ReadOnlySurface(indexed.data(), 2, 1, 2),
+               RASTER_RECT{0, 0, 2, 1}, 256, pal.data(), 1.0, 0x00ff0000);
   EXPECT_EQ(zero.At(1, 0), 0xff0000feu);
 }
 
 TEST(RasterBlit, KeyedCopiesAlphaAtFullOpacityAndSetsItOpaqueOtherwise) {
   const std::vector<DWORD> source = {0x7f102030, 0x00ffffff};
   Canvas full(2, 1, 0xff000000);
-  BlitKeyed32(full.pixels.data(), 0, 0, 2, 1, full.Full(), source.data(), 0, 0, 2, 1, 2, 1, 1.0, NO_MATTE);
+  BlitKeyed32(full.Surface(), POINT{0, 0}, full.Full(), ReadOnlySurface(source.data(), 2, 1, 4),
+              RASTER_RECT{0, 0, 2, 1}, 1.0, NO_MATTE);
   EXPECT_EQ(full.At(0, 0), 0x7f102030u);
   EXPECT_EQ(full.At(1, 0), 0xff000000u);
   Canvas partial(2, 1, 0x00000000);
-  BlitKeyed32(partial.pixels.data(), 0, 0, 2, 1, partial.Full(), source.data(), 0, 0, 2, 1, 2, 1, 0.5, NO_MATTE);
+  BlitKeyed32(partial.Surface(), POINT{0, 0}, partial.Full(), ReadOnlySurface(source.data(), 2, 1, 4),
+              RASTER_RECT{0, 0, 2, 1}, 0.5, NO_MATTE);
   EXPECT_EQ(partial.At(0, 0), 0xff000000u | ((0x10 * 127) >> 8) << 16 | ((0x20 * 127) >> 8) << 8 | ((0x30 * 127) >> 8));
   Canvas zero(2, 1, 0x12345678);
-  BlitKeyed32(zero.pixels.data(), 0, 0, 2, 1, zero.Full(), source.data(), 0, 0, 2, 1, 2, 1, 0.0, NO_MATTE);
+  BlitKeyed32(zero.Surface(), POINT{0, 0}, zero.Full(), ReadOnlySurface(source.data(), 2, 1, 4),
+              RASTER_RECT{0, 0, 2, 1}, 0.0, NO_MATTE);
   EXPECT_EQ(zero.CountNot(0x12345678), 0);
 }
 
@@ -170,8 +185,8 @@ TEST(RasterBlit, PaletteTripleMapsRedGreenBlue) {
   pal[6] = 0x11, pal[7] = 0x22, pal[8] = 0x33;  // index 2
   const std::vector<BYTE> indexed = {2, 5};
   Canvas canvas(2, 1, 0x01020304);
-  BlitPal8(canvas.pixels.data(), 0, 0, 2, 1, canvas.Full(), indexed.data(), 0, 0, 2, 1, 2, 1, 5, pal.data(), 1.0,
-           NO_MATTE);
+  BlitPal8(canvas.Surface(), POINT{0, 0}, canvas.Full(), ReadOnlySurface(indexed.data(), 2, 1, 1),
+           RASTER_RECT{0, 0, 2, 1}, 5, pal.data(), 1.0, NO_MATTE);
   EXPECT_EQ(canvas.At(0, 0), 0xff112233u);
   EXPECT_EQ(canvas.At(1, 0), 0x01020304u);  // the transparent index
 }
@@ -197,11 +212,11 @@ TEST(RasterBlit, RotationConstantsAndRadius) {
 TEST(RasterBlit, OnePixelRegionRotatedDrawsNothing) {
   const std::vector<DWORD> source = {0xffffffff};
   Canvas canvas(4, 4, 0);
-  BlitKeyed32Rotated(canvas.pixels.data(), 1, 1, 4, 4, canvas.Full(), source.data(), 0, 0, 1, 1, 1, 1, 30.0, 1.0,
-                     NO_MATTE);
-  const RASTER_SURFACE target{canvas.pixels.data(), 4, 4, 4, 0};
-  const RASTER_SURFACE src{const_cast<DWORD*>(source.data()), 1, 1, 4, 0};
-  BlitSmoothRotated32(target, src, canvas.Full(), 1, 1, 0, 0, 1, 1, 30.0, 1.0, NO_MATTE);
+  BlitKeyed32Rotated(canvas.Surface(), POINT{1, 1}, canvas.Full(), ReadOnlySurface(source.data(), 1, 1, 4),
+                     RASTER_RECT{0, 0, 1, 1}, 30.0, 1.0, NO_MATTE);
+  const RASTER_SURFACE target = canvas.Surface();
+  const RASTER_SURFACE src = ReadOnlySurface(source.data(), 1, 1, 4);
+  BlitSmoothRotated32(target, POINT{1, 1}, canvas.Full(), src, RASTER_RECT{0, 0, 1, 1}, 30.0, 1.0, NO_MATTE);
   EXPECT_EQ(canvas.CountNot(0), 0);
 }
 
@@ -212,8 +227,8 @@ TEST(RasterBlit, QuarterTurnPutsTheRightColumnOnTop) {
     for (int x = 0; x < 4; ++x) source[y * 4 + x] = 0xff000000 | DWORD(y << 8 | x);
   const int r = raster::RotationRadius(4, 2);  // 2
   Canvas exact(2 * r, 2 * r, 0);
-  BlitKeyed32Rotated(exact.pixels.data(), 0, 0, 2 * r, 2 * r, exact.Full(), source.data(), 0, 0, 4, 2, 4, 2, 90.0,
-                     1.0, NO_MATTE);
+  BlitKeyed32Rotated(exact.Surface(), POINT{0, 0}, exact.Full(), ReadOnlySurface(source.data(), 4, 2, 4),
+                     RASTER_RECT{0, 0, 4, 2}, 90.0, 1.0, NO_MATTE);
   // Square row j, column i reads region column cxs + (r - j), row cys + (i - r).
   for (int j = 0; j < 2 * r; ++j)
     for (int i = 0; i < 2 * r; ++i) {
@@ -224,34 +239,35 @@ TEST(RasterBlit, QuarterTurnPutsTheRightColumnOnTop) {
   EXPECT_EQ(exact.At(1, 1), source[3]);  // the right column's top pixel, leftmost in the image's top row
   EXPECT_EQ(exact.At(2, 1), source[7]);
   Canvas computed(2 * r, 2 * r, 0);
-  BlitKeyed32Rotated(computed.pixels.data(), 0, 0, 2 * r, 2 * r, computed.Full(), source.data(), 0, 0, 4, 2, 4, 2,
-                     90.000001, 1.0, NO_MATTE);
+  BlitKeyed32Rotated(computed.Surface(), POINT{0, 0}, computed.Full(), ReadOnlySurface(source.data(), 4, 2, 4),
+                     RASTER_RECT{0, 0, 4, 2}, 90.000001, 1.0, NO_MATTE);
   EXPECT_NE(computed.pixels, exact.pixels);  // sine 1023, not 1024: the edges move by a pixel
 }
 
 TEST(RasterBlit, SmoothRotationBlendsEvenTransparentSamples) {
   const std::vector<DWORD> clear(16, 0x00000000);
-  const RASTER_SURFACE src{const_cast<DWORD*>(clear.data()), 4, 4, 4, 0};
+  const RASTER_SURFACE src = ReadOnlySurface(clear.data(), 4, 4, 4);
   Canvas canvas(6, 6, 0xff80ff01);
-  const RASTER_SURFACE target{canvas.pixels.data(), 6, 6, 4, 0};
-  BlitSmoothRotated32(target, src, canvas.Full(), 0, 0, 0, 0, 4, 4, 30.0, 1.0, NO_MATTE);
+  const RASTER_SURFACE target = canvas.Surface();
+  BlitSmoothRotated32(target, POINT{0, 0}, canvas.Full(), src, RASTER_RECT{0, 0, 4, 4}, 30.0, 1.0, NO_MATTE);
   EXPECT_EQ(canvas.At(2, 2), 0xff7ffe00u);  // one step darker, opaque
 
   const std::vector<DWORD> opaque(16, 0xff204060);
-  const RASTER_SURFACE src2{const_cast<DWORD*>(opaque.data()), 4, 4, 4, 0};
+  const RASTER_SURFACE src2 = ReadOnlySurface(opaque.data(), 4, 4, 4);
   Canvas empty(6, 6, 0);
-  const RASTER_SURFACE target2{empty.pixels.data(), 6, 6, 4, 0};
-  BlitSmoothRotated32(target2, src2, empty.Full(), 0, 0, 0, 0, 4, 4, 30.0, 1.0, NO_MATTE);
+  const RASTER_SURFACE target2 = empty.Surface();
+  BlitSmoothRotated32(target2, POINT{0, 0}, empty.Full(), src2, RASTER_RECT{0, 0, 4, 4}, 30.0, 1.0, NO_MATTE);
   EXPECT_EQ(empty.At(2, 2), 0xfe204060u);  // k = 255: a = (255 x 255) >> 8 = 254
 
   // Palette forms sample their palette colours the same way.
   std::vector<BYTE> pal(768, 0);
   pal[3] = 0x60, pal[4] = 0x40, pal[5] = 0x20;
   const std::vector<BYTE> indexed(16, 1);
-  const RASTER_SURFACE src3{const_cast<BYTE*>(indexed.data()), 4, 4, 1, 0};
+  const RASTER_SURFACE src3 = ReadOnlySurface(indexed.data(), 4, 4, 1);
   Canvas palCanvas(6, 6, 0);
-  const RASTER_SURFACE target3{palCanvas.pixels.data(), 6, 6, 4, 0};
-  BlitPal8SmoothRotated(target3, src3, palCanvas.Full(), 0, 0, 0, 0, 4, 4, 30.0, 1.0, NO_MATTE, pal.data());
+  const RASTER_SURFACE target3 = palCanvas.Surface();
+  BlitPal8SmoothRotated(target3, POINT{0, 0}, palCanvas.Full(), src3, RASTER_RECT{0, 0, 4, 4}, pal.data(), 30.0, 1.0,
+                        NO_MATTE);
   EXPECT_EQ(palCanvas.At(2, 2), 0xfe604020u);
 }
 
@@ -261,7 +277,8 @@ TEST(RasterBlit, InvertTwiceRestoresTheColours) {
   for (size_t i = 0; i < canvas.pixels.size(); ++i) canvas.pixels[i] = 0x10000000 | DWORD(i * 0x030507);
   const std::vector<DWORD> before = canvas.pixels;
   // Unturned, the shape is the whole 4 x 3 rectangle inside the square.
-  InvertShape32(canvas.pixels.data(), 1, 1, 8, 8, canvas.Full(), source.data(), 0, 0, 4, 3, 4, 3, 0.0, 1.0, NO_MATTE);
+  InvertShape32(canvas.Surface(), POINT{1, 1}, canvas.Full(), ReadOnlySurface(source.data(), 4, 3, 4),
+                RASTER_RECT{0, 0, 4, 3}, 0.0, 1.0, NO_MATTE);
   int nInverted = 0;
   for (size_t i = 0; i < before.size(); ++i)
     if (canvas.pixels[i] != before[i]) {
@@ -269,7 +286,8 @@ TEST(RasterBlit, InvertTwiceRestoresTheColours) {
       EXPECT_EQ(canvas.pixels[i], (before[i] ^ 0x00ffffff) | 0xff000000);
     }
   EXPECT_EQ(nInverted, 12);
-  InvertShape32(canvas.pixels.data(), 1, 1, 8, 8, canvas.Full(), source.data(), 0, 0, 4, 3, 4, 3, 0.0, 1.0, NO_MATTE);
+  InvertShape32(canvas.Surface(), POINT{1, 1}, canvas.Full(), ReadOnlySurface(source.data(), 4, 3, 4),
+                RASTER_RECT{0, 0, 4, 3}, 0.0, 1.0, NO_MATTE);
   for (size_t i = 0; i < before.size(); ++i) {
     const bool bTouched = (canvas.pixels[i] >> 24) == 0xff;
     EXPECT_EQ(canvas.pixels[i] & 0x00ffffff, before[i] & 0x00ffffff);
@@ -280,8 +298,8 @@ TEST(RasterBlit, InvertTwiceRestoresTheColours) {
   // Palette form: the transparent index and alpha 0 leave the target alone.
   const std::vector<BYTE> indexed = {3, 255, 7, 255, 3, 0, 3, 9};
   Canvas pal(4, 4, 0xff102030);
-  InvertShapePal(pal.pixels.data(), 0, 0, 4, 4, pal.Full(), indexed.data(), 0, 0, 2, 2, 2, 2, 7, 0x8, 0.0, 0.0,
-                 NO_MATTE);
+  InvertShapePal(pal.Surface(), POINT{0, 0}, pal.Full(), ReadOnlySurface(indexed.data(), 2, 2, 2),
+                 RASTER_RECT{0, 0, 2, 2}, 7, 0.0, 0.0, NO_MATTE);
   EXPECT_EQ(pal.CountNot(0xff102030), 2);
 }
 

@@ -20,6 +20,7 @@ namespace {
 using rasterref::Blend;
 using rasterref::Channel;
 using rasterref::MattePixel;
+using rasterref::PaletteColour;
 using rasterref::Pixel;
 
 constexpr DWORD NO_MATTE = 0xff00ff;
@@ -41,10 +42,7 @@ void CosSin(double dAngle, int nOne, int64_t* pCos, int64_t* pSin) {
 
 int Radius(int w, int h) { return w > 0 && h > 0 ? int(std::sqrt((w / 2.0) * (w / 2.0) + (h / 2.0) * (h / 2.0))) : 0; }
 
-struct Scene {
-  int nTargetWidth, nTargetHeight, x, y;
-  RECT clip;
-  int nSourceX, nSourceY, nPitch, w, h;
+struct Scene : rasterref::ScenePlacement {
   double dAngle, dOpacity;
   DWORD dwMatte;
   bool Inside(int tx, int ty) const {
@@ -168,29 +166,12 @@ class RandomScenes : public rasterref::RandomPixels {
     return source;
   }
 
-  // Palette pixels of nUnit bytes (index, alpha); a few indices are the key.
   std::vector<BYTE> PixelsPal(const Scene& s, int nUnit, int nKey) {
-    std::vector<BYTE> source(size_t(s.nPitch) * (s.nSourceY + s.h) * nUnit);
-    for (size_t i = 0; i < source.size(); i += nUnit) {
-      source[i] = Range(0, 5) == 0 ? BYTE(nKey) : BYTE(Range(0, 255));
-      if (nUnit == 2) source[i + 1] = BYTE(AnyPixel() >> 24);
-    }
-    return source;
+    return PalettePixels(size_t(s.nPitch) * (s.nSourceY + s.h), nUnit, nKey);
   }
-
-  std::vector<BYTE> Palette() {
-    std::vector<BYTE> palette(768);
-    for (BYTE& b : palette) b = BYTE(Range(0, 255));
-    return palette;
-  }
-
 };
 
 constexpr int SCENES = 1000;
-
-DWORD PaletteColour(const std::vector<BYTE>& palette, int nIndex) {
-  return Pixel(palette[nIndex * 3 + 2], palette[nIndex * 3 + 1], palette[nIndex * 3], 255);
-}
 
 // Where the two targets first differ, as a readable message.
 ::testing::AssertionResult SameTarget(const std::vector<DWORD>& expected, const std::vector<DWORD>& actual,
@@ -220,8 +201,8 @@ TEST(RasterRotate, NearestRotation32MatchesTheReference) {
       const DWORD p = At(col, row);
       ReferenceAlpha(t, p, Channel(p, 3), Channel(p, 3) == 0, Channel(p, 3) > int(s.dwMatte >> 24), s);
     });
-    BlitAlpha32Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                       s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitAlpha32Rotated(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                       s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha)";
 
     expected = actual = target;
@@ -233,8 +214,8 @@ TEST(RasterRotate, NearestRotation32MatchesTheReference) {
         else if (s.dwMatte == NO_MATTE || Channel(p, 3) > int(s.dwMatte >> 24)) ReferencePartialKeyed(t, p, s);
       });
     }
-    BlitKeyed32Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                       s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitKeyed32Rotated(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                       s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (keyed)";
 
     expected = actual = target;
@@ -243,8 +224,8 @@ TEST(RasterRotate, NearestRotation32MatchesTheReference) {
         if (Channel(At(col, row), 3) != 0) t = Invert(t);
       });
     }
-    InvertShape32(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                  s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    InvertShape32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                  s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (invert)";
   }
 }
@@ -267,9 +248,8 @@ TEST(RasterRotate, NearestRotationPaletteMatchesTheReference) {
       ReferenceAlpha(t, PaletteColour(palette, p[0]), p[1], bKey || p[1] == 0, !bKey && p[1] >= int(s.dwMatte >> 24),
                      s);
     });
-    BlitPalAlphaRotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source2.data(), s.nSourceX,
-                        s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, nKey, palette.data(), s.dAngle, s.dOpacity,
-                        s.dwMatte);
+    BlitPalAlphaRotated(s.Target(actual), s.At(), s.clip, s.Source(source2.data(), 2), s.Region(), nKey, palette.data(),
+                        s.dAngle, s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette alpha)";
 
     expected = actual = target;
@@ -281,9 +261,8 @@ TEST(RasterRotate, NearestRotationPaletteMatchesTheReference) {
         else ReferencePartialKeyed(t, p, s);
       });
     }
-    BlitPal8Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source1.data(), s.nSourceX,
-                    s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, nKey, palette.data(), s.dAngle, s.dOpacity,
-                    s.dwMatte);
+    BlitPal8Rotated(s.Target(actual), s.At(), s.clip, s.Source(source1.data(), 1), s.Region(), nKey, palette.data(),
+                    s.dAngle, s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette)";
 
     for (const DWORD dwFlags : {DWORD(0x2), DWORD(0x8 | 0x2)}) {
@@ -294,9 +273,8 @@ TEST(RasterRotate, NearestRotationPaletteMatchesTheReference) {
         if (!bTransparent) t = Invert(t);
       });
       const BYTE* pSource = dwFlags & 0x8 ? source2.data() : source1.data();
-      InvertShapePal(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, pSource, s.nSourceX,
-                     s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, nKey, dwFlags, s.dAngle, s.dOpacity,
-                     s.dwMatte);
+      InvertShapePal(s.Target(actual), s.At(), s.clip, s.Source(pSource, (dwFlags & 0x8) ? 2 : 1), s.Region(), nKey,
+                     s.dAngle, s.dOpacity, s.dwMatte);
       ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette invert, flags " << dwFlags << ")";
     }
   }
@@ -307,18 +285,14 @@ TEST(RasterRotate, SmoothRotationMatchesTheReference) {
   for (int n = 0; n < SCENES; ++n) {
     const Scene s = random.Next();
     const std::vector<DWORD> target = random.Target(s);
-    const int nRows = s.nSourceY + s.h;
-    const RASTER_SURFACE surface{const_cast<DWORD*>(target.data()), s.nTargetWidth, s.nTargetHeight, 4, 0xff00ff};
 
     const std::vector<DWORD> source = random.Pixels32(s);
     std::vector<DWORD> expected = target, actual = target;
     ReferenceSmooth(s, expected, [&](int col, int row) {
       return source[size_t(s.nSourceY + row) * s.nPitch + s.nSourceX + col];
     });
-    RASTER_SURFACE into = surface;
-    into.pBits = actual.data();
-    BlitSmoothRotated32(into, RASTER_SURFACE{const_cast<DWORD*>(source.data()), s.nPitch, nRows, 4, 0}, s.clip, s.x,
-                        s.y, s.nSourceX, s.nSourceY, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitSmoothRotated32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                        s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (32-bit)";
 
     const std::vector<BYTE> palette = random.Palette();
@@ -328,20 +302,16 @@ TEST(RasterRotate, SmoothRotationMatchesTheReference) {
       const BYTE* p = &source2[(size_t(s.nSourceY + row) * s.nPitch + s.nSourceX + col) * 2];
       return (PaletteColour(palette, p[0]) & 0xffffff) | DWORD(p[1]) << 24;
     });
-    into.pBits = actual.data();
-    BlitPalAlphaSmoothRotated(into, RASTER_SURFACE{const_cast<BYTE*>(source2.data()), s.nPitch, nRows, 2, 0}, s.clip,
-                              s.x, s.y, s.nSourceX, s.nSourceY, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte,
-                              palette.data());
+    BlitPalAlphaSmoothRotated(s.Target(actual), s.At(), s.clip, s.Source(source2.data(), 2), s.Region(), palette.data(),
+                              s.dAngle, s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette alpha)";
 
     expected = actual = target;
     ReferenceSmooth(s, expected, [&](int col, int row) {
       return PaletteColour(palette, source1[size_t(s.nSourceY + row) * s.nPitch + s.nSourceX + col]);
     });
-    into.pBits = actual.data();
-    BlitPal8SmoothRotated(into, RASTER_SURFACE{const_cast<BYTE*>(source1.data()), s.nPitch, nRows, 1, 0}, s.clip,
-                          s.x, s.y, s.nSourceX, s.nSourceY, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte,
-                          palette.data());
+    BlitPal8SmoothRotated(s.Target(actual), s.At(), s.clip, s.Source(source1.data(), 1), s.Region(), palette.data(),
+                          s.dAngle, s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette)";
   }
 }
@@ -368,16 +338,15 @@ TEST(RasterRotate, HugeRegionsMatchTheReference) {
       const DWORD p = At(col, row);
       ReferenceAlpha(t, p, Channel(p, 3), Channel(p, 3) == 0, Channel(p, 3) > int(s.dwMatte >> 24), s);
     });
-    BlitAlpha32Rotated(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), 0, 0,
-                       s.nPitch, s.h, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitAlpha32Rotated(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                       s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha)";
     nDrawn += expected != target;
 
     expected = actual = target;
     ReferenceSmooth(s, expected, At);
-    RASTER_SURFACE into{actual.data(), s.nTargetWidth, s.nTargetHeight, 4, 0xff00ff};
-    BlitSmoothRotated32(into, RASTER_SURFACE{const_cast<DWORD*>(source.data()), s.nPitch, s.h, 4, 0}, s.clip, s.x,
-                        s.y, 0, 0, s.w, s.h, s.dAngle, s.dOpacity, s.dwMatte);
+    BlitSmoothRotated32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
+                        s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (smooth)";
     nDrawn += expected != target;
   }

@@ -22,35 +22,38 @@ namespace {
 using rasterref::Blend;
 using rasterref::Channel;
 using rasterref::MattePixel;
+using rasterref::PaletteColour;
 using rasterref::Pixel;
 
 constexpr DWORD NO_MATTE = 0xff00ff;
 
 // --- the reference ----------------------------------------------------------
 
-
-
-struct Scene {
-  int nTargetWidth, nTargetHeight, x, y;
-  RECT clip;
-  int nSourceX, nSourceY, nPitch, w, h;
+struct Scene : rasterref::ScenePlacement {
   double dOpacity;
   DWORD dwMatte;
 };
 
-// fn(target pixel, source pixel) for every region pixel whose target lies
-// in the clip rectangle and on the target.
+// fn(target pixel, region column, region row) for every region pixel whose
+// target lies in the clip rectangle and on the target.
 template <typename Fn>
-void ReferenceUnrotated(const Scene& s, std::vector<DWORD>& target, const std::vector<DWORD>& source, Fn fn) {
+void ReferenceUnrotatedAt(const Scene& s, std::vector<DWORD>& target, Fn fn) {
   for (int j = 0; j < s.h; ++j) {
     for (int i = 0; i < s.w; ++i) {
       const int tx = s.x + i, ty = s.y + j;
       if (tx < std::max(s.clip.left, 0) || tx >= std::min(s.clip.right, s.nTargetWidth) ||
           ty < std::max(s.clip.top, 0) || ty >= std::min(s.clip.bottom, s.nTargetHeight))
         continue;
-      fn(target[size_t(ty) * s.nTargetWidth + tx], source[size_t(s.nSourceY + j) * s.nPitch + s.nSourceX + i]);
+      fn(target[size_t(ty) * s.nTargetWidth + tx], i, j);
     }
   }
+}
+
+// fn(target pixel, source pixel) likewise for a 32-bit source.
+template <typename Fn>
+void ReferenceUnrotated(const Scene& s, std::vector<DWORD>& target, const std::vector<DWORD>& source, Fn fn) {
+  ReferenceUnrotatedAt(
+      s, target, [&](DWORD& t, int i, int j) { fn(t, source[size_t(s.nSourceY + j) * s.nPitch + s.nSourceX + i]); });
 }
 
 // The effective alpha of the unrotated alpha family, or -1 when nothing is
@@ -71,6 +74,27 @@ void ReferenceAlpha(DWORD& t, DWORD p, const Scene& s, bool bMasked) {
     if (bMasked) t = Blend(p, t, e, Channel(t, 3));
     else t = Channel(t, 3) == 0 ? (p & 0xffffff) | DWORD(e) << 24 : Blend(p, t, e, std::max(Channel(t, 3), e));
   }
+}
+
+// Rules A and B (bMasked: A' and B') for a palette pixel of colour p and
+// alpha sa; bKey: its index is the transparent one. A palette pixel passes
+// the matte at its threshold already, a 32-bit one only above it.
+void ReferencePalAlpha(DWORD& t, DWORD p, int sa, bool bKey, const Scene& s, bool bMasked) {
+  const int e = EffectiveAlpha(s, sa);
+  if (e < 0 || (bMasked && Channel(t, 3) != 255)) return;
+  if (s.dwMatte != NO_MATTE) {
+    if (!bKey && sa >= int(s.dwMatte >> 24)) t = Blend(p, MattePixel(s.dwMatte), e, bMasked ? Channel(t, 3) : 255);
+  } else if (!bKey && sa != 0) {
+    if (bMasked) t = Blend(p, t, e, Channel(t, 3));
+    else t = Channel(t, 3) == 0 ? (p & 0xffffff) | DWORD(e) << 24 : Blend(p, t, e, std::max(Channel(t, 3), e));
+  }
+}
+
+// Rule C for an opaque palette pixel of colour p that is not the key.
+void ReferencePal8(DWORD& t, DWORD p, const Scene& s) {
+  if (!(s.dOpacity > 0.0)) return;
+  if (s.dOpacity >= 1.0) { t = p; return; }
+  t = Blend(p, s.dwMatte != NO_MATTE ? MattePixel(s.dwMatte) : t, int(s.dOpacity * 255.0), 255);
 }
 
 // Rule C.
@@ -167,7 +191,7 @@ constexpr int SCENES = 2000;
   return ::testing::AssertionSuccess();
 }
 
-TEST(RasterUnrotated, AlphaAndKeyedBlittersMatchTheReference) {
+TEST(RasterUnrotated, AlphaKeyedAndOpaqueBlittersMatchTheReference) {
   RandomScenes random(11);
   int nChanged = 0;
   for (int n = 0; n < SCENES; ++n) {
@@ -176,25 +200,61 @@ TEST(RasterUnrotated, AlphaAndKeyedBlittersMatchTheReference) {
 
     std::vector<DWORD> expected = target, actual = target;
     ReferenceUnrotated(s, expected, source, [&](DWORD& t, DWORD p) { ReferenceAlpha(t, p, s, false); });
-    BlitAlpha32(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dOpacity, s.dwMatte);
+    BlitAlpha32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha)";
     nChanged += expected != target;
 
     expected = actual = target;
     ReferenceUnrotated(s, expected, source, [&](DWORD& t, DWORD p) { ReferenceAlpha(t, p, s, true); });
-    BlitAlpha32Masked(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                      s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dOpacity, s.dwMatte);
+    BlitAlpha32Masked(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (masked)";
 
     expected = actual = target;
     ReferenceUnrotated(s, expected, source, [&](DWORD& t, DWORD p) { ReferenceKeyed(t, p, s); });
-    BlitKeyed32(actual.data(), s.x, s.y, s.nTargetWidth, s.nTargetHeight, s.clip, source.data(), s.nSourceX,
-                s.nSourceY, s.nPitch, s.nSourceY + s.h, s.w, s.h, s.dOpacity, s.dwMatte);
+    BlitKeyed32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dOpacity, s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (keyed)";
+
+    expected = actual = target;
+    ReferenceUnrotated(s, expected, source, [](DWORD& t, DWORD p) { t = p; });
+    BlitOpaque32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region());
+    ASSERT_TRUE(SameTarget(expected, actual, s)) << " (opaque)";
   }
   // Most scenes land on the target; a reference that never draws would not.
   EXPECT_GT(nChanged, SCENES / 2);
+}
+
+TEST(RasterUnrotated, PaletteBlittersMatchTheReference) {
+  RandomScenes random(12);
+  for (int n = 0; n < SCENES; ++n) {
+    const Scene s = random.Next();
+    const int nKey = random.Range(0, 9) == 0 ? 256 : random.Range(0, 255);
+    const std::vector<BYTE> palette = random.Palette();
+    const size_t nCount = size_t(s.nPitch) * (s.nSourceY + s.h);
+    const std::vector<BYTE> source2 = random.PalettePixels(nCount, 2, nKey);
+    const std::vector<BYTE> source1 = random.PalettePixels(nCount, 1, nKey);
+    const std::vector<DWORD> target = random.Target(s);
+    auto At2 = [&](int i, int j) { return &source2[(size_t(s.nSourceY + j) * s.nPitch + s.nSourceX + i) * 2]; };
+
+    for (const bool bMasked : {false, true}) {
+      std::vector<DWORD> expected = target, actual = target;
+      ReferenceUnrotatedAt(s, expected, [&](DWORD& t, int i, int j) {
+        const BYTE* p = At2(i, j);
+        ReferencePalAlpha(t, PaletteColour(palette, p[0]), p[1], p[0] == nKey, s, bMasked);
+      });
+      (bMasked ? BlitPalAlphaMasked : BlitPalAlpha)(s.Target(actual), s.At(), s.clip, s.Source(source2.data(), 2),
+                                                    s.Region(), nKey, palette.data(), s.dOpacity, s.dwMatte);
+      ASSERT_TRUE(SameTarget(expected, actual, s)) << (bMasked ? " (palette alpha, masked)" : " (palette alpha)");
+    }
+
+    std::vector<DWORD> expected = target, actual = target;
+    ReferenceUnrotatedAt(s, expected, [&](DWORD& t, int i, int j) {
+      const BYTE nIndex = source1[size_t(s.nSourceY + j) * s.nPitch + s.nSourceX + i];
+      if (nIndex != nKey) ReferencePal8(t, PaletteColour(palette, nIndex), s);
+    });
+    BlitPal8(s.Target(actual), s.At(), s.clip, s.Source(source1.data(), 1), s.Region(), nKey, palette.data(),
+             s.dOpacity, s.dwMatte);
+    ASSERT_TRUE(SameTarget(expected, actual, s)) << " (palette)";
+  }
 }
 
 struct FreeDeleter {

@@ -1,8 +1,8 @@
 #include "framework/app/HallCipher.h"
 
 #include "framework/app/HallRecords.h"
-#include "tests/support/TempFolder.h"
 #include "platform/Profile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,7 @@ TEST(HallCipherTest, WorksOnlyWithAKeyFromTheSettings) {
     EXPECT_FALSE(cipher.HasKey());
   }
   TempFolder folder;
-  folder.Write("kesh.ini", std::string("[SYSTEM]\nHallKey=") + KEY + "\n");
-  const std::string kesh = folder.File("kesh.ini");
+  const std::string kesh = folder.Write("kesh.ini", std::string("[SYSTEM]\nHallKey=") + KEY + "\n");
   EXPECT_TRUE(cipher.LoadKey(kesh));
   EXPECT_TRUE(cipher.EncryptHallData(16, block, out));
 }

@@ -1,7 +1,7 @@
 #include "framework/app/MachineId.h"
 
-#include "tests/support/TempFolder.h"
 #include "platform/Profile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,7 @@ TEST(MachineIdTest, MadeFromTheWiredAdaptersInIndexOrder) {
 
 TEST(MachineIdTest, FallsBackToTheStoredIdThenToANewStoredOne) {
   TempFolder folder;
-  folder.Write("kesh.ini", "[SYSTEM]\nUniqueID=  abc123  \n");
-  const std::string kesh = folder.File("kesh.ini");
+  const std::string kesh = folder.Write("kesh.ini", "[SYSTEM]\nUniqueID=  abc123  \n");
   EXPECT_EQ(IdFrom({}, kesh), "abc123");
 
   const std::string empty = folder.Path() + "/empty.ini";

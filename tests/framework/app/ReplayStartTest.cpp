@@ -1,7 +1,7 @@
 #include "framework/app/ReplayStart.h"
 
-#include "tests/support/TempFolder.h"
 #include "platform/CommandLine.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,9 @@ namespace {
 
 TEST(ReplayStartTest, RecognisesAReplayFileAfterTheFullProgramPath) {
   TempFolder folder;
-  folder.Write("velt", "");
-  const std::string program = folder.File("velt");
-  folder.Write("my game.kvrep", "x");
-  const std::string replay = folder.File("my game.kvrep");
-  folder.Write("game.txt", "x");
-  const std::string other = folder.File("game.txt");
+  const std::string program = folder.Write("velt");
+  const std::string replay = folder.Write("my game.kvrep", "x");
+  const std::string other = folder.Write("game.txt", "x");
   const struct {
     const char* pszCase;
     std::string line;

@@ -18,14 +18,21 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int nBytes) {
   for (int i = 0; i < nBytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+// A four-letter chunk tag, byte by byte: g++ 12 at -O3 reports a false
+// overflow for vector::insert of a short list here.
+void PutTag(std::vector<uint8_t>& out, const char* pszTag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(pszTag[i]));
+}
+
 // A 16-bit WAV file of a sine tone, the same on every channel.
 std::vector<uint8_t> SineWav(uint32_t nRate, double dSeconds, double dHz, uint32_t nChannels = 1) {
   const uint32_t nFrames = static_cast<uint32_t>(nRate * dSeconds);
   const uint32_t nFrameBytes = nChannels * 2;
   std::vector<uint8_t> wav;
-  wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+  PutTag(wav, "RIFF");
   PutLe(wav, 36 + nFrames * nFrameBytes, 4);
-  wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutTag(wav, "WAVE");
+  PutTag(wav, "fmt ");
   PutLe(wav, 16, 4);
   PutLe(wav, 1, 2);  // PCM
   PutLe(wav, nChannels, 2);
@@ -33,7 +40,7 @@ std::vector<uint8_t> SineWav(uint32_t nRate, double dSeconds, double dHz, uint32
   PutLe(wav, nRate * nFrameBytes, 4);
   PutLe(wav, nFrameBytes, 2);
   PutLe(wav, 16, 2);
-  wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+  PutTag(wav, "data");
   PutLe(wav, nFrames * nFrameBytes, 4);
   for (uint32_t i = 0; i < nFrames; ++i) {
     const auto nSample = static_cast<int16_t>(12000 * std::sin(2 * 3.14159265358979 * dHz * i / nRate));

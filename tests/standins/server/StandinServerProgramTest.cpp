@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "net/BrxSocket.h"
+#include "tests/support/TempFolder.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// The program, started with a key file; its first line names its port.
+class ServerProgram {
+ public:
+  ServerProgram(const std::string& keyFile) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string program = KV_STANDIN_SERVER;
+    char* argv[] = {program.data(), const_cast<char*>("--key-file"), const_cast<char*>(keyFile.c_str()), nullptr};
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    m_out = fdopen(fds[0], "r");
+  }
+  ~ServerProgram() {
+    if (m_pid > 0) Stop();
+    if (m_out) fclose(m_out);
+  }
+  std::string FirstLine() {
+    char szLine[128] = "";
+    if (m_out == nullptr || std::fgets(szLine, sizeof szLine, m_out) == nullptr) return "";
+    return szLine;
+  }
+  int Stop() {
+    kill(m_pid, SIGTERM);
+    int nStatus = 0;
+    waitpid(m_pid, &nStatus, 0);
+    m_pid = -1;
+    return nStatus;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  FILE* m_out = nullptr;
+};
+
+TEST(StandinServerProgram, AnswersOverLoopbackWithTheKeyFromItsFile) {
+  TempFolder folder;
+  folder.Write("server.key", "000102030405060708090a0b0c0d0e0f\n");
+  ServerProgram server(folder.File("server.key"));
+  const std::string line = server.FirstLine();
+  unsigned nPort = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "listening on 127.0.0.1:%u", &nPort), 1) << line;
+
+  const BYTE key[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  CBrxSocket socket(key, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
+  ASSERT_TRUE(socket.Open("127.0.0.1", static_cast<int>(nPort), 5, 0, 0, FALSE, BRX_GAME_GREETING,
+                          sizeof BRX_GAME_GREETING, 0));
+  BRX_ROUTE route{};
+  route.bNeedResponse = 1;
+  BRX_MESSAGE request = MakeMessage(201001, "hi", 2);
+  BRX_MESSAGE response{};
+  BOOL bTimedOut = FALSE;
+  EXPECT_TRUE(socket.SendAndWait(route, request, &response, &bTimedOut, 5000));
+  EXPECT_EQ(response.header.nId, 0);
+  FreeMessageData(&request);
+  FreeMessageData(&response);
+  socket.Close();
+  const int nStatus = server.Stop();
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+}
+
+TEST(StandinServerProgram, RefusesToStartWithoutAKey) {
+  TempFolder folder;
+  folder.Write("server.key", "not a key\n");
+  ServerProgram server(folder.File("server.key"));
+  EXPECT_EQ(server.FirstLine(), "");
+}
+
+}  // namespace
