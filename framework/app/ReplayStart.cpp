@@ -1,11 +1,11 @@
 #include "framework/app/ReplayStart.h"
 
 #include "platform/Path.h"
+#include "platform/SafeFile.h"
 #include "platform/TextEncoding.h"
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,16 +28,9 @@ void MakeFolders(const std::string& native) {
   }
 }
 
+// Through the safe writer: a failed write leaves an old entry whole.
 bool WriteWhole(const std::string& path, const std::string& content) {
-  const std::string temp = path + ".tmp";
-  FILE* pFile = std::fopen(temp.c_str(), "wb");
-  if (pFile == nullptr) return false;
-  const bool bOk = std::fwrite(content.data(), 1, content.size(), pFile) == content.size();
-  if (std::fclose(pFile) != 0 || !bOk || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return platform::WriteFileAtomically(path, content.data(), content.size());
 }
 
 // A desktop entry's Exec value quotes its arguments; inside double quotes
