@@ -72,6 +72,11 @@ class CHallData {
   const USER_RECORD& Player(int nChair) const { return m_players[nChair]; }
   const USER_RECORD& Looker(int nIndex) const { return m_lookers[nIndex]; }
   const BYTE* MatchBlock() const { return m_matchBlock; }
+  // The application's updates from the server's records change these.
+  ROOM_INFO& Room() { return m_room; }
+  TABLE_INFO& Table() { return m_table; }
+  USER_RECORD& Player(int nChair) { return m_players[nChair]; }
+  USER_RECORD& Looker(int nIndex) { return m_lookers[nIndex]; }
   std::string GetMatchName() const;
 
   void SetTableNo(int32_t nTable) { m_nTableNo = nTable; }

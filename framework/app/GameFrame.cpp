@@ -1,0 +1,52 @@
+#include "framework/app/GameFrame.h"
+
+void CGameFrame::SetMainGame(CRectObject* pMainGame) {
+  m_pMainGame = pMainGame;
+  if (pMainGame == nullptr) return;
+  pMainGame->SetName("MainGame");
+  RegisterObject(pMainGame);
+}
+
+void CGameFrame::SetSubSystem(CRectObject* pSubSystem) {
+  m_pSubSystem = pSubSystem;
+  if (pSubSystem == nullptr) return;
+  pSubSystem->SetName("SubSystem");
+  RegisterObject(pSubSystem);
+}
+
+void CGameFrame::SendStraight(CEngineObject* pChild, int32_t nCode, void* p) {
+  if (pChild == nullptr) return;
+  ENGINE_EVENT event(0, nCode, p, 0);
+  pChild->OnEvent(&event);
+}
+
+void CGameFrame::RelayEnterReplyA() {
+  SendStraight(m_pMainGame, EV_ENTER_REPLY_A, nullptr);
+  SendStraight(m_pSubSystem, EV_ENTER_REPLY_A, nullptr);
+}
+
+void CGameFrame::RelayEnterReplyB() {
+  SendStraight(m_pMainGame, EV_ENTER_REPLY_B, nullptr);
+  SendStraight(m_pSubSystem, EV_ENTER_REPLY_B, nullptr);
+}
+
+void CGameFrame::RelayEnterReplyC() {
+  SendStraight(m_pMainGame, EV_ENTER_REPLY_C, nullptr);
+  SendStraight(m_pSubSystem, EV_ENTER_REPLY_C, nullptr);
+}
+
+void CGameFrame::RelayToMainGameArg(void* p) {
+  SendStraight(m_pMainGame, EV_CHAIR_VALUE, p);
+  SendStraight(m_pSubSystem, EV_CHAIR_VALUE, p);
+}
+
+void CGameFrame::RelayToMainGame62(void* p) {
+  SendStraight(m_pSubSystem, EV_PLAYER_NAMES, p);
+  SendStraight(m_pMainGame, EV_PLAYER_NAMES, p);
+}
+
+BOOL CGameFrame::IsDetailShownFor(int32_t nUserId) {
+  return m_pDetailBox != nullptr && m_pDetailBox->IsShown() && m_nDetailUserId >= 0 && m_nDetailUserId == nUserId
+             ? TRUE
+             : FALSE;
+}
