@@ -15,7 +15,8 @@ class CWinApp : public CWinThread {
   explicit CWinApp(LPCSTR lpszAppName = nullptr);
   ~CWinApp() override;
 
-  // The main thread never deletes its application.
+  // The application is never deleted by its thread (m_bAutoDelete 0): it
+  // usually lives in static storage.
   BOOL InitInstance() override { return TRUE; }
 
   const char* m_pszAppName = nullptr;

@@ -2,8 +2,8 @@
 // take: InitInstance runs first on the new thread, then Run pumps its queue
 // until WM_QUIT, then ExitInstance gives the exit code. The queue exists
 // before CreateThread returns, so the creator may post to m_nThreadID at
-// once. Thread messages (no window) go to PreTranslateMessage; window
-// messages that it leaves are dispatched to their windows.
+// once. Every message passes PreTranslateMessage first; a window message
+// that it leaves is dispatched to its window, a thread message dropped.
 //
 // With m_bAutoDelete (the default) the thread deletes its object when it
 // ends; whoever waits for it keeps the end signal (GetEndSignal), which

@@ -22,6 +22,9 @@
 namespace {
 
 std::atomic<CWinThread*> g_pCommThread{nullptr};
+// Its id, kept apart: the thread deletes its own object when it ends, and a
+// post to an ended thread's id simply fails.
+std::atomic<DWORD> g_dwCommThreadId{0};
 
 bool IsRegularFile(const std::string& strPath) {
   struct stat info {};
@@ -178,20 +181,24 @@ void CGameWinApp::ShowMessageBoxEx(const char* pszText, const char* pszLink, int
 
 // --- Status texts ---
 
-void CGameWinApp::SetCommThread(CWinThread* pThread) { g_pCommThread.store(pThread); }
+void CGameWinApp::SetCommThread(CWinThread* pThread) {
+  g_dwCommThreadId.store(pThread == nullptr ? 0 : pThread->m_nThreadID);
+  g_pCommThread.store(pThread);
+}
+
 CWinThread* CGameWinApp::GetCommThread() { return g_pCommThread.load(); }
 
 void CGameWinApp::ShowStatusText(const char* pszText, BOOL bShow) {
-  CWinThread* pThread = GetCommThread();
-  if (pThread == nullptr) return;
+  const DWORD dwThreadId = g_dwCommThreadId.load();
+  if (dwThreadId == 0) return;
   const WPARAM wText = bShow ? MakeWaitBoxText(pszText) : 0;
-  platform::PostOwnedThreadMessage(pThread->m_nThreadID, WM_COMM_WAITBOX, wText, 0, &FreeWaitBoxText);
+  platform::PostOwnedThreadMessage(dwThreadId, WM_COMM_WAITBOX, wText, 0, &FreeWaitBoxText);
 }
 
 void CGameWinApp::ShowStatusTextFor(const char* pszText, int nSeconds) {
-  CWinThread* pThread = GetCommThread();
-  if (pThread == nullptr) return;
-  platform::PostOwnedThreadMessage(pThread->m_nThreadID, WM_COMM_WAITBOX, MakeWaitBoxText(pszText), nSeconds,
+  const DWORD dwThreadId = g_dwCommThreadId.load();
+  if (dwThreadId == 0) return;
+  platform::PostOwnedThreadMessage(dwThreadId, WM_COMM_WAITBOX, MakeWaitBoxText(pszText), nSeconds,
                                    &FreeWaitBoxText);
 }
 

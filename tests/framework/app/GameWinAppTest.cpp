@@ -1,6 +1,7 @@
 #include "AppKit.h"
 
 #include "engine/core/LumoraWnd.h"
+#include "engine/core/PaintBatch.h"
 #include "framework/app/KeshIni.h"
 #include "platform/Profile.h"
 #include "platform/WindowBackendHeadless.h"
@@ -111,8 +112,9 @@ TEST(GameWinAppStatusTest, StatusTextsReachTheCommunicationThreadAsCopiesOrHide)
   app.ShowStatusTextFor("for three seconds", 3);
   app.ShowTextAndClose("bye");
   pThread->PostThreadMessage(WM_COMM_QUIT, 0, 0);
-  CGameWinApp::SetCommThread(nullptr);
   ASSERT_TRUE(pEnd->Wait(5000));
+  app.ShowStatusText("after the end", TRUE);  // the thread deleted itself: the copy is freed, not lost
+  CGameWinApp::SetCommThread(nullptr);
 
   std::lock_guard<std::mutex> guard(*pLock);
   EXPECT_EQ(*pSeen, (std::vector<std::string>{"正在连接游戏服务器......|0", "<hide>|0", "for three seconds|3",
@@ -137,13 +139,23 @@ TEST(GameWinAppSceneTest, BeforeTheWindowTheSceneAccessorsAreNullAndTheForwarder
   app.SortMatchScores();
 }
 
+// A paint module that drops the batches it is sent.
+class CDroppingPaint : public FakeModule {
+ public:
+  CDroppingPaint() : FakeModule(MODULE_ID_PAINT) {}
+  int OnMessage(int nMsg, void* pParam1, intptr_t nParam2) override {
+    if (nMsg == MM_PAINT_BATCH) FreePaintBatch(static_cast<PAINT_BATCH*>(pParam1));
+    return FakeModule::OnMessage(nMsg, pParam1, nParam2);
+  }
+};
+
 // The object module and a paint module that draws nothing: enough for the
 // engine window to take its root object.
 class CRootOnlyModules : public IEngineModuleFactory {
  public:
   std::unique_ptr<IModule> CreateModule(int nId) override {
     if (nId == MODULE_ID_OBJECT) return std::make_unique<ObjectModule>();
-    if (nId == MODULE_ID_PAINT) return std::make_unique<FakeModule>(MODULE_ID_PAINT);
+    if (nId == MODULE_ID_PAINT) return std::make_unique<CDroppingPaint>();
     return nullptr;
   }
   void CreateBackBuffer(IModule*, int, int) override {}
