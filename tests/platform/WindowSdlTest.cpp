@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/CursorImage.h"
 #include "platform/Message.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -10,12 +11,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <string>
 
 // SDL and Xlib keep a few allocations for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libSDL2\nleak:libdbus\nleak:libxcb\nleak:libXcursor\nleak:libXi\n";
+  return "leak:libX11\nleak:libSDL2\nleak:libdbus\nleak:libxcb\nleak:libXcursor\nleak:libXi\nleak:libXfixes\n";
 }
 
 namespace {
@@ -111,6 +113,65 @@ TEST(WindowSdl, ShowsThePaintedClientBufferInARealWindow) {
   EXPECT_TRUE(DestroyWindow(hWnd));
   EXPECT_EQ(sdl.GetSdlWindow(hWnd), nullptr);
   UnregisterClass("SdlPaintTest");
+}
+
+// A cursor made from an image is what the X server shows over our window,
+// pixel for pixel and with its hot spot, not a system cursor.
+TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
+  CSdlWindowBackend sdl;
+  if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
+  platform::ScopedWindowBackend scoped(sdl);
+  CURSOR_IMAGE image;
+  image.nWidth = 12;
+  image.nHeight = 10;
+  image.nHotX = 5;
+  image.nHotY = 3;
+  for (int32_t y = 0; y < image.nHeight; ++y) {
+    for (int32_t x = 0; x < image.nWidth; ++x) image.pixels.push_back(y < 5 ? 0xFFFF0000u : x < 6 ? 0xFF00FF00u : 0u);
+  }
+  const HCURSOR hCursor = CreateCursorFromImage(image);
+  ASSERT_NE(hCursor, 0u);
+  WNDCLASS wc{0, DefWindowProc, hCursor, "SdlCursorTest"};
+  ASSERT_NE(RegisterClass(&wc), 0);
+  // Where the painting test's window was, clear of the engine window's.
+  const HWND hWnd =
+      CreateWindowEx(0, "SdlCursorTest", "cursor", WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0, nullptr);
+  ASSERT_NE(hWnd, 0u);
+  SDL_Window* pWindow = sdl.GetSdlWindow(hWnd);
+  ASSERT_NE(pWindow, nullptr);
+  while (ShowCursor(TRUE) < 0) {
+  }
+  SetCursor(hCursor);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(pWindow, &info), SDL_TRUE);
+    Display* pDisplay = info.info.x11.display;
+    int nEventBase = 0;
+    int nErrorBase = 0;
+    if (!XFixesQueryExtension(pDisplay, &nEventBase, &nErrorBase)) GTEST_SKIP() << "the X server has no XFixes";
+    // The server shows the cursor of the window under the pointer.
+    XWarpPointer(pDisplay, None, info.info.x11.window, 0, 0, 0, 0, WIDTH / 2, HEIGHT / 2);
+    XSync(pDisplay, 0);
+    XFixesCursorImage* pShown = XFixesGetCursorImage(pDisplay);
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_EQ(pShown->width, 12);
+    EXPECT_EQ(pShown->height, 10);
+    EXPECT_EQ(pShown->xhot, 5);
+    EXPECT_EQ(pShown->yhot, 3);
+    if (pShown->width == 12 && pShown->height == 10) {
+      int nSame = 0;
+      for (size_t i = 0; i < image.pixels.size(); ++i) nSame += (pShown->pixels[i] & 0xFFFFFFFFu) == image.pixels[i];
+      EXPECT_EQ(nSame, 120);
+    }
+    XFree(pShown);
+  }
+
+  EXPECT_TRUE(DestroyWindow(hWnd));
+  UnregisterClass("SdlCursorTest");
 }
 
 }  // namespace
