@@ -2,8 +2,9 @@
 // their messages and the files they leave.
 #include <gtest/gtest.h>
 
-#include "tests/support/TempFolder.h"
+#include "engine/render/PpsCodec.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tools/PngImage.h"
 
 #include <png.h>
@@ -144,6 +145,15 @@ TEST(ToolPrograms, APngComesBackWholeThroughPpsAndTheKeyClearsItsColour) {
     const std::string shown = options.empty() ? "no options" : options[0] + " " + options[1];
     ASSERT_EQ(toPps.nExitCode, 0) << shown << ": " << toPps.output;
     EXPECT_EQ(toPps.output, "") << shown;
+    if (!options.empty() && options[0] == "--frames") {
+      const std::string pps = folder.Read("mid.pps");
+      IMAGE_DATA image{};
+      ASSERT_NE(PpsDecode(reinterpret_cast<const BYTE*>(pps.data()), pps.size(), &image), 0);
+      EXPECT_EQ(image.wFrameCount, 2);
+      EXPECT_EQ(image.wHeight, H / 2);
+      EXPECT_EQ(image.pFrameDelays != nullptr ? image.pFrameDelays[1] : -1, 40);
+      FreeImageData(&image);
+    }
     const CHILD_RESULT toPng = RunChild({KV_PPSCONV, "topng", folder.File("mid.pps"), folder.File("out.png")});
     ASSERT_EQ(toPng.nExitCode, 0) << shown << ": " << toPng.output;
     EXPECT_EQ(toPng.output, "") << shown;
@@ -165,6 +175,17 @@ TEST(ToolPrograms, ANameOutsideGbkIsRefusedNotWrittenUnderAnotherName) {
   EXPECT_EQ(result.output, "jqrpack: the name " + folder.File("????.jqr") +
                                " is not UTF-8 or holds characters outside GBK, which the engine's paths cannot hold\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1) << "no file was written";
+}
+
+TEST(ToolPrograms, ThePackerPacksAFolderQuietlyAndEndsWithZero) {
+  TempFolder folder;
+  fs::create_directories(folder.File("skin"));
+  folder.Write("skin/Back.png", "back");
+  const CHILD_RESULT result = RunChild({KV_JQRPACK, folder.File("skin"), folder.File("skin.jqr")});
+  EXPECT_TRUE(result.bExited);
+  EXPECT_EQ(result.nExitCode, 0) << result.output;
+  EXPECT_EQ(result.output, "");
+  EXPECT_GT(folder.Read("skin.jqr").size(), std::string("back").size());
 }
 
 TEST(ToolPrograms, ThePackerNamesEachFileItCannotPackAndFails) {
