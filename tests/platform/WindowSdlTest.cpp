@@ -59,18 +59,23 @@ int CountXError(Display*, XErrorEvent*) {
   return 0;
 }
 
+// A shown WIDTH x HEIGHT window of a class of its own, clear of the engine
+// window's real-window test (800 x 600 at the origin), which may run at the
+// same time on the same display; on a 1024 x 768 one. 0 when it cannot be
+// made.
+HWND CreateTestWindow(WNDPROC pfnProc, HCURSOR hCursor, const char* pszClass, const char* pszTitle) {
+  WNDCLASS wc{0, pfnProc, hCursor, pszClass};
+  if (RegisterClass(&wc) == 0) return 0;
+  return CreateWindowEx(0, pszClass, pszTitle, WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0, nullptr);
+}
+
 TEST(WindowSdl, ShowsThePaintedClientBufferInARealWindow) {
   g_nPaints = 0;
   g_nXErrors = 0;
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
   platform::ScopedWindowBackend scoped(sdl);
-  WNDCLASS wc{0, PaintingProc, LoadCursor(nullptr, IDC_ARROW), "SdlPaintTest"};
-  ASSERT_NE(RegisterClass(&wc), 0);
-  // Clear of the engine window's real-window test (800 x 600 at the origin),
-  // which may run at the same time on the same display; on a 1024 x 768 one.
-  const HWND hWnd =
-      CreateWindowEx(0, "SdlPaintTest", "窗口", WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0, nullptr);
+  const HWND hWnd = CreateTestWindow(PaintingProc, LoadCursor(nullptr, IDC_ARROW), "SdlPaintTest", "窗口");
   ASSERT_NE(hWnd, 0u);
   SDL_Window* pWindow = sdl.GetSdlWindow(hWnd);
   ASSERT_NE(pWindow, nullptr);
@@ -163,16 +168,10 @@ TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
   }
   const HCURSOR hCursor = CreateCursorFromImage(image);
   ASSERT_NE(hCursor, 0u);
-  WNDCLASS wc{0, DefWindowProc, hCursor, "SdlCursorTest"};
-  ASSERT_NE(RegisterClass(&wc), 0);
-  // Where the painting test's window was, clear of the engine window's.
-  const HWND hWnd =
-      CreateWindowEx(0, "SdlCursorTest", "cursor", WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0, nullptr);
+  const HWND hWnd = CreateTestWindow(DefWindowProc, hCursor, "SdlCursorTest", "cursor");
   ASSERT_NE(hWnd, 0u);
   SDL_Window* pWindow = sdl.GetSdlWindow(hWnd);
   ASSERT_NE(pWindow, nullptr);
-  while (ShowCursor(TRUE) < 0) {
-  }
   SetCursor(hCursor);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
   EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
