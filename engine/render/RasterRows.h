@@ -94,6 +94,9 @@ inline void MaskedMatteRow(DWORD* __restrict t, const DWORD* __restrict s, int n
 
 // --- 32-bit sources without an alpha channel (alpha 0 marks the key) -----
 
+// Branch-free: on a key that comes in runs, skipping or copying whole
+// groups by a test per group measured slower (the tests mispredict at every
+// run boundary) than reading every target pixel.
 inline void KeyedRowFull(DWORD* __restrict t, const DWORD* __restrict s, int n) {
   for (int i = 0; i < n; ++i) t[i] = AlphaOf(s[i]) != 0 ? s[i] : t[i];
 }
