@@ -4,8 +4,7 @@
 // first gather the rotated row's source pixels). The rules are branch-free
 // and the rows restrict-qualified, so that the loops vectorise in the files
 // compiled at -O3; the hottest rows work on groups of four pixels by hand
-// and skip, or copy, a group whose source pixels are all transparent or all
-// opaque.
+// and skip a block whose source pixels are all transparent.
 #pragma once
 
 #include "engine/render/RasterPixel.h"
@@ -37,40 +36,62 @@ inline __m128i BlendFour(__m128i sp, __m128i tp, __m128i vE) {
   return _mm_packus_epi16(_mm_srli_epi16(sl, 8), _mm_srli_epi16(sh, 8));
 }
 
-// Rule A along a row with e = (S.A x k) >> 8 (k = 256: e = S.A), four
-// pixels at a time. A group of four transparent source pixels is skipped
-// without reading the target; at full opacity a group of four opaque source
-// pixels onto opaque targets has e = 255, where blend(S.c, T.c, 255) =
-// (S.c x 255) >> 8 is S.c minus 1 (0 stays 0) and the alpha max is 255.
-inline void AlphaRow(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
+// Rule A onto four pixels with e = (S.A x k) >> 8 (k = 256: e = S.A).
+// bOpaque: the four target pixels are opaque, as the back buffer mostly is;
+// the rule then needs neither the transparent-target case nor the alpha
+// maximum (max(255, e) is 255).
+template <bool bOpaque>
+inline __m128i RuleAFour(__m128i sp, __m128i tp, DWORD k) {
   const __m128i kAlpha = _mm_set1_epi32(int(ALPHA_MASK)), kZero = _mm_setzero_si128();
-  const __m128i kOpacity = _mm_set1_epi32(int(k)), kStepDown = _mm_set1_epi32(0x00010101);
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i sa = _mm_and_si128(sp, kAlpha);
-    const __m128i transparent = _mm_cmpeq_epi32(sa, kZero);
-    const int nTransparent = _mm_movemask_ps(_mm_castsi128_ps(transparent));
-    if (nTransparent == 0xf) continue;
-    const __m128i tp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-    __m128i* const pTarget = reinterpret_cast<__m128i*>(t + i);
-    // S.A x k (k < 256 here) fits 16 bits; shifted to the top of the pixel
-    // its high byte, e, lands on byte 3.
-    const __m128i e = k == 256 ? sp : _mm_slli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sp, 24), kOpacity), 16);
-    if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(tp, kAlpha), kAlpha))) == 0xf) {
-      // Opaque targets, as the back buffer mostly is: no transparent-target
-      // case, and max(255, e) is 255.
-      if (k == 256 && _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(sa, kAlpha))) == 0xf)
-        _mm_storeu_si128(pTarget, _mm_or_si128(_mm_subs_epu8(sp, kStepDown), kAlpha));
-      else
-        _mm_storeu_si128(pTarget, _mm_blendv_epi8(_mm_or_si128(BlendFour(sp, tp, e), kAlpha), tp, transparent));
-      continue;
-    }
+  const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(sp, kAlpha), kZero);
+  // S.A x k (k < 256 here) fits 16 bits; shifted to the top of the pixel
+  // its high byte, e, lands on byte 3.
+  const __m128i e =
+      k == 256 ? sp : _mm_slli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sp, 24), _mm_set1_epi32(int(k))), 16);
+  const __m128i blended = BlendFour(sp, tp, e);
+  __m128i drawn;
+  if constexpr (bOpaque) {
+    drawn = _mm_or_si128(blended, kAlpha);
+  } else {
     // T.A == 0: T takes S's colour and e as its alpha.
     const __m128i targetClear = _mm_cmpeq_epi32(_mm_and_si128(tp, kAlpha), kZero);
-    const __m128i blended = _mm_blendv_epi8(BlendFour(sp, tp, e), _mm_max_epu8(tp, e), kAlpha);
-    const __m128i drawn = _mm_blendv_epi8(blended, _mm_blendv_epi8(sp, e, kAlpha), targetClear);
-    _mm_storeu_si128(pTarget, _mm_blendv_epi8(drawn, tp, transparent));
+    drawn = _mm_blendv_epi8(_mm_blendv_epi8(blended, _mm_max_epu8(tp, e), kAlpha), _mm_blendv_epi8(sp, e, kAlpha),
+                            targetClear);
+  }
+  return _mm_blendv_epi8(drawn, tp, transparent);
+}
+
+// Rule A along a row, sixteen pixels (a cache line) at a time, with one
+// test of the block's alphas: a block of transparent source pixels is
+// skipped without reading the target; onto opaque targets the short rule
+// applies, and at full opacity a block of opaque source pixels has e = 255,
+// where blend(S.c, T.c, 255) = (S.c x 255) >> 8 is S.c minus 1 (0 stays 0).
+inline void AlphaRow(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
+  const __m128i kAlpha = _mm_set1_epi32(int(ALPHA_MASK)), kStepDown = _mm_set1_epi32(0x00010101);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i sp[4], tp[4];
+    for (int j = 0; j < 4; ++j) sp[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4 * j));
+    const __m128i sAny = _mm_or_si128(_mm_or_si128(sp[0], sp[1]), _mm_or_si128(sp[2], sp[3]));
+    if (_mm_testz_si128(sAny, kAlpha)) continue;
+    for (int j = 0; j < 4; ++j) tp[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 4 * j));
+    const __m128i tAll = _mm_and_si128(_mm_and_si128(tp[0], tp[1]), _mm_and_si128(tp[2], tp[3]));
+    __m128i* const pOut = reinterpret_cast<__m128i*>(t + i);
+    if (!_mm_test_all_ones(_mm_or_si128(tAll, _mm_set1_epi32(int(COLOUR_MASK))))) {
+      for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, RuleAFour<false>(sp[j], tp[j], k));
+      continue;
+    }
+    const __m128i sAll = _mm_and_si128(_mm_and_si128(sp[0], sp[1]), _mm_and_si128(sp[2], sp[3]));
+    if (k == 256 && _mm_test_all_ones(_mm_or_si128(sAll, _mm_set1_epi32(int(COLOUR_MASK))))) {
+      for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, _mm_subs_epu8(sp[j], kStepDown));
+      continue;
+    }
+    for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, RuleAFour<true>(sp[j], tp[j], k));
+  }
+  for (; i + 4 <= n; i += 4) {
+    __m128i* const pOut = reinterpret_cast<__m128i*>(t + i);
+    _mm_storeu_si128(pOut, RuleAFour<false>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                                            _mm_loadu_si128(pOut), k));
   }
   for (; i < n; ++i) t[i] = RuleA(t[i], s[i], (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) != 0);
 }

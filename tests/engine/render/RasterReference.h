@@ -68,13 +68,13 @@ class RandomPixels {
   }
 
   // nCount pixels: each on its own half the time, otherwise in runs of 1 to
-  // 12 that are all transparent, all opaque, all in between or mixed, so
-  // that the blitters' groups of four meet every mix.
+  // 24 that are all transparent, all opaque, all in between or mixed, so
+  // that the blitters' groups of four and blocks of sixteen meet every mix.
   std::vector<DWORD> Pixels(size_t nCount) {
     std::vector<DWORD> pixels(nCount);
     const bool bRuns = Range(0, 1) == 0;
     for (size_t i = 0; i < nCount;) {
-      const size_t nRun = bRuns ? std::min(size_t(Range(1, 12)), nCount - i) : 1;
+      const size_t nRun = bRuns ? std::min(size_t(Range(1, 24)), nCount - i) : 1;
       const int nKind = Range(0, 3);
       for (size_t n = 0; n < nRun; ++n, ++i) {
         const DWORD p = AnyPixel();
