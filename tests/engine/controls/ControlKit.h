@@ -82,6 +82,7 @@ class ControlKit {
     Press(x, y);
     Release(x, y);
   }
+  DWORD Now() { return m_core.GetTime(); }
   void Key(UINT nKey) {
     m_pInput->OnKeyDown(nKey, 1, 0);
     m_pInput->OnKeyUp(nKey, 1, 0);
