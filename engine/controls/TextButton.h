@@ -31,6 +31,7 @@ class CTextButton : public CCompositeObject {
   virtual void OnClick();
   virtual void PaintState(int nState);
   virtual void SetListener(const ENGINE_EVENT* pListener);
+  const ENGINE_EVENT& GetListener() const { return m_listener; }
   virtual void SetTextColor(COLORREF crColour);
   virtual std::string GetText() { return m_caption; }
   virtual void SetCaption(const char* pszText);
