@@ -193,6 +193,11 @@ void CSdlWindowBackend::SetNativeTitle(HWND hWnd, const char* pszTitle) {
   if (pWindow != nullptr) SDL_SetWindowTitle(pWindow, platform::GbkToUtf8(pszTitle).c_str());
 }
 
+void CSdlWindowBackend::FlashNative(HWND hWnd) {
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
+  if (pWindow != nullptr) SDL_FlashWindow(pWindow, SDL_FLASH_BRIEFLY);
+}
+
 void CSdlWindowBackend::Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) {
   SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow == nullptr) return;

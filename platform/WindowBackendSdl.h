@@ -35,6 +35,7 @@ class CSdlWindowBackend final : public CWindowBackend {
   void ShowNative(HWND hWnd, int nCmdShow) override;
   void MoveNative(HWND hWnd, const RECT& rcWindow) override;
   void SetNativeTitle(HWND hWnd, const char* pszTitle) override;
+  void FlashNative(HWND hWnd) override;
   void Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) override;
   BOOL ReadPresentedPixels(HWND hWnd, std::vector<DWORD>* pPixels, int32_t* pWidth, int32_t* pHeight) override;
   void SetCursorShape(HCURSOR hCursor, BOOL bVisible) override;
