@@ -1,0 +1,153 @@
+#include "framework/app/GameCommThread.h"
+#include "net/BrxMessage.h"
+#include "net/CommMessages.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "platform/WindowBackendHeadless.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+// The records of pushes that are dropped (no target, a target that has gone,
+// a thread that quits) are freed: the sanitizer build's leak check holds
+// every test here to that.
+namespace {
+
+
+LRESULT PlainProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
+
+// The test thread is the UI thread, with a fake clock and the headless
+// backend; its window is the target of relayed pushes.
+class GameCommThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASS wc{0, PlainProc, 0, "CommTarget"};
+    RegisterClass(&wc);
+    m_hTarget = CreateWindowEx(0, "CommTarget", "", 0, 0, 0, 10, 10, 0, nullptr);
+    ASSERT_NE(m_hTarget, 0u);
+    m_pThread = new CGameCommThread;
+    ASSERT_TRUE(m_pThread->CreateThread());
+    m_dwThread = m_pThread->m_nThreadID;
+    m_pEnd = m_pThread->GetEndSignal();
+  }
+  void TearDown() override {
+    if (!m_pEnd->IsSet()) {
+      PostThreadMessage(m_dwThread, WM_COMM_QUIT, 0, 0);
+      EXPECT_TRUE(m_pEnd->Wait(5000));
+    }
+    DestroyWindow(m_hTarget);
+  }
+
+  static void PostPush(DWORD dwThread, int32_t nId) {
+    auto* pMessage = new BRX_MESSAGE{};
+    pMessage->header.nId = nId;
+    pMessage->nDataLength = 4;
+    pMessage->pData = new BYTE[4]{1, 2, 3, 4};
+    platform::PostOwnedThreadMessage(dwThread, WM_SERVER_PACKET, reinterpret_cast<WPARAM>(new BRX_ROUTE{}),
+                                     reinterpret_cast<LPARAM>(pMessage), FreePacketRecords);
+  }
+
+  // The id of the next push the target receives, or -1 when none comes
+  // within the bounded wait for the other thread; the records are freed.
+  int32_t NextPush() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      MSG msg;
+      while (PeekMessage(&msg, m_hTarget, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_SERVER_PACKET) continue;
+        const int32_t nId = reinterpret_cast<BRX_MESSAGE*>(msg.lParam)->header.nId;
+        FreePacketRecords(msg.wParam, msg.lParam);
+        return nId;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
+  }
+
+  platform::FakeClock m_clock{1000};
+  platform::ScopedClock m_scopedClock{m_clock};
+  CHeadlessWindowBackend m_backend;
+  platform::ScopedWindowBackend m_scopedBackend{m_backend};
+  HWND m_hTarget = 0;
+  CGameCommThread* m_pThread = nullptr;  // deletes itself when it ends
+  DWORD m_dwThread = 0;
+  std::shared_ptr<CThreadEndSignal> m_pEnd;
+};
+
+TEST_F(GameCommThreadTest, RelaysPushesOnlyOnceTheTargetIsSet) {
+  PostPush(m_dwThread, 1);  // before the target: freed, never relayed
+  PostThreadMessage(m_dwThread, WM_COMM_SET_TARGET, m_hTarget, 0);
+  PostPush(m_dwThread, 2);
+  PostPush(m_dwThread, 3);
+  EXPECT_EQ(NextPush(), 2);
+  EXPECT_EQ(NextPush(), 3);
+}
+
+TEST_F(GameCommThreadTest, FreesPushesForATargetThatHasGone) {
+  PostThreadMessage(m_dwThread, WM_COMM_SET_TARGET, m_hTarget, 0);
+  PostPush(m_dwThread, 1);
+  EXPECT_EQ(NextPush(), 1);
+  // Queued at the target when it goes, and relayed after it has gone.
+  PostPush(m_dwThread, 2);
+  const HWND hGone = m_hTarget;
+  m_hTarget = CreateWindowEx(0, "CommTarget", "", 0, 0, 0, 10, 10, 0, nullptr);
+  DestroyWindow(hGone);
+  PostPush(m_dwThread, 3);
+  PostThreadMessage(m_dwThread, WM_COMM_SET_TARGET, m_hTarget, 0);
+  PostPush(m_dwThread, 4);
+  EXPECT_EQ(NextPush(), 4);
+}
+
+TEST_F(GameCommThreadTest, QuitsAtOnceAndFreesWhatIsStillQueued) {
+  PostThreadMessage(m_dwThread, WM_COMM_SET_TARGET, m_hTarget, 0);
+  PostThreadMessage(m_dwThread, WM_COMM_QUIT, 0, 0);
+  for (int i = 0; i < 100; ++i) PostPush(m_dwThread, i);
+  platform::PostOwnedThreadMessage(m_dwThread, WM_COMM_WAITBOX, MakeWaitBoxText("late"), 0, &FreeWaitBoxText);
+  ASSERT_TRUE(m_pEnd->Wait(5000));
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, m_hTarget, WM_SERVER_PACKET, WM_SERVER_PACKET, PM_NOREMOVE));
+}
+
+TEST_F(GameCommThreadTest, WaitBoxShowsTextsAndHidesByNullTextOrItsTimer) {
+  PostThreadMessage(m_dwThread, WM_COMM_SET_TARGET, m_hTarget, 0);
+  int32_t nPush = 0;
+  // Each push that comes back shows that what was posted before it is done.
+  auto post = [&](const char* pszText, UINT nSeconds) {
+    platform::PostOwnedThreadMessage(m_dwThread, WM_COMM_WAITBOX, pszText ? MakeWaitBoxText(pszText) : 0, nSeconds,
+                                     &FreeWaitBoxText);
+    PostPush(m_dwThread, ++nPush);
+    return NextPush() == nPush;
+  };
+  ASSERT_TRUE(post(nullptr, 0));
+  const HWND hBox = m_pThread->GetWaitBoxWnd();
+  ASSERT_NE(hBox, 0u);
+  EXPECT_FALSE(IsWindowVisible(hBox));
+
+  ASSERT_TRUE(post("正在连接服务器...", 3));
+  EXPECT_TRUE(IsWindowVisible(hBox));
+  m_clock.Advance(2000);
+  // A text without seconds leaves the first text's auto-hide time in force.
+  ASSERT_TRUE(post("正在进入游戏...", 0));
+  EXPECT_TRUE(IsWindowVisible(hBox));
+  m_clock.Advance(999);
+  ASSERT_TRUE(post("正在进入游戏...", 0));
+  EXPECT_TRUE(IsWindowVisible(hBox));
+  m_clock.Advance(1);
+  PostPush(m_dwThread, ++nPush);  // wakes the thread; its timer fires next
+  ASSERT_EQ(NextPush(), nPush);
+  PostPush(m_dwThread, ++nPush);
+  ASSERT_EQ(NextPush(), nPush);
+  EXPECT_FALSE(IsWindowVisible(hBox));
+
+  ASSERT_TRUE(post("再次显示", 0));
+  EXPECT_TRUE(IsWindowVisible(hBox));
+  ASSERT_TRUE(post(nullptr, 0));
+  EXPECT_FALSE(IsWindowVisible(hBox));
+}
+
+}  // namespace
