@@ -12,7 +12,7 @@ BOOL CGameCommThread::InitInstance() {
   if (!m_wndHidden.CreateEx(0, AfxRegisterWndClass(0), "", 0, rect, nullptr, 0)) return FALSE;
   m_pMainWnd = &m_wndHidden;
   // A box that could not be made leaves the thread relaying pushes.
-  m_dlgWait.Create(&m_wndHidden);
+  m_dlgWait.Create(&m_wndHidden, m_strSkinIni);
   return TRUE;
 }
 
@@ -33,6 +33,7 @@ BOOL CGameCommThread::PreTranslateMessage(MSG* pMsg) {
   switch (pMsg->message) {
     case WM_COMM_SET_TARGET:
       m_hTargetWnd = static_cast<HWND>(pMsg->wParam);
+      m_dlgWait.CentreOn(m_hTargetWnd);
       break;
     case WM_SERVER_PACKET:
       if (m_bQuitting) {

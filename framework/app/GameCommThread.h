@@ -4,7 +4,8 @@
 // while the UI thread blocks in a request or has no window yet.
 //
 // Everything reaches it as thread messages (net/CommMessages.h):
-// WM_COMM_SET_TARGET names the window that receives pushes; WM_SERVER_PACKET
+// WM_COMM_SET_TARGET names the window that receives pushes (the wait box
+// moves to its middle); WM_SERVER_PACKET
 // is relayed to that window when it is one, else its records are freed (so
 // pushes that come before the target is set are dropped); WM_COMM_WAITBOX
 // shows a text in the wait box or hides it; WM_COMM_QUIT destroys the windows
@@ -16,9 +17,12 @@
 #include "framework/app/WaitDlg.h"
 #include "platform/CWinThread.h"
 
+#include <string>
+
 class CGameCommThread : public CWinThread {
  public:
-  CGameCommThread() = default;
+  // The skin ini gives the wait box its colours; empty: the defaults.
+  explicit CGameCommThread(std::string strSkinIni = {}) : m_strSkinIni(std::move(strSkinIni)) {}
   ~CGameCommThread() override;
 
   BOOL InitInstance() override;
@@ -33,6 +37,7 @@ class CGameCommThread : public CWinThread {
   void ShowWaitBox(WPARAM wParam, LPARAM lParam);
   void DestroyWindows();
 
+  const std::string m_strSkinIni;
   CWnd m_wndHidden;  // the thread's main window, the wait box's owner
   HWND m_hTargetWnd = 0;
   CWaitDlg m_dlgWait;

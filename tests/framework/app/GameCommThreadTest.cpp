@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "platform/WindowBackendHeadless.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ class GameCommThreadTest : public ::testing::Test {
     RegisterClass(&wc);
     m_hTarget = CreateWindowEx(0, "CommTarget", "", 0, 0, 0, 10, 10, 0, nullptr);
     ASSERT_NE(m_hTarget, 0u);
-    m_pThread = new CGameCommThread;
+    m_pThread = new CGameCommThread(m_skin.Write("skin.ini", "[CommColors]\r\nWaitBarfg=200 10 20\r\n"));
     ASSERT_TRUE(m_pThread->CreateThread());
     m_dwThread = m_pThread->m_nThreadID;
     m_pEnd = m_pThread->GetEndSignal();
@@ -69,6 +70,7 @@ class GameCommThreadTest : public ::testing::Test {
     return -1;
   }
 
+  TempFolder m_skin;
   platform::FakeClock m_clock{1000};
   platform::ScopedClock m_scopedClock{m_clock};
   CHeadlessWindowBackend m_backend;
@@ -148,6 +150,54 @@ TEST_F(GameCommThreadTest, WaitBoxShowsTextsAndHidesByNullTextOrItsTimer) {
   EXPECT_TRUE(IsWindowVisible(hBox));
   ASSERT_TRUE(post(nullptr, 0));
   EXPECT_FALSE(IsWindowVisible(hBox));
+}
+
+TEST_F(GameCommThreadTest, WaitBoxShowsItsTextOverTheTargetWithABarThatMoves) {
+  MoveWindow(m_hTarget, 100, 50, 800, 600, FALSE);
+  PostThreadMessage(m_dwThread, WM_COMM_SET_TARGET, m_hTarget, 0);
+  int32_t nPush = 0;
+  // A push that comes back after what was posted before it, and after the
+  // paint that followed, is on the screen.
+  auto settle = [&] {
+    PostPush(m_dwThread, ++nPush);
+    const bool bBack = NextPush() == nPush;
+    platform::ServiceWindowBackend();
+    return bBack;
+  };
+  platform::PostOwnedThreadMessage(m_dwThread, WM_COMM_WAITBOX, MakeWaitBoxText("正在连接服务器..."), 0,
+                                   &FreeWaitBoxText);
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(settle());
+  const HWND hBox = m_pThread->GetWaitBoxWnd();
+  CHeadlessWindowBackend::NATIVE_STATE state;
+  ASSERT_TRUE(m_backend.GetNative(hBox, &state));
+  EXPECT_TRUE(state.bVisible);
+  EXPECT_EQ(state.rcWindow.left, 100 + (800 - CWaitDlg::WIDTH) / 2);
+  EXPECT_EQ(state.rcWindow.top, 50 + (600 - CWaitDlg::HEIGHT) / 2);
+  ASSERT_EQ(state.nWidth, CWaitDlg::WIDTH);
+  ASSERT_EQ(static_cast<int32_t>(state.frame.size()), CWaitDlg::WIDTH * CWaitDlg::HEIGHT);
+
+  // Dark text pixels inside the text's place.
+  int nInk = 0;
+  for (int32_t y = CWaitDlg::TEXT_RECT.top; y < CWaitDlg::TEXT_RECT.bottom; ++y) {
+    for (int32_t x = CWaitDlg::TEXT_RECT.left; x < CWaitDlg::TEXT_RECT.right; ++x) {
+      if ((state.frame[y * state.nWidth + x] & 0xFF) < 0x80) ++nInk;
+    }
+  }
+  EXPECT_GT(nInk, 20);
+
+  auto barPixel = [&](int nBand) {
+    EXPECT_TRUE(m_backend.GetNative(hBox, &state));
+    const int32_t x = CWaitDlg::BAR_RECT.left + (CWaitDlg::BAR_RECT.right - CWaitDlg::BAR_RECT.left) / 6 * nBand + 2;
+    return state.frame[(CWaitDlg::BAR_RECT.top + 2) * state.nWidth + x] & 0xFFFFFFu;
+  };
+  const DWORD dwBand3 = barPixel(3);
+  EXPECT_EQ(dwBand3, 0xC80A14u);  // the skin's main colour (200, 10, 20) as a pixel
+  m_clock.Advance(CWaitBar::TICK_MS);
+  ASSERT_TRUE(settle());  // wakes the thread; the bar's tick and paint follow
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(barPixel(4), dwBand3);
+  EXPECT_NE(barPixel(3), dwBand3);
 }
 
 }  // namespace
