@@ -12,7 +12,7 @@ BOOL CGameCommThread::InitInstance() {
   if (!m_wndHidden.CreateEx(0, AfxRegisterWndClass(0), "", 0, rect, nullptr, 0)) return FALSE;
   m_pMainWnd = &m_wndHidden;
   // A box that could not be made leaves the thread relaying pushes.
-  m_dlgWait.Create(&m_wndHidden, m_strSkinIni);
+  m_dlgWait.Create(&m_wndHidden, m_strSkinIni, m_hall);
   return TRUE;
 }
 

@@ -29,6 +29,8 @@ class CGameCommThread : public CWinThread {
   int ExitInstance() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
+  // Before CreateThread: where the hall's sign replies to the wait box go.
+  void SetHallReplies(const WAIT_BOX_HALL& hall) { m_hall = hall; }
   // The wait box's window, 0 before InitInstance has run.
   HWND GetWaitBoxWnd() const { return m_dlgWait.GetSafeHwnd(); }
 
@@ -38,6 +40,7 @@ class CGameCommThread : public CWinThread {
   void DestroyWindows();
 
   const std::string m_strSkinIni;
+  WAIT_BOX_HALL m_hall;
   CWnd m_wndHidden;  // the thread's main window, the wait box's owner
   HWND m_hTargetWnd = 0;
   CWaitDlg m_dlgWait;

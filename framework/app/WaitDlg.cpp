@@ -4,7 +4,10 @@
 #include "framework/app/AppUtil.h"
 #include "platform/Profile.h"
 
+#include "platform/WindowBus.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -20,11 +23,16 @@ CWaitDlg::~CWaitDlg() {
   if (m_hWnd != 0) DestroyWindow();
 }
 
-BOOL CWaitDlg::Create(CWnd* pParent, const std::string& strSkinIni) {
+BOOL CWaitDlg::Create(CWnd* pParent, const std::string& strSkinIni, const WAIT_BOX_HALL& hall) {
   // Centred on a 1024 x 768 screen until the main window gives a place.
   const RECT rect{(1024 - WIDTH) / 2, (768 - HEIGHT) / 2, (1024 - WIDTH) / 2 + WIDTH, (768 - HEIGHT) / 2 + HEIGHT};
-  if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "", WS_POPUP | WS_DISABLED, rect, pParent,
-                0)) {
+  m_hall = hall;
+  const DWORD dwExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  const DWORD dwStyle = WS_POPUP | WS_DISABLED;
+  // Without the bus the box still shows texts; only the hall cannot reach it.
+  if (!(m_hall.pSigns != nullptr &&
+        CreateEx(dwExStyle | WS_EX_BUS, AfxRegisterWndClass(0), "", dwStyle, rect, pParent, 0)) &&
+      !CreateEx(dwExStyle, AfxRegisterWndClass(0), "", dwStyle, rect, pParent, 0)) {
     return FALSE;
   }
   m_pRenderer = std::make_unique<CTextRenderer>(std::make_unique<CFreeTypeGlyphSource>());
@@ -110,6 +118,25 @@ void CWaitDlg::OnTimer(UINT_PTR nIdEvent) {
     m_nHideTimer = 0;
   }
   CWnd::OnTimer(nIdEvent);
+}
+
+LRESULT CWaitDlg::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  // The sender comes as a raw handle: the hall is a window of another process.
+  if (nMsg == WM_COPYDATA && lParam != 0 &&
+      OnHallReply(static_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam))) {
+    return TRUE;
+  }
+  return CWnd::WindowProc(nMsg, wParam, lParam);
+}
+
+BOOL CWaitDlg::OnHallReply(HWND hFrom, const COPYDATASTRUCT& cds) {
+  if (cds.dwData != HALL_KIND_SIGN_REPLY || m_hall.pSigns == nullptr || m_hall.pCipher == nullptr) return FALSE;
+  if (hFrom == 0 || hFrom != m_hall.hHallWnd || cds.lpData == nullptr || cds.cbData < sizeof(HALL_SIGN_REPLY)) {
+    return FALSE;
+  }
+  std::vector<BYTE> plain;
+  if (!m_hall.pCipher->OpenRecord(cds.lpData, cds.cbData, &plain)) return FALSE;
+  return m_hall.pSigns->OnReply(plain.data(), plain.size());
 }
 
 void CWaitDlg::OnDestroy() {

@@ -12,11 +12,22 @@
 #pragma once
 
 #include "engine/controls/TextRenderer.h"
+#include "framework/app/HallCipher.h"
+#include "framework/app/HallSignRequests.h"
 #include "framework/app/WaitBar.h"
 #include "platform/CWnd.h"
 
 #include <memory>
 #include <string>
+
+// Where the hall's sign replies (kind 14) to the wait box go: they are taken
+// only from the hall's window, deciphered and handed to the sign requests.
+// The cipher and the requests outlive the box.
+struct WAIT_BOX_HALL {
+  HWND hHallWnd = 0;
+  const CHallCipher* pCipher = nullptr;
+  CHallSignRequests* pSigns = nullptr;
+};
 
 class CWaitDlg : public CWnd {
  public:
@@ -34,7 +45,8 @@ class CWaitDlg : public CWnd {
 
   // Creates the hidden box, owned by pParent, centred on the screen, and
   // reads the bar's colours from the skin ini (an empty path: defaults).
-  BOOL Create(CWnd* pParent, const std::string& strSkinIni);
+  // With a hall the box is on the hall bus, so the hall can answer to it.
+  BOOL Create(CWnd* pParent, const std::string& strSkinIni, const WAIT_BOX_HALL& hall = {});
   // Puts the box in the middle of that window (of any thread).
   void CentreOn(HWND hWnd);
   // Shows the text; with nSeconds not 0 the box hides itself that many
@@ -46,6 +58,7 @@ class CWaitDlg : public CWnd {
   const CWaitBar& GetBar() const { return m_bar; }
 
  protected:
+  LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(void* pDc) override;
   void OnTimer(UINT_PTR nIdEvent) override;
@@ -54,7 +67,10 @@ class CWaitDlg : public CWnd {
  private:
   void Show(bool bShow);
   void LoadSkin(const std::string& strSkinIni);
+  // TRUE when the record was a sign reply from the hall and was handed on.
+  BOOL OnHallReply(HWND hFrom, const COPYDATASTRUCT& cds);
 
+  WAIT_BOX_HALL m_hall;
   UINT_PTR m_nHideTimer = 0;  // the auto-hide timer while one runs
   CWaitBar m_bar;
   std::string m_strText;  // GBK

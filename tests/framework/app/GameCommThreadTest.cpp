@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <vector>
 #include <future>
 #include <thread>
 
@@ -32,6 +34,9 @@ class GameCommThreadTest : public ::testing::Test {
     m_hTarget = CreateWindowEx(0, "CommTarget", "", 0, 0, 0, 10, 10, 0, nullptr);
     ASSERT_NE(m_hTarget, 0u);
     m_pThread = new CGameCommThread(m_skin.Write("skin.ini", "[CommColors]\r\nWaitBarfg=200 10 20\r\n"));
+    ASSERT_TRUE(m_cipher.SetKeyHex("00112233445566778899aabbccddeeff"));
+    m_hHall = CreateWindowEx(0, "CommTarget", "", 0, 0, 0, 10, 10, 0, nullptr);
+    m_pThread->SetHallReplies(WAIT_BOX_HALL{m_hHall, &m_cipher, &m_signs});
     ASSERT_TRUE(m_pThread->CreateThread());
     m_dwThread = m_pThread->m_nThreadID;
     m_pEnd = m_pThread->GetEndSignal();
@@ -42,6 +47,7 @@ class GameCommThreadTest : public ::testing::Test {
       EXPECT_TRUE(m_pEnd->Wait(5000));
     }
     DestroyWindow(m_hTarget);
+    DestroyWindow(m_hHall);
   }
 
   static void PostPush(DWORD dwThread, int32_t nId) {
@@ -71,6 +77,9 @@ class GameCommThreadTest : public ::testing::Test {
   }
 
   TempFolder m_skin;
+  CHallCipher m_cipher;
+  CHallSignRequests m_signs;
+  HWND m_hHall = 0;
   platform::FakeClock m_clock{1000};
   platform::ScopedClock m_scopedClock{m_clock};
   CHeadlessWindowBackend m_backend;
@@ -198,6 +207,40 @@ TEST_F(GameCommThreadTest, WaitBoxShowsItsTextOverTheTargetWithABarThatMoves) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(barPixel(4), dwBand3);
   EXPECT_NE(barPixel(3), dwBand3);
+}
+
+TEST_F(GameCommThreadTest, WaitBoxHandsTheHallsSignReplyToTheRequestThatWaits) {
+  PostThreadMessage(m_dwThread, WM_COMM_SET_TARGET, m_hTarget, 0);
+  PostPush(m_dwThread, 1);
+  ASSERT_EQ(NextPush(), 1);  // the box exists
+  const HWND hBox = m_pThread->GetWaitBoxWnd();
+  struct CASE {
+    const char* pszName;
+    bool bFromHall;
+    uintptr_t nKind;
+    bool bKnownToken;
+    size_t nCut;  // bytes left off the sealed record
+    const char* pszExpected;
+  };
+  const CASE cases[] = {
+      {"the reply", true, HALL_KIND_SIGN_REPLY, true, 0, "sign-abc"},
+      {"another sender", false, HALL_KIND_SIGN_REPLY, true, 0, ""},
+      {"another kind", true, 13, true, 0, ""},
+      {"a token of no request", true, HALL_KIND_SIGN_REPLY, false, 0, ""},
+      {"a short record", true, HALL_KIND_SIGN_REPLY, true, 32, ""},
+  };
+  for (const CASE& c : cases) {
+    const DWORD dwToken = m_signs.Begin(7);
+    HALL_SIGN_REPLY reply{};
+    reply.nUserID = 7;
+    std::snprintf(reply.szSign, sizeof reply.szSign, "sign-abc");
+    reply.dwToken = c.bKnownToken ? dwToken : dwToken + 1000;
+    std::vector<BYTE> sealed(CHallCipher::EncipheredSize(sizeof reply));
+    ASSERT_TRUE(m_cipher.EncryptHallData(sizeof reply, &reply, sealed.data()));
+    COPYDATASTRUCT cds{c.nKind, static_cast<DWORD>(sealed.size() - c.nCut), sealed.data()};
+    SendMessage(hBox, WM_COPYDATA, c.bFromHall ? m_hHall : m_hTarget, reinterpret_cast<LPARAM>(&cds));
+    EXPECT_EQ(m_signs.Wait(dwToken, 0), c.pszExpected) << c.pszName;
+  }
 }
 
 }  // namespace
