@@ -32,6 +32,7 @@ std::string QuoteExecArgument(const std::string& arg) {
   return quoted + '"';
 }
 
+// Through the safe writer: a failed write leaves an old entry whole.
 bool WriteWhole(const std::string& path, const std::string& content) {
   return platform::WriteFileAtomically(path, content.data(), content.size());
 }
