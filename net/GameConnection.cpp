@@ -3,7 +3,6 @@
 #include "net/BrxAesStage.h"
 #include "net/BrxFragment.h"
 #include "net/BrxLog.h"
-#include "net/GameRequestRecords.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/TextEncoding.h"
@@ -277,11 +276,5 @@ BOOL CGameConnection::ReportNetSpeed() {
   report.nUserID = pApp != nullptr ? pApp->GetMyUserId() : 0;
   report.dwAverageMs = dwAverage;
   report.dwMaxMs = dwMax;
-  std::string text;
-  int32_t nSize = sizeof report;
-  int32_t nCode = 0;
-  BYTE* pReply = nullptr;
-  const BOOL bSent = ProcessRequest(text, GR_NET_REPORT, &nSize, &report, &nCode, &pReply, FALSE);
-  delete[] pReply;
-  return bSent;
+  return SendNoWait(GR_NET_REPORT, &report, sizeof report);
 }

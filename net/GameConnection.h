@@ -10,8 +10,10 @@
 
 #include "net/BrxSocket.h"
 #include "net/GameConnectionHost.h"
+#include "net/GameRequestRecords.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Result codes with a fixed meaning in ProcessRequest.
@@ -72,8 +74,42 @@ class CGameConnection : public CBrxSocket {
   virtual void GetRequestErrorTextShort(std::string& text, int32_t nCode);
   virtual void GetRequestErrorText(std::string& text, int32_t nCode);
 
+  // Requests of the catalogue. Those without an error text of the caller's
+  // use one of their own; those without waiting answer whether they went out.
+  virtual BOOL QueryGamePlaying();
+  virtual BOOL QueryTableData();
+  virtual BOOL CheckVersion(std::string& text, int32_t* pnRequiredMajor, int32_t* pnRequiredMinor);
+  virtual BOOL EnterMatchGame(std::string& text);
+  virtual BOOL EnterGame(std::string& text);
+  virtual BOOL SendReady(std::string& text);
+  virtual BOOL SendStart();
+  virtual BOOL Request201161();
+  virtual BOOL LeaveGameNoWait(int32_t nUserId, int32_t nChairNo);
+  // 1 only when the server refuses with a reason (in the text).
+  virtual BOOL LeaveGame(std::string& text, int32_t nUserId, int32_t nChairNo);
+  virtual BOOL SendChat201210(const char* pszText);
+  virtual BOOL SendChat(const char* pszText);
+  virtual BOOL CallPlayer(int32_t nUserId);
+  virtual BOOL Request201180(int32_t nValue);
   // Sends the delay statistics (request 201020) and clears them.
   virtual BOOL ReportNetSpeed();
+  virtual BOOL NotifyEnterDone();
+  virtual BOOL ReportNotifyFault(int32_t nPushId, const BYTE* pPushData, int32_t nPushLength);
+  virtual BOOL Request201230(int32_t nUserId);
+  virtual BOOL SignUpMatch();
+  virtual BOOL GiveUpMatch();
+  virtual BOOL SendExitRequest(const char* pszText);
+  virtual BOOL SendExitReply(int32_t nUserId, BOOL bAgree);
+  virtual BOOL SetCardViewPermit(int32_t nUserId, BOOL bAllow);
+  virtual BOOL Request214102();
+  virtual BOOL FillMyWireUser(BYTE* pWire);
+  virtual BOOL FillEnterGameData(ENTER_GAME_DATA* pData);
+  virtual BOOL FillEnterMatchData(ENTER_MATCH_DATA* pData);
+  virtual void CopyEnterTableData(const BYTE* pReply, int32_t nSize);
+  virtual void CopyEnterReply(const BYTE* pReply, int32_t nSize);
+  virtual void CopyEnterExtraData(const BYTE* pReply, int32_t nSize);
+  virtual BOOL ChangeTable(std::string& text);
+  virtual BOOL ChangeRandomTable(std::string& text);
 
   int GetServerPort() const { return m_nServerPort; }
   const char* GetServerName() const { return m_szServerName; }
@@ -92,6 +128,19 @@ class CGameConnection : public CBrxSocket {
   virtual DWORD GetRequestTimeoutMs(int32_t nRequestId) { return static_cast<DWORD>(GetRequestTimeout(nRequestId)) * 1000; }
 
  private:
+  struct REPLY {
+    BOOL bOk = FALSE;
+    int32_t nCode = 0;
+    int32_t nSize = 0;
+    std::unique_ptr<BYTE[]> pData;
+  };
+  // ProcessRequest on a record; the reply is freed with the result.
+  REPLY Send(std::string& text, int32_t nRequestId, void* pRecord, int32_t nSize, BOOL bWait);
+  BOOL SendNoWait(int32_t nRequestId, void* pRecord, int32_t nSize);
+  REQUEST_HEADER MakeHeader();
+  BOOL SendHeaderOnly(int32_t nRequestId);
+  BOOL SendReadyCode(std::string& text, int32_t nRequestId);
+
   int m_nServerPort = 0;
   char m_szServerName[32] = {};
   char m_szServerHost[32] = {};
@@ -109,6 +158,9 @@ class CGameConnection : public CBrxSocket {
   bool m_bHasKey = false;
   IGameConnectionHost* m_pApp = nullptr;
 };
+
+// The reply's nth int; bytes a short reply lacks read as 0.
+int32_t ReadReplyInt(const BYTE* pReply, int32_t nSize, int nIndex);
 
 // Copies at most nMaxBytes bytes of GBK text into the field (which holds at
 // least nMaxBytes + 1), never splitting a double-byte character, and ends it
