@@ -111,6 +111,18 @@ class CGameConnection : public CBrxSocket {
   virtual BOOL ChangeTable(std::string& text);
   virtual BOOL ChangeRandomTable(std::string& text);
 
+  // Requests that move or query silver. Each answers 1 on success, else 0
+  // with a text for the player; a request refused by its preconditions
+  // sends nothing and leaves the text untouched.
+  virtual BOOL ClaimSilverAward(std::string& text, int32_t nAmount);
+  virtual BOOL QuerySafeBox(std::string& text, BYTE* pState);  // SAFEBOX_STATE_SIZE bytes
+  virtual BOOL TakeSilverFromBox(std::string& text, int32_t nAmount, int32_t nProtectCode);
+  virtual BOOL SaveSilverToBox(std::string& text, int32_t* pnAmount, int32_t* pnCode);
+  virtual BOOL QueryProtectPwdState(std::string& text, BYTE* pState, int32_t* pnCode);  // PROTECT_PWD_STATE_SIZE
+  virtual BOOL QueryReliefConfig(std::string& text, int32_t nValue, BYTE* pConfig);     // RELIEF_CONFIG_SIZE
+  virtual BOOL ClaimRelief(std::string& text, int32_t nValue, int32_t nTarget, int32_t* pnResult);
+  virtual BOOL ClaimReliefChecked(std::string& text, int32_t nValue, int32_t nTarget, int32_t* pnResult);
+
   int GetServerPort() const { return m_nServerPort; }
   const char* GetServerName() const { return m_szServerName; }
   const char* GetServerHost() const { return m_szServerHost; }
@@ -140,6 +152,9 @@ class CGameConnection : public CBrxSocket {
   REQUEST_HEADER MakeHeader();
   BOOL SendHeaderOnly(int32_t nRequestId);
   BOOL SendReadyCode(std::string& text, int32_t nRequestId);
+  REPLY SendSilverMove(std::string& text, int32_t nRequestId, int32_t nAmount, int32_t nProtectCode,
+                       int32_t nDirection);
+  BOOL SendClaimRelief(std::string& text, int32_t nRequestId, int32_t nValue, int32_t nTarget, int32_t* pnResult);
 
   int m_nServerPort = 0;
   char m_szServerName[32] = {};
@@ -161,6 +176,13 @@ class CGameConnection : public CBrxSocket {
 
 // The reply's nth int; bytes a short reply lacks read as 0.
 int32_t ReadReplyInt(const BYTE* pReply, int32_t nSize, int nIndex);
+
+// Copies the reply's first nSize bytes (fewer when the reply is shorter)
+// into the state and zeroes the rest.
+void CopyReplyPrefix(BYTE* pState, size_t nSize, const BYTE* pReply, int32_t nReplySize);
+
+// printf into a string (texts of a few hundred bytes).
+std::string FormatText(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // Copies at most nMaxBytes bytes of GBK text into the field (which holds at
 // least nMaxBytes + 1), never splitting a double-byte character, and ends it

@@ -54,8 +54,9 @@ void CopyMachineId(char (&field)[MACHINE_ID_SIZE], const std::string& machineId)
   CopyGbkText(field, MACHINE_ID_SIZE - 1, machineId.c_str());
 }
 
-std::string Format(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* pszFormat, ...) {
+}  // namespace
+
+std::string FormatText(const char* pszFormat, ...) {
   char buffer[512];
   va_list args;
   va_start(args, pszFormat);
@@ -64,7 +65,11 @@ std::string Format(const char* pszFormat, ...) {
   return buffer;
 }
 
-}  // namespace
+void CopyReplyPrefix(BYTE* pState, size_t nSize, const BYTE* pReply, int32_t nReplySize) {
+  const size_t nCopy = pReply != nullptr && nReplySize > 0 ? std::min(nSize, static_cast<size_t>(nReplySize)) : 0;
+  if (nCopy > 0) std::memcpy(pState, pReply, nCopy);
+  std::memset(pState + nCopy, 0, nSize - nCopy);
+}
 
 int32_t ReadReplyInt(const BYTE* pReply, int32_t nSize, int nIndex) {
   int32_t nValue = 0;
@@ -392,7 +397,7 @@ BOOL CGameConnection::LeaveGame(std::string& text, int32_t nUserId, int32_t nCha
       text = "生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)";
       return TRUE;
     case RC_LEAVE_WAIT:
-      text = Format("系统已经为您分配了随机桌位，\r\n\r\n必须再等 %d 秒钟才能离开。",
+      text = FormatText("系统已经为您分配了随机桌位，\r\n\r\n必须再等 %d 秒钟才能离开。",
                     ReadReplyInt(reply.pData.get(), reply.nSize, 0));
       return TRUE;
     case RC_RESULT_PENDING:
