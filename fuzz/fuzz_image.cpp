@@ -8,8 +8,10 @@
 
 namespace {
 
+// New formats go at the end: the seed files' first bytes index this table.
 constexpr IMAGE_FORMAT FORMATS[] = {IMAGE_FORMAT_PNG, IMAGE_FORMAT_GIF, IMAGE_FORMAT_JPEG, IMAGE_FORMAT_BMP,
-                                    IMAGE_FORMAT_TGA, IMAGE_FORMAT_ICO, IMAGE_FORMAT_WBMP};
+                                    IMAGE_FORMAT_TGA, IMAGE_FORMAT_ICO, IMAGE_FORMAT_WBMP, IMAGE_FORMAT_TIF,
+                                    IMAGE_FORMAT_MNG, IMAGE_FORMAT_PCX, IMAGE_FORMAT_WMF};
 
 void Check(bool b) {
   if (!b) std::abort();

@@ -71,4 +71,13 @@ using PFN_BASS_SampleLoad = HSAMPLE (*)(BOOL bMem, const void* pFile, QWORD qwOf
 using PFN_BASS_SampleFree = BOOL (*)(HSAMPLE hSample);
 using PFN_BASS_Stop = BOOL (*)();
 using PFN_BASS_Free = BOOL (*)();
+
+// MIDI music, which this system's own library adds: the sound module plays
+// MIDI streams into it when it exports these. MidiOpen loads a General MIDI
+// sound font after Init (FALSE: none could be read, and the music stays
+// silent); ShortMessage plays a channel message (status | data1 << 8 |
+// data2 << 16) at once; Reset turns every note off.
+using PFN_KVAUDIO_MidiOpen = BOOL (*)(const char* pszSoundFont);
+using PFN_KVAUDIO_MidiShortMessage = void (*)(DWORD dwMessage);
+using PFN_KVAUDIO_MidiReset = void (*)();
 }

@@ -69,9 +69,7 @@ LRESULT SendMessageTimeout(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, U
   LRESULT lResult = 0;
   if (bLocal) {
     lResult = SendMessage(hWnd, nMsg, wParam, lParam);
-  } else if (!IsBusHandle(hWnd) ||
-             !platform::BusSend(hWnd, nMsg, wParam, lParam, uTimeout == UINT32_MAX ? uTimeout - 1 : uTimeout,
-                                &lResult)) {
+  } else if (!IsBusHandle(hWnd) || !platform::BusSend(hWnd, nMsg, wParam, lParam, uTimeout, &lResult)) {
     return 0;
   }
   if (pdwResult != nullptr) *pdwResult = static_cast<uintptr_t>(lResult);

@@ -1,6 +1,7 @@
-// Where the MIDI stream functions send the messages they play. This machine
-// has no MIDI synthesiser, so real use plays into a silent sink; tests install
-// a RecordingMidiSink and read back what was played and when. A stream takes
+// Where the MIDI stream functions send the messages they play. The sound
+// module installs the audio library's software synthesiser when it has one;
+// without it the music plays into a silent sink. Tests install a
+// RecordingMidiSink and read back what was played and when. A stream takes
 // the sink in force when it is opened and calls it only from its worker
 // thread, in playing order.
 #pragma once

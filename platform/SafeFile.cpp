@@ -202,6 +202,15 @@ bool WriteFileAtomically(const std::string& path, const void* pData, size_t nLen
   return true;
 }
 
+bool MakeFolders(const std::string& path, unsigned nMode) {
+  for (size_t nSlash = path.find('/', 1);; nSlash = path.find('/', nSlash + 1)) {
+    mkdir(path.substr(0, nSlash).c_str(), nMode);
+    if (nSlash == std::string::npos) break;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string FileErrorText(int nErrno) {
   if (nErrno == EINVAL) return "not a regular file";
   return std::strerror(nErrno);

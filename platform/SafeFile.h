@@ -46,6 +46,10 @@ bool ResolveWriteTarget(const std::string& path, std::string* pTarget);
 // EINVAL).
 bool WriteFileAtomically(const std::string& path, const void* pData, size_t nLength);
 
+// Makes the folder and its missing parents with the mode (less the umask);
+// true when the folder exists afterwards.
+bool MakeFolders(const std::string& path, unsigned nMode);
+
 // The reason for an errno of these functions, for messages to the user.
 std::string FileErrorText(int nErrno);
 

@@ -190,6 +190,20 @@ BOOL IsWindow(HWND hWnd) {
   return bLive ? TRUE : FALSE;
 }
 
+HWND GetForegroundWindow() {
+  HWND hWnd = GetFocus();
+  for (HWND hParent = GetParent(hWnd); hParent != 0; hParent = GetParent(hWnd)) hWnd = hParent;
+  return hWnd;
+}
+
+BOOL FlashWindow(HWND hWnd, BOOL /*bInvert*/) {
+  bool bNative = false;
+  CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) { bNative = entry.bNative && !entry.bDestroying; });
+  if (!bNative) return FALSE;
+  platform::RunOnUiThread([hWnd](CWindowBackend& backend) { backend.FlashNative(hWnd); });
+  return TRUE;
+}
+
 HWND FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName) {
   if (lpszClassName == nullptr || lpszWindowName != nullptr) return 0;
   const HWND hLocal = CWindowTable::Instance().FindByClass(lpszClassName);

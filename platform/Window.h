@@ -105,6 +105,13 @@ BOOL BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint);
 // Shows the painted area.
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* pPaint);
 
+// The window of ours the user works in: the top-level window that holds the
+// keyboard focus, or 0 when none of ours has it.
+HWND GetForegroundWindow();
+// Blinks a shown window once to draw the user's eye; bInvert is taken as
+// TRUE. FALSE when the window is not shown.
+BOOL FlashWindow(HWND hWnd, BOOL bInvert);
+
 // A modal message box (text and caption GBK). MessageBox of the backend: the
 // SDL box blocks the calling thread, the headless one answers at once.
 int MessageBox(HWND hWnd, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);

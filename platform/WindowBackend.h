@@ -36,6 +36,9 @@ class CWindowBackend {
   virtual void ShowNative(HWND hWnd, int nCmdShow) = 0;
   virtual void MoveNative(HWND hWnd, const RECT& rcWindow) = 0;
   virtual void SetNativeTitle(HWND hWnd, const char* pszTitle) = 0;
+  // Draws the user's eye to the window once, briefly (the caption or the
+  // task bar entry blinks). Nothing by default.
+  virtual void FlashNative(HWND /*hWnd*/) {}
   // Shows the rectangle rc (client coordinates) of a client-area buffer of
   // nWidth x nHeight 32-bit BGRA pixels, rows top down, no padding.
   virtual void Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) = 0;

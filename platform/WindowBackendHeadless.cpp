@@ -31,6 +31,12 @@ void CHeadlessWindowBackend::MoveNative(HWND hWnd, const RECT& rcWindow) {
   if (it != m_windows.end()) it->second.rcWindow = rcWindow;
 }
 
+void CHeadlessWindowBackend::FlashNative(HWND hWnd) {
+  std::lock_guard lock(m_lock);
+  const auto it = m_windows.find(hWnd);
+  if (it != m_windows.end()) ++it->second.nFlashes;
+}
+
 void CHeadlessWindowBackend::SetNativeTitle(HWND hWnd, const char* pszTitle) {
   std::lock_guard lock(m_lock);
   const auto it = m_windows.find(hWnd);

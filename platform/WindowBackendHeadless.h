@@ -26,6 +26,7 @@ class CHeadlessWindowBackend final : public CWindowBackend {
     RECT rcWindow{};
     std::string strTitle;
     int nPresents = 0;
+    int nFlashes = 0;
     std::vector<RECT> presented;  // every presented rectangle, in order
     std::vector<DWORD> frame;     // what the screen shows, BGRA
     int32_t nWidth = 0;
@@ -38,6 +39,7 @@ class CHeadlessWindowBackend final : public CWindowBackend {
   void ShowNative(HWND hWnd, int nCmdShow) override;
   void MoveNative(HWND hWnd, const RECT& rcWindow) override;
   void SetNativeTitle(HWND hWnd, const char* pszTitle) override;
+  void FlashNative(HWND hWnd) override;
   void Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) override;
   BOOL ReadPresentedPixels(HWND hWnd, std::vector<DWORD>* pPixels, int32_t* pWidth, int32_t* pHeight) override;
   void SetCursorShape(HCURSOR hCursor, BOOL bVisible) override;

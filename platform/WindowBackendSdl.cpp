@@ -1,5 +1,6 @@
 #include "platform/WindowBackendSdl.h"
 
+#include "platform/Clock.h"
 #include "platform/CursorImage.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowInput.h"
@@ -94,11 +95,11 @@ SDL_SystemCursor SystemCursorOf(HCURSOR hCursor) {
   }
 }
 
-// A colour cursor of an image cursor's pixels (0xAARRGGBB words); null when
-// SDL cannot make one.
-SDL_Cursor* CreateImageCursor(HCURSOR hCursor) {
+// A colour cursor of an image cursor frame's pixels (0xAARRGGBB words); null
+// when SDL cannot make one.
+SDL_Cursor* CreateImageCursor(HCURSOR hCursor, int nFrame) {
   CURSOR_IMAGE image;
-  if (!platform::GetCursorImage(hCursor, &image)) return nullptr;
+  if (!platform::GetCursorImage(hCursor, &image, nFrame)) return nullptr;
   SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.nWidth, image.nHeight, 32,
                                                              image.nWidth * 4, SDL_PIXELFORMAT_ARGB8888);
   if (pSurface == nullptr) return nullptr;
@@ -129,8 +130,10 @@ void CSdlWindowBackend::Close() {
   for (const auto& [hWnd, pWindow] : m_windows) SDL_DestroyWindow(pWindow);
   m_windows.clear();
   m_byId.clear();
-  for (const auto& [hCursor, pCursor] : m_cursors) SDL_FreeCursor(pCursor);
+  for (const auto& [key, pCursor] : m_cursors) SDL_FreeCursor(pCursor);
   m_cursors.clear();
+  m_hCursor = 0;
+  m_nCursorFrame = 0;
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   m_bOpen = false;
@@ -190,6 +193,11 @@ void CSdlWindowBackend::SetNativeTitle(HWND hWnd, const char* pszTitle) {
   if (pWindow != nullptr) SDL_SetWindowTitle(pWindow, platform::GbkToUtf8(pszTitle).c_str());
 }
 
+void CSdlWindowBackend::FlashNative(HWND hWnd) {
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
+  if (pWindow != nullptr) SDL_FlashWindow(pWindow, SDL_FLASH_BRIEFLY);
+}
+
 void CSdlWindowBackend::Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) {
   SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow == nullptr) return;
@@ -231,13 +239,38 @@ void CSdlWindowBackend::SetCursorShape(HCURSOR hCursor, BOOL bVisible) {
     SDL_ShowCursor(SDL_DISABLE);
     return;
   }
-  SDL_Cursor*& pCursor = m_cursors[hCursor];
-  if (pCursor == nullptr) {
-    pCursor = platform::IsImageCursor(hCursor) ? CreateImageCursor(hCursor)
-                                               : SDL_CreateSystemCursor(SystemCursorOf(hCursor));
+  if (platform::IsImageCursor(hCursor)) {
+    // Every pointer move sets the cursor again: an animation goes on where
+    // it is, and starts from its first frame only when it is new.
+    if (hCursor != m_hCursor) {
+      m_hCursor = hCursor;
+      m_nCursorSetMs = platform::CurrentClock().Milliseconds();
+      m_nCursorFrame = -1;
+    }
+    AnimateCursor();
+  } else {
+    m_hCursor = 0;
+    m_nCursorFrame = 0;
+    SDL_Cursor*& pCursor = m_cursors[{hCursor, 0}];
+    if (pCursor == nullptr) pCursor = SDL_CreateSystemCursor(SystemCursorOf(hCursor));
+    if (pCursor != nullptr) SDL_SetCursor(pCursor);
   }
-  if (pCursor != nullptr) SDL_SetCursor(pCursor);
   SDL_ShowCursor(SDL_ENABLE);
+}
+
+DWORD CSdlWindowBackend::AnimateCursor() {
+  if (m_hCursor == 0) return CURSOR_FOREVER;
+  int nFrame = 0;
+  DWORD dwLeft = CURSOR_FOREVER;
+  const uint64_t nElapsed = platform::CurrentClock().Milliseconds() - m_nCursorSetMs;
+  if (!platform::GetCursorFrame(m_hCursor, nElapsed, &nFrame, &dwLeft)) nFrame = 0;
+  if (nFrame != m_nCursorFrame) {
+    SDL_Cursor*& pCursor = m_cursors[{m_hCursor, nFrame}];
+    if (pCursor == nullptr) pCursor = CreateImageCursor(m_hCursor, nFrame);
+    if (pCursor != nullptr) SDL_SetCursor(pCursor);
+    m_nCursorFrame = nFrame;
+  }
+  return dwLeft;
 }
 
 void CSdlWindowBackend::CaptureMouse(BOOL bCapture) {
@@ -341,10 +374,13 @@ void CSdlWindowBackend::PumpEvents() {
   int y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   CWindowInput::CursorAt(POINT{x, y});
+  AnimateCursor();
 }
 
 BOOL CSdlWindowBackend::WaitEvents(DWORD nMs) {
   if (!m_bOpen) return FALSE;
+  // An animated cursor's next frame ends the wait.
+  nMs = std::min(nMs, AnimateCursor());
   SDL_Event event;
   const int nWait = nMs >= static_cast<DWORD>(INT_MAX) ? -1 : static_cast<int>(nMs);
   if (SDL_WaitEventTimeout(&event, nWait) != 0) Handle(event);

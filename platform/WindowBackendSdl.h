@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -34,6 +35,7 @@ class CSdlWindowBackend final : public CWindowBackend {
   void ShowNative(HWND hWnd, int nCmdShow) override;
   void MoveNative(HWND hWnd, const RECT& rcWindow) override;
   void SetNativeTitle(HWND hWnd, const char* pszTitle) override;
+  void FlashNative(HWND hWnd) override;
   void Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) override;
   BOOL ReadPresentedPixels(HWND hWnd, std::vector<DWORD>* pPixels, int32_t* pWidth, int32_t* pHeight) override;
   void SetCursorShape(HCURSOR hCursor, BOOL bVisible) override;
@@ -43,6 +45,9 @@ class CSdlWindowBackend final : public CWindowBackend {
   BOOL WaitEvents(DWORD nMs) override;
   void Wake() override;
 
+  // The frame of an animated cursor that is shown (0 for any other).
+  int GetShownCursorFrame() const { return m_nCursorFrame; }
+
  private:
   void Handle(const SDL_Event& event);
 
@@ -50,5 +55,12 @@ class CSdlWindowBackend final : public CWindowBackend {
   uint32_t m_nWakeEvent = 0;
   std::map<HWND, SDL_Window*> m_windows;
   std::map<uint32_t, HWND> m_byId;  // SDL window id -> window
-  std::map<HCURSOR, SDL_Cursor*> m_cursors;
+  // Shows the frame of the animated cursor that is due; the time until the
+  // next one (CURSOR_FOREVER when nothing moves).
+  DWORD AnimateCursor();
+
+  std::map<std::pair<HCURSOR, int>, SDL_Cursor*> m_cursors;  // by handle and frame
+  HCURSOR m_hCursor = 0;      // the image cursor shown, or 0
+  uint64_t m_nCursorSetMs = 0;  // when it was set, on the clock
+  int m_nCursorFrame = 0;     // its frame shown
 };

@@ -274,7 +274,8 @@ bool IsStale(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool bStale =
-      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+      (errno == ECONNREFUSED || errno == ENOENT);
   close(fd);
   return bStale;
 }
@@ -437,7 +438,13 @@ HWND BusFindWindow(const char* pszClassName) {
     char* pEnd = nullptr;
     const unsigned long nHandle = std::strtoul(pszName + nPrefix + 1, &pEnd, 16);
     if (*pEnd != '\0' || !IsBusHandle(static_cast<HWND>(nHandle))) continue;
-    if (BusIsWindow(static_cast<HWND>(nHandle))) hFound = static_cast<HWND>(nHandle);
+    if (BusIsWindow(static_cast<HWND>(nHandle))) {
+      hFound = static_cast<HWND>(nHandle);
+    } else if (IsStale(BusSocketPath(static_cast<HWND>(nHandle)))) {
+      // Left behind by a process that ended without closing its window.
+      unlink(BusSocketPath(static_cast<HWND>(nHandle)).c_str());
+      unlink((folder + "/" + pszName).c_str());
+    }
   }
   closedir(pDir);
   return hFound;

@@ -73,7 +73,8 @@ void BusClose(HWND hWnd);
 
 BOOL BusIsWindow(HWND hWnd);
 BOOL BusPost(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
-// FALSE when the window is gone, the peer is refused or nTimeoutMs passes.
+// FALSE when the window is gone, the peer is refused or nTimeoutMs passes
+// (UINT32_MAX: no time-out).
 BOOL BusSend(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT nTimeoutMs, LRESULT* pResult);
 // A live bus window of that class in any process of this user, or 0.
 HWND BusFindWindow(const char* pszClassName);

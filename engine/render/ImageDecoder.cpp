@@ -4,9 +4,13 @@
 #include "engine/render/ImageDecoderGif.h"
 #include "engine/render/ImageDecoderIco.h"
 #include "engine/render/ImageDecoderJpeg.h"
+#include "engine/render/ImageDecoderMng.h"
+#include "engine/render/ImageDecoderPcx.h"
 #include "engine/render/ImageDecoderPng.h"
 #include "engine/render/ImageDecoderStb.h"
+#include "engine/render/ImageDecoderTiff.h"
 #include "engine/render/ImageDecoderWbmp.h"
+#include "engine/render/ImageDecoderWmf.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -63,9 +67,13 @@ BOOL DecodeAs(const BYTE* pData, size_t nLength, IMAGE_FORMAT nFormat, IMAGE_DAT
     case IMAGE_FORMAT_PNG: return DecodePng(pData, nLength, pImage);
     case IMAGE_FORMAT_JPEG: return DecodeJpeg(pData, nLength, pImage);
     case IMAGE_FORMAT_ICO: return DecodeIco(pData, nLength, pImage);
+    case IMAGE_FORMAT_TIF: return DecodeTiff(pData, nLength, pImage);
     case IMAGE_FORMAT_TGA: return DecodeTga(pData, nLength, pImage);
+    case IMAGE_FORMAT_MNG: return DecodeMng(pData, nLength, pImage);
+    case IMAGE_FORMAT_PCX: return DecodePcx(pData, nLength, pImage);
     case IMAGE_FORMAT_WBMP: return DecodeWbmp(pData, nLength, pImage);
-    default: return FALSE;  // no decoder for this kind
+    case IMAGE_FORMAT_WMF: return DecodeWmf(pData, nLength, pImage);
+    default: return FALSE;  // IMAGE_FORMAT_NONE, IMAGE_FORMAT_PPS
   }
 }
 

@@ -3,10 +3,9 @@
 // extension, and caches the IMAGE_DATA they give back.
 //
 // PNG (palettes kept indexed), GIF (every frame, with delays), JPEG, BMP,
-// TGA, ICO and WBMP decode here; .pps images go to the engine's own codec
-// (PpsDecode), which the paint module calls itself. TIFF, MNG, PCX and WMF
-// are known kinds without a decoder: they answer FALSE, like bytes that do
-// not decode, so nothing is cached for them.
+// TGA, ICO, TIFF (pages as frames), MNG (played into frames), PCX and WMF
+// (played onto a bitmap) decode here; .pps images go to the engine's own
+// codec (PpsDecode), which the paint module calls itself.
 //
 // Every decoder takes the input's length, checks every size against it and
 // against the limits of ImageDecoderOutput.h, and leaves the caller's

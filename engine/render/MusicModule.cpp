@@ -7,9 +7,11 @@
 #include <type_traits>
 
 #include "engine/core/EngineFile.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ObjectModule.h"
 #include "engine/render/ResourceModule.h"
+#include "platform/MidiSink.h"
 #include "platform/Path.h"
 
 namespace {
@@ -50,13 +52,30 @@ struct MusicModule::AUDIO_FUNCTIONS {
   PFN_BASS_SampleFree SampleFree;
   PFN_BASS_Stop Stop;
   PFN_BASS_Free Free;
+  // Optional: without them MIDI music plays into a silent sink.
+  PFN_KVAUDIO_MidiOpen MidiOpen;
+  PFN_KVAUDIO_MidiShortMessage MidiShortMessage;
+  PFN_KVAUDIO_MidiReset MidiReset;
+};
+
+// Plays the MIDI stream's messages on the audio library's synthesiser.
+class MusicModule::LibraryMidiSink final : public platform::MidiSink {
+ public:
+  LibraryMidiSink(PFN_KVAUDIO_MidiShortMessage pfnMessage, PFN_KVAUDIO_MidiReset pfnReset)
+      : m_pfnMessage(pfnMessage), m_pfnReset(pfnReset) {}
+  void ShortMessage(DWORD dwMessage, uint64_t) override { m_pfnMessage(dwMessage); }
+  void Reset() override { m_pfnReset(); }
+
+ private:
+  const PFN_KVAUDIO_MidiShortMessage m_pfnMessage;
+  const PFN_KVAUDIO_MidiReset m_pfnReset;
 };
 
 MusicModule::MusicModule()
     : m_pEntryPool(std::make_unique<CMemPool>(static_cast<uint32_t>(sizeof(PLAY_ENTRY)), PLAY_ENTRIES_PER_CHUNK)) {}
 
 MusicModule::~MusicModule() {
-  m_pMidiPlayer.reset();
+  CloseSynthesiser();
   while (m_pPlayList) {
     PLAY_ENTRY* pNext = m_pPlayList->pNext;
     FreeEntry(m_pPlayList);
@@ -108,6 +127,9 @@ BOOL MusicModule::LoadLibrary() {
     dlclose(hLibrary);
     return FALSE;
   }
+  find(pAudio->MidiOpen, "KVAUDIO_MidiOpen");
+  find(pAudio->MidiShortMessage, "KVAUDIO_MidiShortMessage");
+  find(pAudio->MidiReset, "KVAUDIO_MidiReset");
   m_hLibrary = hLibrary;
   m_pAudio = std::move(pAudio);
   return TRUE;
@@ -128,11 +150,35 @@ int MusicModule::Init() {
   m_pAudio->Init(AUDIO_DEFAULT_DEVICE, AUDIO_FREQUENCY, 0, hWnd, nullptr);
   m_pAudio->Start();
   m_fVolume = m_pAudio->GetVolume();
+  OpenSynthesiser();
   SetInterval(UPDATE_INTERVAL_MS);
   return 1;
 }
 
+void MusicModule::OpenSynthesiser() {
+  const AUDIO_FUNCTIONS& audio = *m_pAudio;
+  if (!audio.MidiOpen || !audio.MidiShortMessage || !audio.MidiReset) return;
+  if (!audio.MidiOpen(platform::NativePath(m_soundFontPath).c_str())) {
+    // No sound font that can be read, or no audio output to play into.
+    GameLog("MusicModule: MIDI music is silent: the synthesiser cannot start (sound font %s)",
+            m_soundFontPath.c_str());
+    return;
+  }
+  // Streams take the sink in force when they open: the player's next load.
+  m_pMidiSink = std::make_unique<LibraryMidiSink>(audio.MidiShortMessage, audio.MidiReset);
+  platform::SetMidiSink(m_pMidiSink.get());
+}
+
+void MusicModule::CloseSynthesiser() {
+  // The player's stream calls the sink from its own thread until closed.
+  m_pMidiPlayer.reset();
+  if (!m_pMidiSink) return;
+  if (&platform::CurrentMidiSink() == m_pMidiSink.get()) platform::SetMidiSink(nullptr);
+  m_pMidiSink.reset();
+}
+
 int MusicModule::Release() {
+  CloseSynthesiser();
   if (m_pAudio) {
     m_pAudio->Stop();
     m_pAudio->Free();

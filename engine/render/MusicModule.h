@@ -4,7 +4,8 @@
 // does not load and the engine runs silent) and kept for later plays. A play
 // list repeats sounds the given number of times and reports the end of each
 // as an engine event to the object module. MIDI files go to the one MIDI
-// stream player instead, addressed as handle 0.
+// stream player instead, addressed as handle 0; its music plays on the audio
+// library's synthesiser, mixed with the sounds.
 //
 // UI thread only: the engine tick and scene calls. The MIDI player's own
 // thread never touches this module.
@@ -26,6 +27,9 @@ class ResourceModule;
 
 // The audio library's file, looked for in the program's folder.
 inline constexpr const char* AUDIO_LIBRARY_FILE = "libkvaudio.so";
+// The General MIDI sound font MIDI music plays with by default: Debian's
+// timgm6mb-soundfont.
+inline constexpr const char* DEFAULT_SOUND_FONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 struct PLAY_ENTRY {
   DWORD hChannel;  // stream handle of the audio library; 0 is the MIDI player
@@ -77,13 +81,22 @@ class MusicModule : public IMusicModule {
   // The audio library's file; by default AUDIO_LIBRARY_FILE in the
   // program's folder. Takes effect at the next Init.
   void SetAudioLibraryPath(const std::string& path) { m_audioLibraryPath = path; }
+  // The sound font of MIDI music; DEFAULT_SOUND_FONT unless set. Takes
+  // effect at the next Init. Without one that can be read, or with a
+  // library that has no synthesiser, MIDI music plays silent (one log line).
+  void SetSoundFontPath(const std::string& path) { m_soundFontPath = path; }
   BOOL IsLibraryLoaded() const { return m_hLibrary != nullptr; }
   CMidiStreamPlayer* GetMidiPlayer() { return m_pMidiPlayer.get(); }
 
  private:
   struct AUDIO_FUNCTIONS;
+  class LibraryMidiSink;
 
   BOOL LoadLibrary();
+  // Starts the library's synthesiser and sends MIDI streams to it.
+  void OpenSynthesiser();
+  // Ends the MIDI player and takes the synthesiser's sink away again.
+  void CloseSynthesiser();
   void UnloadLibrary();
   PLAY_ENTRY* NewEntry(DWORD hChannel, int nRepeat, const ENGINE_EVENT* pEvent);
   void AppendEntry(PLAY_ENTRY* pEntry);
@@ -99,5 +112,7 @@ class MusicModule : public IMusicModule {
   ResourceModule* m_pResourceModule = nullptr;
   std::map<NAME_KEY, SOUND_ENTRY, NameKeyOrder> m_sounds;
   std::unique_ptr<CMidiStreamPlayer> m_pMidiPlayer;
+  std::unique_ptr<LibraryMidiSink> m_pMidiSink;
   std::string m_audioLibraryPath;
+  std::string m_soundFontPath = DEFAULT_SOUND_FONT;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/SoundPlayer.h"
 #include "platform/Path.h"
+#include "platform/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,4 +118,8 @@ std::string SoundResourcePath(UINT nResourceId) {
 BOOL PlaySoundResource(ISoundPlayer* pPlayer, UINT nResourceId, UINT /*nFlags*/) {
   if (pPlayer == nullptr) return FALSE;
   return pPlayer->PlayFile(SoundResourcePath(nResourceId).c_str(), 1, nullptr) != 0 ? TRUE : FALSE;
+}
+
+void FlashIfInactive(HWND hMainWnd) {
+  if (GetForegroundWindow() != hMainWnd) FlashWindow(hMainWnd, TRUE);
 }

@@ -42,3 +42,6 @@ void TruncateWithEllipsis(const char* pszSource, char* pszDest, int nSize);
 // when it started.
 BOOL PlaySoundResource(ISoundPlayer* pPlayer, UINT nResourceId, UINT nFlags);
 std::string SoundResourcePath(UINT nResourceId);
+
+// Blinks the main window once when the user works in another window.
+void FlashIfInactive(HWND hMainWnd);

@@ -1,17 +1,20 @@
-// The cipher of the hall's records: AES-128 in ECB mode with a 16-byte key
+// The cipher of the hall's records: the packet codec's AES-128 in ECB mode
+// (net/BrxAesStage.h) with a 16-byte key
 // that the client and the hall share as a setting (kesh.ini [SYSTEM]
 // HallKey, 32 hexadecimal digits), the same key both ways. There is no
 // built-in key: without one nothing is enciphered or deciphered. The key is
 // never logged.
 //
-// Enciphering L bytes gives 16 * floor(L / 16) + 16 bytes, the last block
-// filled up with zeros (532 gives 544). Deciphering takes whole blocks only.
+// Enciphering L bytes gives 16 * floor(L / 16) + 16 bytes, the codec's tail
+// rule (532 gives 544). Deciphering takes whole blocks only; the receiver
+// keeps as many bytes as its record has.
 #pragma once
 
 #include "platform/WinTypes.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class CHallCipher {
  public:
@@ -27,10 +30,14 @@ class CHallCipher {
   BOOL LoadKey(const std::string& keshPath);
   BOOL HasKey() const { return m_bHasKey; }
 
-  // pDest holds EncipheredSize(nLength) bytes.
+  // pDest holds EncipheredSize(nLength) bytes; it must not overlap pSource.
   BOOL EncryptHallData(size_t nLength, const void* pSource, void* pDest) const;
-  // nLength a whole number of blocks; pDest holds nLength bytes.
+  // nLength a whole number of blocks; pDest holds nLength bytes and must not
+  // overlap pSource.
   BOOL DecryptHallData(size_t nLength, void* pDest, const void* pSource) const;
+  // A received record deciphered whole into pPlain (cbData bytes); FALSE,
+  // with pPlain empty, when it is empty, not whole blocks, or there is no key.
+  BOOL OpenRecord(const void* pData, size_t cbData, std::vector<BYTE>* pPlain) const;
 
  private:
   BYTE m_key[KEY_SIZE] = {};

@@ -1,23 +1,10 @@
 #include "framework/app/KeshIni.h"
 
 #include "platform/Profile.h"
+#include "platform/SafeFile.h"
 #include "platform/TextEncoding.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-
-namespace {
-
-void MakeFolders(const std::string& native) {
-  for (size_t nSlash = native.find('/', 1); ; nSlash = native.find('/', nSlash + 1)) {
-    const std::string part = native.substr(0, nSlash);
-    mkdir(part.c_str(), 0700);
-    if (nSlash == std::string::npos) return;
-  }
-}
-
-}  // namespace
 
 std::string GetSystemFolder() {
   std::string base;
@@ -30,7 +17,7 @@ std::string GetSystemFolder() {
     base = std::string(pszHome) + "/.config";
   }
   const std::string native = base + "/velt";
-  MakeFolders(native);
+  platform::MakeFolders(native, 0700);
   return platform::Utf8ToGbk(native);
 }
 

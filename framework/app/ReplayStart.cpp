@@ -1,11 +1,11 @@
 #include "framework/app/ReplayStart.h"
 
 #include "platform/Path.h"
+#include "platform/SafeFile.h"
 #include "platform/TextEncoding.h"
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,25 +21,6 @@ void Trim(std::string* pText) {
   pText->erase(pText->find_last_not_of(' ') + 1);
 }
 
-void MakeFolders(const std::string& native) {
-  for (size_t nSlash = native.find('/', 1);; nSlash = native.find('/', nSlash + 1)) {
-    mkdir(native.substr(0, nSlash).c_str(), 0755);
-    if (nSlash == std::string::npos) return;
-  }
-}
-
-bool WriteWhole(const std::string& path, const std::string& content) {
-  const std::string temp = path + ".tmp";
-  FILE* pFile = std::fopen(temp.c_str(), "wb");
-  if (pFile == nullptr) return false;
-  const bool bOk = std::fwrite(content.data(), 1, content.size(), pFile) == content.size();
-  if (std::fclose(pFile) != 0 || !bOk || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 // A desktop entry's Exec value quotes its arguments; inside double quotes
 // the characters " ` $ \ take a backslash.
 std::string QuoteExecArgument(const std::string& arg) {
@@ -49,6 +30,11 @@ std::string QuoteExecArgument(const std::string& arg) {
     quoted += c;
   }
   return quoted + '"';
+}
+
+// Through the safe writer: a failed write leaves an old entry whole.
+bool WriteWhole(const std::string& path, const std::string& content) {
+  return platform::WriteFileAtomically(path, content.data(), content.size());
 }
 
 }  // namespace
@@ -90,7 +76,7 @@ BOOL RegisterReplayFileType(const std::string& strHallExePath) {
   // The entries are UTF-8; the description is one of the system's GBK texts.
   const std::string description = platform::GbkToUtf8("Korvel存盘文件");
   const std::string mimeDir = data + "/mime/packages";
-  MakeFolders(mimeDir);
+  platform::MakeFolders(mimeDir, 0755);
   const bool bMime = WriteWhole(mimeDir + "/velt-kvrep.xml",
                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                 "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -101,7 +87,7 @@ BOOL RegisterReplayFileType(const std::string& strHallExePath) {
                                 "</mime-info>\n");
 
   const std::string appDir = data + "/applications";
-  MakeFolders(appDir);
+  platform::MakeFolders(appDir, 0755);
   const bool bDesktop = WriteWhole(appDir + "/velt-kvrep.desktop",
                                    "[Desktop Entry]\n"
                                    "Type=Application\n"

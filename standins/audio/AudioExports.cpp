@@ -91,3 +91,7 @@ AUDIO_EXPORT QWORD BASS_ChannelSeconds2Bytes(DWORD hHandle, double dSeconds) {
 AUDIO_EXPORT double BASS_ChannelBytes2Seconds(DWORD hHandle, QWORD qwBytes) {
   return Mixer().Bytes2Seconds(hHandle, qwBytes);
 }
+
+AUDIO_EXPORT BOOL KVAUDIO_MidiOpen(const char* pszSoundFont) { return Mixer().MidiOpen(pszSoundFont); }
+AUDIO_EXPORT void KVAUDIO_MidiShortMessage(DWORD dwMessage) { Mixer().MidiShortMessage(dwMessage); }
+AUDIO_EXPORT void KVAUDIO_MidiReset() { Mixer().MidiReset(); }

@@ -58,11 +58,13 @@ BOOL CAudioMixer::Init(DWORD dwFreq) {
 BOOL CAudioMixer::Free() {
   std::map<DWORD, CHANNEL> channels;
   std::map<DWORD, SAMPLE> samples;
+  std::unique_ptr<CMidiSynth> pSynth;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_bInit) return FALSE;
     channels.swap(m_channels);
     samples.swap(m_samples);
+    pSynth.swap(m_pSynth);
     m_bInit = false;
   }
   // Freeing a chunk takes SDL's audio lock, which the audio thread holds
@@ -363,6 +365,34 @@ double CAudioMixer::Bytes2Seconds(DWORD hChannel, QWORD qwBytes) {
   return static_cast<double>(qwBytes) / (static_cast<double>(m_nFreq) * FrameBytes());
 }
 
+BOOL CAudioMixer::MidiOpen(const char* pszSoundFont) {
+  int nFreq = 0;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    // The synthesiser renders interleaved stereo.
+    if (!m_bInit || m_pSynth || m_nChannels != 2) return FALSE;
+    nFreq = m_nFreq;
+  }
+  // Reading the sound font takes a while: not under the lock the audio
+  // thread takes.
+  auto pSynth = std::make_unique<CMidiSynth>();
+  if (!pSynth->Open(nFreq, pszSoundFont)) return FALSE;
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (!m_bInit || m_pSynth) return FALSE;
+  m_pSynth = std::move(pSynth);
+  return TRUE;
+}
+
+void CAudioMixer::MidiShortMessage(DWORD dwMessage) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_pSynth) m_pSynth->ShortMessage(dwMessage);
+}
+
+void CAudioMixer::MidiReset() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_pSynth) m_pSynth->AllNotesOff();
+}
+
 void CAudioMixer::PostMix(void* pUser, uint8_t* pStream, int nLength) {
   if (nLength <= 0) return;
   static_cast<CAudioMixer*>(pUser)->Mix(reinterpret_cast<int16_t*>(pStream), static_cast<uint32_t>(nLength) / 2);
@@ -401,4 +431,5 @@ void CAudioMixer::Mix(int16_t* pOut, uint32_t nSamples) {
       channel.nState = CHANNEL_STOPPED;
     }
   }
+  if (m_pSynth) m_pSynth->MixInto(pOut, nSamples / 2, m_fVolume);
 }

@@ -6,7 +6,8 @@
 // samples) when they are created, so the bytes they came from may go at
 // once. Mixing runs on SDL's audio thread as SDL2_mixer's post-mix step; the
 // channels' state is guarded by one lock that the audio thread holds only
-// while it adds one block of output.
+// while it adds one block of output. MIDI music is rendered by a software
+// synthesiser into the same block.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/AudioLibrary.h"
+#include "standins/audio/MidiSynth.h"
 
 struct Mix_Chunk;
 
@@ -50,6 +52,12 @@ class CAudioMixer {
   BOOL SetPosition(DWORD hChannel, QWORD qwPos, DWORD dwMode);
   QWORD Seconds2Bytes(DWORD hChannel, double dSeconds);
   double Bytes2Seconds(DWORD hChannel, QWORD qwBytes);
+
+  // MIDI music through the synthesiser, mixed into the output with the
+  // sounds: opened once per Init with a sound font file.
+  BOOL MidiOpen(const char* pszSoundFont);
+  void MidiShortMessage(DWORD dwMessage);
+  void MidiReset();
 
  private:
   enum CHANNEL_STATE { CHANNEL_STOPPED, CHANNEL_PLAYING, CHANNEL_PAUSED };
@@ -97,4 +105,5 @@ class CAudioMixer {
   DWORD m_dwLastHandle = 0;
   std::map<DWORD, CHANNEL> m_channels;
   std::map<DWORD, SAMPLE> m_samples;
+  std::unique_ptr<CMidiSynth> m_pSynth;  // null until MidiOpen succeeds
 };

@@ -209,8 +209,8 @@ LRESULT CStandinHall::OnCopyData(HWND hFrom, const COPYDATASTRUCT& cds) {
     return 1;
   }
   if (dwKind == HALL_KIND_URL) {
-    std::vector<BYTE> plain(cds.cbData);
-    if (cds.cbData < sizeof(HALL_URL_RECORD) || !m_cipher.DecryptHallData(cds.cbData, plain.data(), cds.lpData)) {
+    std::vector<BYTE> plain;
+    if (cds.cbData != HALL_URL_RECORD_ENCIPHERED_SIZE || !m_cipher.OpenRecord(cds.lpData, cds.cbData, &plain)) {
       Log("bad address record");
       return 0;
     }

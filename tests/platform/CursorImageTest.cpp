@@ -39,4 +39,45 @@ TEST(CursorImage, ImagesThatCannotBeACursorAreRefused) {
   }
 }
 
+// Frames of 100, 50 and 200 ms, shown in turn and again from the first.
+TEST(CursorImage, AnimatedCursorsShowTheirFramesInTurnAtTheirRates) {
+  std::vector<CURSOR_FRAME> frames;
+  for (DWORD dwMs : {100u, 50u, 200u}) frames.push_back(CURSOR_FRAME{Image(2, 2, 0, 0), dwMs});
+  frames[2].image.pixels[0] = 0xff0000ff;
+  const HCURSOR hCursor = CreateAnimatedCursor(frames);
+  ASSERT_NE(hCursor, 0u);
+  const struct {
+    uint64_t nElapsed;
+    int nFrame;
+    DWORD dwLeft;
+  } cases[] = {{0, 0, 100}, {99, 0, 1}, {100, 1, 50}, {120, 1, 30}, {349, 2, 1}, {350, 0, 100}, {3500 + 160, 2, 190}};
+  for (const auto& c : cases) {
+    int nFrame = -1;
+    DWORD dwLeft = 0;
+    ASSERT_TRUE(platform::GetCursorFrame(hCursor, c.nElapsed, &nFrame, &dwLeft));
+    EXPECT_EQ(nFrame, c.nFrame) << c.nElapsed;
+    EXPECT_EQ(dwLeft, c.dwLeft) << c.nElapsed;
+  }
+  CURSOR_IMAGE image;
+  ASSERT_TRUE(platform::GetCursorImage(hCursor, &image, 2));
+  EXPECT_EQ(image.pixels[0], 0xff0000ffu);
+  EXPECT_FALSE(platform::GetCursorImage(hCursor, &image, 3));
+
+  // A still cursor shows its one image for ever.
+  const HCURSOR hStill = CreateCursorFromImage(Image(2, 2, 0, 0));
+  int nFrame = -1;
+  DWORD dwLeft = 0;
+  ASSERT_TRUE(platform::GetCursorFrame(hStill, 123456, &nFrame, &dwLeft));
+  EXPECT_EQ(nFrame, 0);
+  EXPECT_EQ(dwLeft, CURSOR_FOREVER);
+  EXPECT_FALSE(platform::GetCursorFrame(IDC_ARROW, 0, &nFrame, &dwLeft));
+
+  // No frames, a frame of no time, a frame that cannot be a cursor.
+  std::vector<CURSOR_FRAME> noTime = frames, badImage = frames;
+  noTime[1].dwMs = 0;
+  badImage[2].image.nHotX = 2;
+  for (const std::vector<CURSOR_FRAME>& refused : {std::vector<CURSOR_FRAME>{}, noTime, badImage})
+    EXPECT_EQ(CreateAnimatedCursor(refused), 0u);
+}
+
 }  // namespace

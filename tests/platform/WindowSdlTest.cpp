@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
+#include "platform/CursorImage.h"
 #include "platform/Message.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -111,6 +113,37 @@ TEST(WindowSdl, ShowsThePaintedClientBufferInARealWindow) {
   EXPECT_TRUE(DestroyWindow(hWnd));
   EXPECT_EQ(sdl.GetSdlWindow(hWnd), nullptr);
   UnregisterClass("SdlPaintTest");
+}
+
+// An animated cursor moves on to its next frame when its time comes, and
+// setting it again (as every pointer move does) does not start it over.
+TEST(WindowSdl, AnimatesAnAnimatedCursorOnItsClock) {
+  CSdlWindowBackend sdl;
+  if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
+  platform::FakeClock clock(5000);
+  platform::ScopedClock scopedClock(clock);
+  std::vector<CURSOR_FRAME> frames(3);
+  for (CURSOR_FRAME& frame : frames) {
+    frame.image.nWidth = frame.image.nHeight = 4;
+    frame.image.pixels.assign(16, 0xff000000u | DWORD(&frame - frames.data()) * 0x40);
+    frame.dwMs = 100;
+  }
+  const HCURSOR hCursor = CreateAnimatedCursor(frames);
+  ASSERT_NE(hCursor, 0u);
+  sdl.SetCursorShape(hCursor, TRUE);
+  EXPECT_EQ(sdl.GetShownCursorFrame(), 0);
+  clock.Advance(150);
+  sdl.PumpEvents();
+  EXPECT_EQ(sdl.GetShownCursorFrame(), 1);
+  sdl.SetCursorShape(hCursor, TRUE);
+  EXPECT_EQ(sdl.GetShownCursorFrame(), 1);
+  clock.Advance(100);
+  sdl.WaitEvents(0);
+  EXPECT_EQ(sdl.GetShownCursorFrame(), 2);
+  clock.Advance(100);
+  sdl.PumpEvents();
+  EXPECT_EQ(sdl.GetShownCursorFrame(), 0);
+  sdl.Close();
 }
 
 }  // namespace

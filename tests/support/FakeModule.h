@@ -3,6 +3,10 @@
 // in its update or its handler, or to answer messages as a test needs. Its
 // probe outlives it, so a test can see that it was deleted.
 //
+// Messages that hand a payload over (the paint slot's MM_PAINT_BATCH, an
+// owned post) hand it to the fake: a test that puts it in such a slot frees
+// the payload in m_onMessage.
+//
 // FakeModuleOf<TInterface> derives from a module interface of the core
 // (IObjectModule, IPaintModule, ...), so a fake of a particular module adds
 // only that interface's calls; FakeModule is the plain IModule.

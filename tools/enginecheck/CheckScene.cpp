@@ -72,9 +72,11 @@ void CCheckScene::CreateObjects() {
   Forward(m_pButton, EV_LBUTTON_UP, CHECK_EV_BUTTON_UP);
   Forward(m_pButton, EV_LCLICK, CHECK_EV_BUTTON_CLICK);
 
-  // Endless: the face plays by its frame delays, the fader breathes.
+  // Endless: the face plays by its frame delays, the fader breathes, the
+  // music loops (silent without the audio library or a sound font).
   PlayFrames(m_pChatFace, 0, -1, 0, GetMinActionInterval(), nullptr);
   PulseAlpha(m_pFader, 0.04, -1, GetMinActionInterval(), 1.0, 0.15, nullptr);
+  PlaySoundFile(CHECK_MUSIC, 0, nullptr);
 }
 
 void CCheckScene::CreatePanel() {

@@ -1,6 +1,7 @@
 // The engine check program's skin: the generated skin packages
 // (tools/skingen), loaded from a skins folder in the order the table frame
-// loads them, and the names of the images the check scene shows.
+// loads them, and the names of the images and the music the check scene
+// shows and plays.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -21,6 +22,9 @@ inline constexpr const char* CHECK_IMAGE_PANEL_CANCEL = "系统信息框_取消"
 // The face images of the four card size classes, smallest first.
 inline constexpr const char* CHECK_IMAGE_CARD_CLASSES[4] = {"牌正面50x68", "牌正面71x96", "牌正面82x110",
                                                             "牌正面98x132"};
+
+// The table's background music, a MIDI file of the generated skin.
+inline constexpr const char* CHECK_MUSIC = "default.mid";
 
 // The window's client size in pixels.
 inline constexpr int CHECK_TABLE_WIDTH = 800;

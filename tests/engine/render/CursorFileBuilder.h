@@ -1,5 +1,6 @@
 // Builds .cur files for tests: one directory entry per image, each image a
-// bottom-up 32-bit bitmap with an empty AND mask.
+// bottom-up 32-bit bitmap with an empty AND mask; and animated cursors
+// (.ani) of such files.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -67,6 +68,37 @@ inline CUR_IMAGE Gradient(int w, int h, WORD wHotX = 1, WORD wHotY = 2) {
     for (int x = 0; x < w; ++x) img.pixels.push_back(0xff000000u | DWORD(y) << 8 | DWORD(x));
   }
   return img;
+}
+
+inline void Chunk(std::vector<BYTE>* p, const char* pszId, const std::vector<BYTE>& body) {
+  p->insert(p->end(), pszId, pszId + 4);
+  Put<DWORD>(p, static_cast<DWORD>(body.size()));
+  p->insert(p->end(), body.begin(), body.end());
+  if (body.size() % 2) p->push_back(0);
+}
+
+inline std::vector<BYTE> Dwords(const std::vector<DWORD>& values) {
+  std::vector<BYTE> out;
+  for (DWORD v : values) Put<DWORD>(&out, v);
+  return out;
+}
+
+// An animated cursor of the given cursor files: its header (steps, rate in
+// jiffies, flags 1 = icon frames, 2 = sequence), then its "rate" and "seq "
+// chunks when given, then the frames.
+inline std::vector<BYTE> AniFile(const std::vector<std::vector<BYTE>>& frames, DWORD nSteps, DWORD nJiffies,
+                                 const std::vector<DWORD>& rates, const std::vector<DWORD>& sequence,
+                                 DWORD dwFlags = 1) {
+  std::vector<BYTE> body = {'A', 'C', 'O', 'N'};
+  Chunk(&body, "anih", Dwords({36, DWORD(frames.size()), nSteps, 0, 0, 0, 0, nJiffies, dwFlags}));
+  if (!rates.empty()) Chunk(&body, "rate", Dwords(rates));
+  if (!sequence.empty()) Chunk(&body, "seq ", Dwords(sequence));
+  std::vector<BYTE> list = {'f', 'r', 'a', 'm'};
+  for (const auto& frame : frames) Chunk(&list, "icon", frame);
+  Chunk(&body, "LIST", list);
+  std::vector<BYTE> out;
+  Chunk(&out, "RIFF", body);
+  return out;
 }
 
 }  // namespace cursortest

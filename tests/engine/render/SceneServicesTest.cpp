@@ -116,6 +116,18 @@ TEST_F(SceneServicesTest, ACursorFileThatDoesNotLoadLeavesTheCursorInPlace) {
     EXPECT_EQ(pInput->GetCursorHandle(), hFile);
     EXPECT_EQ(GetCursor(), hFile);
   }
+
+  // An animated cursor shows its frames in turn at their rates.
+  const std::vector<BYTE> ani = cursortest::AniFile(
+      {bytes, cursortest::CurFile({cursortest::Gradient(5, 3, 0, 0)})}, 0, 3, {}, {});
+  ASSERT_TRUE(m_pCaller->SetCursorFromFile(Write("busy.ani", ani).c_str()));
+  const HCURSOR hAnimated = pInput->GetCursorHandle();
+  EXPECT_NE(hAnimated, hFile);
+  int nFrame = -1;
+  DWORD dwLeft = 0;
+  ASSERT_TRUE(platform::GetCursorFrame(hAnimated, 60, &nFrame, &dwLeft));
+  EXPECT_EQ(nFrame, 1);
+  EXPECT_EQ(dwLeft, 40u);
   SetCursor(hBefore);
 }
 

@@ -1,8 +1,14 @@
 #include "framework/app/AppUtil.h"
 
+#include "engine/core/SoundPlayer.h"
+#include "platform/Window.h"
+#include "platform/WindowBackendHeadless.h"
+#include "platform/WindowInput.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "platform/Path.h"
 #include <string>
 
 namespace {
@@ -77,6 +83,46 @@ TEST(AppUtilTest, TruncatesOnCharacterBoundaries) {
     EXPECT_LT(std::strlen(szDest), static_cast<size_t>(c.nSize));
     EXPECT_EQ(szDest[c.nSize], 'Z');  // nothing written past the size
   }
+}
+
+TEST(AppUtilTest, FlashesTheMainWindowOnlyWhenTheUserIsElsewhere) {
+  CHeadlessWindowBackend backend;
+  platform::ScopedWindowBackend installed(backend);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "FlashTestWindow";
+  RegisterClass(&wc);
+  const HWND hMain = CreateWindowEx(0, "FlashTestWindow", "", WS_VISIBLE, 0, 0, 100, 100, 0, nullptr);
+  const HWND hOther = CreateWindowEx(0, "FlashTestWindow", "", WS_VISIBLE, 0, 0, 100, 100, 0, nullptr);
+  CHeadlessWindowBackend::NATIVE_STATE state;
+
+  SetFocus(hMain);
+  FlashIfInactive(hMain);
+  ASSERT_TRUE(backend.GetNative(hMain, &state));
+  EXPECT_EQ(state.nFlashes, 0);
+  SetFocus(hOther);
+  FlashIfInactive(hMain);
+  ASSERT_TRUE(backend.GetNative(hMain, &state));
+  EXPECT_EQ(state.nFlashes, 1);
+  SetFocus(0);
+  DestroyWindow(hOther);
+  DestroyWindow(hMain);
+}
+
+class RecordingPlayer : public ISoundPlayer {
+ public:
+  DWORD PlayFile(const char* pszPath, int /*nRepeat*/, const ENGINE_EVENT* /*pEndEvent*/) override {
+    m_path = pszPath;
+    return 7;
+  }
+  std::string m_path;
+};
+
+TEST(AppUtilTest, PlaysASoundResourceFromTheProgramsFolder) {
+  RecordingPlayer player;
+  EXPECT_TRUE(PlaySoundResource(&player, 1203, 0));
+  EXPECT_EQ(player.m_path, platform::ModuleFolder() + "res\\sound\\1203.wav");
+  EXPECT_FALSE(PlaySoundResource(nullptr, 1203, 0));
 }
 
 }  // namespace

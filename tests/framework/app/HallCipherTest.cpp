@@ -29,6 +29,11 @@ TEST(HallCipherTest, EnciphersTheUrlRecordTo544BytesAndBack) {
   EXPECT_EQ(std::memcmp(opened.data(), &record, sizeof record), 0);
   for (size_t i = sizeof record; i < opened.size(); ++i) EXPECT_EQ(opened[i], 0) << i;
   EXPECT_FALSE(cipher.DecryptHallData(sealed.size() - 1, opened.data(), sealed.data()));  // whole blocks only
+  std::vector<BYTE> reopened;
+  EXPECT_TRUE(cipher.OpenRecord(sealed.data(), sealed.size(), &reopened));
+  EXPECT_EQ(reopened, opened);
+  EXPECT_FALSE(cipher.OpenRecord(sealed.data(), 543, &reopened));
+  EXPECT_TRUE(reopened.empty());
 }
 
 TEST(HallCipherTest, MatchesTheAesKnownAnswer) {

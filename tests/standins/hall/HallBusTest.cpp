@@ -1,9 +1,15 @@
 #include "framework/app/HallRecords.h"
+#include "framework/app/HallStart.h"
+#include "framework/app/KeshIni.h"
+#include "platform/Profile.h"
+#include "framework/app/ReplayStart.h"
+#include "platform/Path.h"
 #include "platform/Message.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "platform/WindowBus.h"
 #include "standins/hall/StandinHall.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -143,6 +151,10 @@ TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
   EXPECT_EQ(std::memcmp(hall.LeaveRecords()[0].data(), &expected, sizeof expected), 0);
   EXPECT_TRUE(IsBusHandle(hall.ClientWindow()));
 
+  ASSERT_TRUE(PumpUntil([&] { return !hall.UrlRecords().empty(); })) << "no address record";
+  EXPECT_EQ(hall.UrlRecords()[0].nUserID, 500);
+  EXPECT_EQ(hall.UrlRecords()[0].nValue, 5);
+  EXPECT_STREQ(hall.UrlRecords()[0].szText, "http://example.invalid/page");
   for (const char* pszCommand : {"looker 601 bob", "k13", "left 501 4", "detail 501"}) {
     EXPECT_TRUE(hall.RunCommand(pszCommand)) << pszCommand;
   }
@@ -151,7 +163,7 @@ TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
 
   const std::set<std::string> lines = ReadLines(clientLog);
   for (const char* pszLine : {"start ok chair=2 players=2 lookers=1 text1=高手", "sign1=sign-1", "sign2=",
-                              "sign3=", "sign reply taken=0", "leave sent=1", "looker slot=1", "kind 13 dropped",
+                              "sign3=", "sign reply taken=0", "leave sent=1", "address sent=1", "looker slot=1", "kind 13 dropped",
                               "player left 501 mine=1", "detail 501", "hall gone"}) {
     EXPECT_EQ(lines.count(pszLine), 1u) << pszLine;
   }
@@ -163,6 +175,66 @@ TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
   EXPECT_NE(std::find(hallLog.begin(), hallLog.end(), "message 0x9105 wParam " +
                                                           std::to_string(hall.ClientWindow()) + " lParam 3"),
             hallLog.end());
+}
+
+// The line a started program saw, written by the test client in its echo
+// mode; "" when it never came.
+std::string EchoedLine(const std::string& path) {
+  if (!PumpUntil([&] { return std::filesystem::exists(path); })) return {};
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  unsetenv("HALL_TEST_ECHO");
+  return line;
+}
+
+TEST(HallBusTest, TheClientStartsItselfAgainWithTheHallsLineAsAPlayer) {
+  CHallData data(1000);
+  ASSERT_EQ(data.ParseCommandLine("\"218|srv|7|1073741830|9|500|3|2|1|0|name|4321|4|64|0\""), HALL_PARSE::OK);
+  const std::string echo = HallEnvironment::s_root + "/relaunch.echo";
+  std::filesystem::remove(echo);
+  setenv("HALL_TEST_ECHO", echo.c_str(), 1);
+  platform::SetModuleFileNameOverride(HALL_TEST_CLIENT);
+  EXPECT_TRUE(RelaunchWithFields(data));
+  platform::SetModuleFileNameOverride("");
+  const std::string line = EchoedLine(echo);
+  EXPECT_EQ(line, "\"218|srv|7|1073741830|9|500|3|2|0|1|name|4321|4|64|0\"");
+  CHallData again(1000);
+  ASSERT_EQ(again.ParseCommandLine(line.c_str()), HALL_PARSE::OK);
+  EXPECT_EQ(again.GetHallField9(), 1);
+  EXPECT_FALSE(again.IsLookOn());
+}
+
+TEST(HallBusTest, TheHallOfKeshIniIsStartedWithoutArguments) {
+  ASSERT_TRUE(WritePrivateProfileString("SYSTEM", "ExePath", HALL_TEST_CLIENT, GetKeshIniPath().c_str()));
+  EXPECT_EQ(GetHallDir(), std::filesystem::path(HALL_TEST_CLIENT).parent_path().string() + "/");
+  EXPECT_EQ(GetDomainDatPath(), GetHallDir() + "Share\\advert\\domain.dat");
+  const std::string echo = HallEnvironment::s_root + "/hall.echo";
+  std::filesystem::remove(echo);
+  setenv("HALL_TEST_ECHO", echo.c_str(), 1);
+  EXPECT_TRUE(RunGameHall());
+  EXPECT_EQ(EchoedLine(echo), std::string("\"") + HALL_TEST_CLIENT + "\"");
+  ASSERT_TRUE(WritePrivateProfileString("SYSTEM", "ExePath", nullptr, GetKeshIniPath().c_str()));
+  EXPECT_FALSE(RunGameHall());  // no hall known: nothing starts
+}
+
+TEST(HallBusTest, TheReplayViewerStartsTheClientOnTheFile) {
+  const std::string replay = HallEnvironment::s_root + "/my game.kvrep";
+  std::ofstream(replay) << "x";
+  const std::string echo = HallEnvironment::s_root + "/replay.echo";
+  std::filesystem::remove(echo);
+  setenv("HALL_TEST_ECHO", echo.c_str(), 1);
+  HALL_SETUP setup;
+  setup.clientPath = HALL_TEST_CLIENT;
+  CStandinHall hall(setup, nullptr);
+  const pid_t pid = hall.LaunchReplay(replay);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitChild(pid), 0);
+  const std::string line = EchoedLine(echo);
+  EXPECT_EQ(line, std::string("\"") + HALL_TEST_CLIENT + "\" \"" + replay + "\"");
+  const REPLAY_START start = ParseReplayCommandLine(line.c_str(), HALL_TEST_CLIENT);
+  EXPECT_TRUE(start.bReplayMode);
+  EXPECT_EQ(start.strFile, replay);
 }
 
 LRESULT CountingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
@@ -183,14 +255,11 @@ HWND CountingBusWindow(int* pCount) {
 
 // Sends one raw post packet from another process, started through the
 // given wrapper (the program switching the user) when there is one.
-int RawPostFrom(const std::vector<std::string>& wrapper, HWND hWnd) {
-  const std::vector<std::string> post = {"--raw-post", platform::BusSocketPath(hWnd), std::to_string(hWnd),
-                                         std::to_string(WM_USER + 1)};
-  if (wrapper.empty()) return WaitChild(platform::SpawnProcess(HALL_TEST_CLIENT, post));
-  std::vector<std::string> args(wrapper.begin() + 1, wrapper.end());
-  args.push_back(HALL_TEST_CLIENT);
-  args.insert(args.end(), post.begin(), post.end());
-  return WaitChild(platform::SpawnProcess(wrapper[0], args, true));
+int RawPostFrom(std::vector<std::string> args, HWND hWnd) {
+  args.insert(args.end(), {HALL_TEST_CLIENT, "--raw-post", platform::BusSocketPath(hWnd), std::to_string(hWnd),
+                           std::to_string(WM_USER + 1)});
+  const CHILD_RESULT result = RunChild(args);
+  return result.bExited ? result.nExitCode : -1;
 }
 
 TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
@@ -209,10 +278,10 @@ TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
 
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);
   ASSERT_TRUE(PumpUntil([&] { return nCount == 1; }));
-  // The receiver may close the refused connection before the post is even
-  // sent (4): either way nothing may arrive, which the count shows below.
-  const int nOther = RawPostFrom({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd);
-  ASSERT_TRUE(nOther == 0 || nOther == 4) << nOther;
+  // The other user connects (3 would be a refused connect); the bus then
+  // drops the connection, before or after the packet is sent (4 or 0).
+  const int nOther = RawPostFrom({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, hWnd);
+  EXPECT_TRUE(nOther == 0 || nOther == 4) << nOther;
   ASSERT_EQ(RawPostFrom({}, hWnd), 0);  // a later post of this user still arrives, after the refused one
   ASSERT_TRUE(PumpUntil([&] { return nCount >= 2; }));
   EXPECT_EQ(nCount, 2);
@@ -220,6 +289,72 @@ TEST(HallBusTest, RefusesAPeerOfAnotherUser) {
   chmod(platform::BusFolder().c_str(), 0700);
   chmod(HallEnvironment::s_root.c_str(), 0700);
   DestroyWindow(hWnd);
+}
+
+// A bus window on a thread of its own that pumps only when told to.
+class OwnerThread {
+ public:
+  explicit OwnerThread(bool bPump) {
+    std::promise<HWND> made;
+    m_thread = std::thread([this, bPump, &made] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = [](HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (nMsg != WM_COPYDATA) return DefWindowProc(hWnd, nMsg, wParam, lParam);
+        const auto& cds = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const auto* p = static_cast<const BYTE*>(cds.lpData);
+        return static_cast<LRESULT>(cds.dwData * 1000 + cds.cbData + (cds.cbData > 0 ? p[cds.cbData - 1] : 0));
+      };
+      wc.lpszClassName = "OwnerThreadWindow";
+      RegisterClass(&wc);
+      const HWND hWnd = CreateWindowEx(WS_EX_BUS, "OwnerThreadWindow", "", 0, 0, 0, 0, 0, 0, nullptr);
+      m_dwThread = GetCurrentThreadId();
+      made.set_value(hWnd);
+      if (!bPump) m_release.get_future().wait();
+      MSG msg;
+      while (GetMessage(&msg, 0, 0, 0) > 0) DispatchMessage(&msg);
+      DestroyWindow(hWnd);
+    });
+    m_hWnd = made.get_future().get();
+  }
+  ~OwnerThread() {
+    Release();
+    PostThreadMessage(m_dwThread, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+  void Release() {
+    if (!m_bReleased) m_release.set_value();
+    m_bReleased = true;
+  }
+  HWND Window() const { return m_hWnd; }
+
+ private:
+  std::thread m_thread;
+  std::promise<void> m_release;
+  bool m_bReleased = false;
+  HWND m_hWnd = 0;
+  DWORD m_dwThread = 0;
+};
+
+TEST(HallBusTest, ASendCarriesTheRecordAndTheAnswer) {
+  OwnerThread owner(true);
+  const BYTE record[5] = {1, 2, 3, 4, 9};
+  COPYDATASTRUCT cds{7, sizeof record, const_cast<BYTE*>(record)};
+  LRESULT lResult = 0;
+  ASSERT_TRUE(platform::BusSend(owner.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), 5000, &lResult));
+  EXPECT_EQ(lResult, 7000 + 5 + 9);
+  COPYDATASTRUCT tooLong{7, BUS_MAX_DATA + 1, const_cast<BYTE*>(record)};
+  EXPECT_FALSE(platform::BusSend(owner.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&tooLong), 5000, &lResult));
+}
+
+TEST(HallBusTest, ASendGivesUpAfterItsTimeOut) {
+  OwnerThread owner(false);  // the owner does not pump: no answer comes
+  COPYDATASTRUCT cds{1, 0, nullptr};
+  LRESULT lResult = 5;
+  const int64_t nStart = NowMs();
+  EXPECT_FALSE(platform::BusSend(owner.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), 50, &lResult));
+  EXPECT_GE(NowMs() - nStart, 50);
+  EXPECT_EQ(lResult, 0);
+  owner.Release();  // it answers now, to a sender that has gone
 }
 
 TEST(HallBusTest, AWindowThatLeftTheBusIsNoWindow) {

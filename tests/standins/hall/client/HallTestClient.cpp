@@ -5,7 +5,8 @@
 // saw, one fact a line, to the file named by HALL_TEST_CLIENT_LOG.
 //
 // `hall_test_client --raw-post SOCKET HANDLE MESSAGE` only sends one post
-// packet straight to a bus socket, as a peer of another user would.
+// packet straight to a bus socket, as a peer of another user would. With
+// HALL_TEST_ECHO set it only writes its command line (GetCommandLine) there.
 #include "framework/app/HallCipher.h"
 #include "framework/app/HallLink.h"
 #include "framework/app/HallStart.h"
@@ -46,8 +47,8 @@ void Log(const std::string& line) {
 
 // The deciphered record, or empty when it is not whole blocks.
 std::vector<BYTE> Open(const COPYDATASTRUCT& cds) {
-  std::vector<BYTE> plain(cds.cbData);
-  if (cds.cbData == 0 || !g_cipher.DecryptHallData(cds.cbData, plain.data(), cds.lpData)) return {};
+  std::vector<BYTE> plain;
+  g_cipher.OpenRecord(cds.lpData, cds.cbData, &plain);
   return plain;
 }
 
@@ -133,6 +134,14 @@ HWND MakeBusWindow(const char* pszClass, WNDPROC pfnProc) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--raw-post") == 0) return RawPost(argv[2], argv[3], argv[4]);
   platform::SetCommandLineArgs(argc, argv);
+  const char* pszEcho = std::getenv("HALL_TEST_ECHO");
+  if (pszEcho != nullptr) {
+    FILE* pFile = std::fopen((std::string(pszEcho) + ".tmp").c_str(), "w");
+    if (pFile == nullptr) return 3;
+    std::fputs(GetCommandLine(), pFile);
+    std::fclose(pFile);
+    return std::rename((std::string(pszEcho) + ".tmp").c_str(), pszEcho) == 0 ? 0 : 3;
+  }
   const char* pszLog = std::getenv("HALL_TEST_CLIENT_LOG");
   g_pLog = pszLog != nullptr ? std::fopen(pszLog, "w") : nullptr;
   if (!ParseHallCommandLine(g_data, false)) {
@@ -142,8 +151,6 @@ int main(int argc, char** argv) {
   if (!g_cipher.LoadKey(GetKeshIniPath())) Log("no hall key");
   CHallLink link(g_data, g_cipher);
   g_pLink = &link;
-  const char* pszSignMs = std::getenv("HALL_TEST_SIGN_MS");
-  if (pszSignMs != nullptr) link.SetSignTimeout(static_cast<DWORD>(std::atoi(pszSignMs)));
 
   const HWND hMain = MakeBusWindow("VeltTestFrame", FrameProc);
   HWND hWaitBox = 0;
@@ -170,11 +177,18 @@ int main(int argc, char** argv) {
   MSG msg;
   while (!g_bStarted && GetMessage(&msg, 0, 0, 0) > 0) DispatchMessage(&msg);
 
-  for (int i = 1; i <= 3; ++i) Log("sign" + std::to_string(i) + "=" + link.RequestHallSign(hWaitBox));
+  // The first request waits as the client does; the hall answers the later
+  // ones with a token of its own or too late, so they wait only
+  // HALL_TEST_SIGN_MS.
+  Log("sign1=" + link.RequestHallSign(hWaitBox));
+  const char* pszSignMs = std::getenv("HALL_TEST_SIGN_MS");
+  if (pszSignMs != nullptr) link.SetSignTimeout(static_cast<DWORD>(std::atoi(pszSignMs)));
+  for (int i = 2; i <= 3; ++i) Log("sign" + std::to_string(i) + "=" + link.RequestHallSign(hWaitBox));
   HALL_LEAVE_STATE leave;
   leave.nRequiredMajor = 3;
   leave.nRequiredMinor = 7;
   Log("leave sent=" + std::to_string(link.SendLeaveRecord(hMain, leave)));
+  Log("address sent=" + std::to_string(link.OpenUrlInHall(hMain, "http://example.invalid/page", 5)));
 
   SetTimer(hMain, 1, 20, nullptr);  // the hall watchdog
   while (GetMessage(&msg, 0, 0, 0) > 0) DispatchMessage(&msg);
