@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 // Box flags.
 inline constexpr DWORD TB_SCROLLBAR = 0x1;
@@ -43,6 +44,23 @@ inline constexpr DWORD TB_SUBMIT_EACH_INPUT = 0x100000;
 
 inline constexpr int TB_FACE_SLOTS = 20;
 inline constexpr int TB_FACE_BYTES = 32;
+
+// What a picture, animation or link-button tag asks for.
+enum TAG_OBJECT_KIND : int { TAG_PICTURE = 1, TAG_ANIMATION = 2, TAG_LINK_BUTTON = 3 };
+struct TAG_OBJECT_REQUEST {
+  TAG_OBJECT_KIND nKind;
+  const char* pszImage;
+  int nFrame;
+  int nWidth;  // 0: the image's own size
+  int nHeight;
+  const char* pszParam;  // link buttons: the address the button opens
+};
+// The object a tag made: id 0 when the image does not exist.
+struct TAG_OBJECT {
+  int nId;
+  int nWidth;
+  int nHeight;
+};
 
 struct TEXT_POINT {
   int x;
@@ -72,6 +90,14 @@ class CTextBoxObject : public CCompositeObject {
   DWORD GetBoxFlags() const { return m_dwBoxFlags; }
 
   virtual void ClearText();
+
+  // Markup. SetText parses one marked-up text into nodes and commits them;
+  // style changes never outlive the call.
+  virtual void SetText(const char* pszText);
+  // Nonzero when the tag text was recognised.
+  virtual int ParseTag(const char* pszText);
+  virtual int ParseObjectTag(const char* pszText);
+  virtual int OnUrlLoad(const char* pszFirst, const char* pszSecond, int nFlag, const char* pszFourth);
 
   // Node making and committing.
   int AppendChar(const char* pszText);
@@ -138,6 +164,17 @@ class CTextBoxObject : public CCompositeObject {
   int LineAdvance(int h) const;
   TEXT_NODE* NewNode();
   void FreeNodeObjects(TEXT_NODE* pNode);
+  // The engine objects behind markup: a link for a run of characters (its
+  // id, 0 when none could be made) and the object of a picture, animation
+  // or link-button tag.
+  virtual int MakeLinkObject(const char* pszUrl, const char* pszImage);
+  virtual TAG_OBJECT MakeTagObject(const TAG_OBJECT_REQUEST& request);
+  // Adds the characters of a text with the current style; with a link id
+  // they form one link run bound to it. Answers the run's node count.
+  int AppendRun(const char* pszText, size_t nLength, int nLinkId);
+  // A url= or url_text= link over the text.
+  void AppendLink(const std::string& url, const std::string& text, const std::string& image);
+  void AddObjectNode(const TAG_OBJECT& object, DWORD dwFlags, int nGap);
 
   DWORD m_dwBoxFlags = 0x202;
   // Style state.
