@@ -1,5 +1,8 @@
 #include "engine/controls/TextBoxObject.h"
 
+#include "engine/controls/BoardObject.h"
+#include "engine/controls/TextStyle.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,19 +11,6 @@ namespace {
 constexpr uint32_t NODE_POOL_FIRST_CHUNK = 1024;
 
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c != 0x7F && c != 0xFF; }
-
-// Copies at most 31 bytes of a name, never cutting a double-byte character.
-void CopyFaceName(char (&dst)[TB_FACE_BYTES], const char* pszFace) {
-  size_t n = 0;
-  while (pszFace[n] != '\0') {
-    const auto c = static_cast<unsigned char>(pszFace[n]);
-    const size_t nChar = (c > 0x80 && IsTrailByte(static_cast<unsigned char>(pszFace[n + 1]))) ? 2 : 1;
-    if (n + nChar > TB_FACE_BYTES - 1) break;
-    n += nChar;
-  }
-  std::memcpy(dst, pszFace, n);
-  std::memset(dst + n, 0, TB_FACE_BYTES - n);
-}
 
 }  // namespace
 
@@ -83,7 +73,12 @@ void CTextBoxObject::ClearText() {
   m_nPendingCount = 0;
   m_nFaceCount = std::min(m_nFaceCount, 2);
   m_nFullRedrawTop = 0x7FFFFFFF;
+  m_nCacheTop = 0xF000000;
   m_pPool->Reset();
+  if (m_pTextBoard != nullptr) {
+    m_pTextBoard->Clear();
+    m_pTextBoard->Invalidate();
+  }
 }
 
 int CTextBoxObject::AppendChar(const char* pszText) {

@@ -15,11 +15,15 @@
 #pragma once
 
 #include "engine/controls/TextNode.h"
+#include "engine/controls/TextStyle.h"
+
+class CBoardObject;
 #include "engine/core/CompositeObject.h"
 #include "engine/core/MemPool.h"
 #include "platform/WinTypes.h"
 
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -43,7 +47,7 @@ inline constexpr DWORD TB_HIDE_ON_FOCUS_LOST = 0x80000;
 inline constexpr DWORD TB_SUBMIT_EACH_INPUT = 0x100000;
 
 inline constexpr int TB_FACE_SLOTS = 20;
-inline constexpr int TB_FACE_BYTES = 32;
+inline constexpr int TB_FACE_BYTES = TEXT_FACE_BYTES;
 
 // What a picture, animation or link-button tag asks for.
 enum TAG_OBJECT_KIND : int { TAG_PICTURE = 1, TAG_ANIMATION = 2, TAG_LINK_BUTTON = 3 };
@@ -73,6 +77,19 @@ class CTextBoxObject : public CCompositeObject {
   ~CTextBoxObject() override;
   CTextBoxObject(const CTextBoxObject&) = delete;
   CTextBoxObject& operator=(const CTextBoxObject&) = delete;
+
+  // The box of width x height: a background board (its body) and the text
+  // board above it; nReserved plays no part in the box.
+  virtual int Create(int nWidth, int nHeight, DWORD dwFlags, int nReserved);
+  // The text area: the boards are made at this size and the text laid out
+  // again for it. Nothing without a text board or below 1 pixel.
+  virtual void SetViewSize(int nWidth, int nHeight);
+  // Draws the nodes that meet the view onto the text board; with bUseCache
+  // glyphs still in the back buffer from the last redraw are copied.
+  virtual void Redraw(int bUseCache);
+  virtual void DrawNode(TEXT_NODE* pNode, int bUseCache);
+  CBoardObject* GetBoard() const { return m_pBackBoard; }
+  CBoardObject* GetTextBoard() const { return m_pTextBoard; }
 
   // Style state and face table.
   virtual int AddFontFace(const char* pszFace);
@@ -212,4 +229,17 @@ class CTextBoxObject : public CCompositeObject {
   int m_nFullRedrawTop = 0x7FFFFFFF;
 
   std::map<TEXT_NODE*, int> m_links;
+
+  // View.
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  int m_nReserved = 0;
+  CBoardObject* m_pBackBoard = nullptr;
+  CBoardObject* m_pTextBoard = nullptr;
+  std::vector<DWORD> m_backBuffer;  // view width x view height pixels
+  std::vector<DWORD> m_cell;  // one node drawn alone
+  int m_nCacheTop = 0xF000000;
+  int m_nCacheLeft = 0;
+  TEXT_POINT m_ptCacheLimit{0, 0};
+  bool m_bRedrawPending = false;
 };
