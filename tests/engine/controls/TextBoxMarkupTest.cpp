@@ -1,6 +1,7 @@
 // The markup of text boxes, without a scene: links and tag objects are
 // recorded by the box under test.
 #include "engine/controls/TextBoxObject.h"
+#include "tests/engine/controls/TextBoxProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,8 @@ class MarkupBox : public CTextBoxObject {
  public:
   MarkupBox() { SetViewArea(1000, 200); }
 
-  std::string Text() const {
-    std::string s;
-    for (TEXT_NODE* p = GetHead(); p != nullptr; p = p->next) {
-      if ((p->flags & TN_OBJECT) != 0) {
-        s += "[" + std::to_string(p->code) + "]";
-        continue;
-      }
-      s.push_back(static_cast<char>(p->code & 0xFF));
-      if ((p->flags & TN_DOUBLE) != 0) s.push_back(static_cast<char>(p->code >> 8));
-    }
-    return s;
-  }
-  TEXT_NODE* At(int n) const {
-    TEXT_NODE* p = GetHead();
-    while (n-- > 0 && p != nullptr) p = p->next;
-    return p;
-  }
+  std::string Text() const { return NodeText(*this); }
+  TEXT_NODE* At(int n) const { return NodeAt(*this, n); }
 
   std::vector<std::string> m_links;  // "url|image"
   std::vector<TAG_OBJECT_REQUEST> m_requests;

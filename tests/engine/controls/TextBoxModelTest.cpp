@@ -1,6 +1,7 @@
 // The text box's node model without a scene: layout, the line limit, the
 // face table and the editing primitives.
 #include "engine/controls/TextBoxObject.h"
+#include "tests/engine/controls/TextBoxProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,8 @@ class TestBox : public CTextBoxObject {
     for (size_t i = 0; i < text.size();) i += static_cast<size_t>(AppendChar(text.c_str() + i));
     CommitPendingNodes();
   }
-  std::string Text() const {
-    std::string s;
-    for (TEXT_NODE* p = GetHead(); p != nullptr; p = p->next) {
-      s.push_back(static_cast<char>(p->code & 0xFF));
-      if ((p->flags & TN_DOUBLE) != 0) s.push_back(static_cast<char>(p->code >> 8));
-    }
-    return s;
-  }
-  TEXT_NODE* At(int n) const {
-    TEXT_NODE* p = GetHead();
-    while (n-- > 0 && p != nullptr) p = p->next;
-    return p;
-  }
+  std::string Text() const { return NodeText(*this); }
+  TEXT_NODE* At(int n) const { return NodeAt(*this, n); }
 };
 
 TEST(TextBoxModel, AppendingContinuesTheLastLineFromTheEndPoint) {
