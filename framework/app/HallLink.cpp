@@ -1,5 +1,6 @@
 #include "framework/app/HallLink.h"
 
+#include "net/CommMessages.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
 
@@ -11,13 +12,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// To the communication thread: the window that receives its relayed pushes.
-constexpr UINT WM_COMM_SET_TARGET = 0x854D;
-
-}  // namespace
 
 BOOL CHallLink::IsHallAlive() const { return m_data.GetHallWindow() != 0 && IsWindow(m_data.GetHallWindow()); }
 
