@@ -2,6 +2,7 @@
 
 #include "engine/core/ZlibData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -46,6 +47,11 @@ bool MessageFits(const BYTE* pImage, size_t nLength, size_t nOffset, size_t* pnE
   }
   *pnEnd = nOffset + sizeof(REPLAY_MESSAGE) + static_cast<size_t>(nData);
   return true;
+}
+
+// Copies the text, cut to leave at least one NUL in the field.
+void CopyText(char* pField, size_t nField, std::string_view text) {
+  std::memcpy(pField, text.data(), std::min(text.size(), nField - 1));
 }
 
 }  // namespace
@@ -180,6 +186,36 @@ REPLAY_ERROR ReadReplayFile(const BYTE* pData, size_t nLength, std::string_view 
     *pImage = std::move(image);
   }
   return nError;
+}
+
+REPLAY_HEADER MakeReplayHeader(std::string_view appName, int32_t nGameID, int32_t nVersionMajor,
+                               int32_t nVersionMinor, int32_t nUserID, int32_t nChairNO) {
+  REPLAY_HEADER h{};
+  std::memcpy(h.szMagic, REPLAY_MAGIC, REPLAY_MAGIC_LENGTH);
+  CopyText(h.szAppName, sizeof h.szAppName, appName);
+  h.nGameID = nGameID;
+  h.nVersionMajor = nVersionMajor;
+  h.nVersionMinor = nVersionMinor;
+  h.nSnapshotOffset = REPLAY_NO_SNAPSHOT;
+  h.nUserID = nUserID;
+  h.nChairNO = nChairNO;
+  return h;
+}
+
+REPLAY_HEADER_EX MakeReplayHeaderEx(std::string_view appName, int32_t nVersionMajor, int32_t nVersionMinor,
+                                    int32_t nUserID, int32_t nChairNO, std::string_view matchName,
+                                    int32_t nTableInfoID) {
+  REPLAY_HEADER_EX h{};
+  std::memcpy(h.szMagic, REPLAY_MAGIC, REPLAY_MAGIC_LENGTH);
+  CopyText(h.szAppName, sizeof h.szAppName, appName);
+  h.nVersionMajor = nVersionMajor;
+  h.nVersionMinor = nVersionMinor;
+  h.nSnapshotOffset = REPLAY_NO_SNAPSHOT;
+  h.nUserID = nUserID;
+  h.nChairNO = nChairNO;
+  CopyText(h.szMatchName, sizeof h.szMatchName, matchName);
+  h.nTableInfoID = nTableInfoID;
+  return h;
 }
 
 bool EncodeReplayFile(const BYTE* pImage, size_t nLength, std::vector<BYTE>* pFile) {

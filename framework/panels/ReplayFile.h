@@ -80,6 +80,13 @@ REPLAY_ERROR CheckReplayImage(const BYTE* pImage, size_t nLength, REPLAY_INFO* p
 REPLAY_ERROR ReadReplayFile(const BYTE* pData, size_t nLength, std::string_view appName,
                             std::vector<BYTE>* pImage, REPLAY_INFO* pInfo);
 
+// Headers for a new recording; names longer than their fields are cut.
+REPLAY_HEADER MakeReplayHeader(std::string_view appName, int32_t nGameID, int32_t nVersionMajor,
+                               int32_t nVersionMinor, int32_t nUserID, int32_t nChairNO);
+REPLAY_HEADER_EX MakeReplayHeaderEx(std::string_view appName, int32_t nVersionMajor, int32_t nVersionMinor,
+                                    int32_t nUserID, int32_t nChairNO, std::string_view matchName,
+                                    int32_t nTableInfoID);
+
 // The bytes of a .kvrep file for an image (its variant from its own
 // header): the header with the body length set, then the body compressed
 // as one zlib stream. false when the image is shorter than its header or
