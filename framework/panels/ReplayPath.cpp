@@ -1,5 +1,8 @@
 #include "framework/panels/ReplayPath.h"
 
+#include "platform/Path.h"
+#include "platform/SafeFile.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -49,4 +52,15 @@ std::string ReplaySkinsFolder(std::string_view hallDir) {
 
 std::string ReplayIconPath(std::string_view hallDir, std::string_view gameName) {
   return ReplaySkinsFolder(hallDir) + "ico_" + MakeReplaySafeName(gameName) + ".pps";
+}
+
+std::string PrepareReplayPath(std::string_view hallDir, int32_t nUserID, std::string_view gameName,
+                              std::string_view userName, std::string_view base, const SYSTEMTIME& st) {
+  // Failures here show later, when the file itself cannot be written.
+  const std::string folder = ReplayFolder(hallDir, nUserID, gameName);
+  platform::MakeFolders(platform::NativePath(folder), 0777);
+  platform::WriteFileAtomically(platform::NativePath(ReplayUserTextPath(hallDir, nUserID)), userName.data(),
+                                userName.size());
+  platform::MakeFolders(platform::NativePath(ReplaySkinsFolder(hallDir)), 0777);
+  return folder + ReplayFileName(base, st);
 }

@@ -27,3 +27,11 @@ std::string ReplayUserTextPath(std::string_view hallDir, int32_t nUserID);
 // "<hall>replays\skins\" and the game's icon in it, "ico_<game name>.pps".
 std::string ReplaySkinsFolder(std::string_view hallDir);
 std::string ReplayIconPath(std::string_view hallDir, std::string_view gameName);
+
+// What saving a replay needs on the disk: makes the replays folder of the
+// user and game and the skins folder, writes user.text with the own user
+// name (its bytes, no NUL, replacing what was there), and answers the
+// file's path (system form): the folder, then ReplayFileName(base, st).
+// The game's icon in the skins folder is the caller's (it needs the scene).
+std::string PrepareReplayPath(std::string_view hallDir, int32_t nUserID, std::string_view gameName,
+                              std::string_view userName, std::string_view base, const SYSTEMTIME& st);

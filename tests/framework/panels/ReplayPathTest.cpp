@@ -1,6 +1,8 @@
 #include "framework/panels/ReplayPath.h"
 
+#include "platform/Path.h"
 #include "tests/support/LocalTime.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,19 @@ TEST(ReplayPath, NamesFromOutsideBecomeOneSafeComponent) {
     EXPECT_EQ(c.out, MakeReplaySafeName(c.in)) << c.in;
   }
   EXPECT_EQ("___etc_passwd_2026年1月1日0时0分0秒.kvrep", ReplayFileName("../etc/passwd", MakeLocalTime(2026, 1, 1)));
+}
+
+TEST(ReplayPath, PreparingMakesTheFoldersAndTheUserText) {
+  TempFolder hall;
+  const std::string hallDir = hall.Path() + "\\";
+  const SYSTEMTIME st = MakeLocalTime(2026, 3, 7, 9, 5, 0);
+  const std::string path = PrepareReplayPath(hallDir, 4242, "皇帝", "张三", "Cup/..", st);
+  EXPECT_EQ(hallDir + "replays\\4242\\皇帝\\Cup____2026年3月7日9时5分0秒.kvrep", path);
+  EXPECT_TRUE(hall.Exists(platform::NativePath("replays\\4242\\皇帝")));
+  EXPECT_TRUE(hall.Exists("replays/skins"));
+  EXPECT_EQ("张三", hall.Read("replays/4242/user.text"));
+  // Two saves in the same second name the same file.
+  EXPECT_EQ(path, PrepareReplayPath(hallDir, 4242, "皇帝", "张三", "Cup/..", st));
 }
 
 }  // namespace
