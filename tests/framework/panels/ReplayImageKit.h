@@ -24,17 +24,9 @@ inline std::vector<BYTE> MakeReplayImage(REPLAY_VARIANT v, const char* pszApp, i
   DWORD dwLast = 0;
   for (const auto& m : messages) dwLast = m.dwElapsed;
   if (v == REPLAY_VARIANT_A) {
-    REPLAY_HEADER h{};
-    std::memcpy(h.szMagic, REPLAY_MAGIC, REPLAY_MAGIC_LENGTH);
-    std::strncpy(h.szAppName, pszApp, sizeof h.szAppName - 1);
-    h.nGameID = 105;
-    h.nVersionMajor = 1;
-    h.nVersionMinor = 2;
+    REPLAY_HEADER h = MakeReplayHeader(pszApp, 105, 1, 2, 4242, nChair);
     h.nMessageCount = static_cast<int32_t>(messages.size());
     h.nDuration = static_cast<int32_t>(dwLast);
-    h.nSnapshotOffset = REPLAY_NO_SNAPSHOT;
-    h.nUserID = 4242;
-    h.nChairNO = nChair;
     AppendReplayBytes(&image, &h, sizeof h);
     REPLAY_TABLE t{};
     t.nRoomID = 77;
@@ -48,17 +40,9 @@ inline std::vector<BYTE> MakeReplayImage(REPLAY_VARIANT v, const char* pszApp, i
       AppendReplayBytes(&image, &p, sizeof p);
     }
   } else {
-    REPLAY_HEADER_EX h{};
-    std::memcpy(h.szMagic, REPLAY_MAGIC, REPLAY_MAGIC_LENGTH);
-    std::strncpy(h.szAppName, pszApp, sizeof h.szAppName - 1);
-    h.nVersionMajor = 1;
-    h.nVersionMinor = 2;
+    REPLAY_HEADER_EX h = MakeReplayHeaderEx(pszApp, 1, 2, 4242, nChair, "Cup", 9);
     h.nMessageCount = static_cast<int32_t>(messages.size());
     h.nDuration = static_cast<int32_t>(dwLast);
-    h.nSnapshotOffset = REPLAY_NO_SNAPSHOT;
-    h.nUserID = 4242;
-    h.nChairNO = nChair;
-    std::strcpy(h.szMatchName, "Cup");
     AppendReplayBytes(&image, &h, sizeof h);
     REPLAY_TABLE_EX t{};
     t.nRoomID = 77;
