@@ -58,7 +58,7 @@ struct REPLAY_INFO {
 };
 
 // The variant a header says it is: variant A has a NUL after the magic,
-// variant B the application name. nLength must be at least 6.
+// variant B the application name. The header must hold at least 6 bytes.
 REPLAY_VARIANT ReplayVariantOf(const BYTE* pHeader);
 
 // Reads an int of the image at a checked offset (the caller checked it).
