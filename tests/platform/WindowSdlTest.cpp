@@ -157,6 +157,8 @@ TEST(WindowSdl, AnimatesAnAnimatedCursorOnItsClock) {
 TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
+  // SDL's off-screen fallback has no cursors at all.
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display";
   platform::ScopedWindowBackend scoped(sdl);
   CURSOR_IMAGE image;
   image.nWidth = 12;
