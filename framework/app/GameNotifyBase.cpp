@@ -188,22 +188,22 @@ void CGameNotifyBase::OnPostHallNotice(NOTIFY_DATA push) {
 
 void CGameNotifyBase::OnGameEndUnseated(NOTIFY_DATA) { ShowEndBox("有玩家未入座，游戏结束。", 5); }
 
-void CGameNotifyBase::OnGameEndNoSilver(NOTIFY_DATA push) {
+void CGameNotifyBase::ShowEndBoxForUser(NOTIFY_DATA push, const char* pszFormat) {
   int32_t nUserId = 0;
   if (!ReadInt(push, 0, &nUserId)) return;
-  ShowEndBox(Format("%s的银子不够了，这一桌游戏结束。", m_app.GetUserName(nUserId).c_str()).c_str(), 5);
+  ShowEndBox(Format(pszFormat, m_app.GetUserName(nUserId).c_str()).c_str(), 5);
+}
+
+void CGameNotifyBase::OnGameEndNoSilver(NOTIFY_DATA push) {
+  ShowEndBoxForUser(push, "%s的银子不够了，这一桌游戏结束。");
 }
 
 void CGameNotifyBase::OnGameEndLowScore(NOTIFY_DATA push) {
-  int32_t nUserId = 0;
-  if (!ReadInt(push, 0, &nUserId)) return;
-  ShowEndBox(Format("%s的积分不够了，这一桌游戏结束。", m_app.GetUserName(nUserId).c_str()).c_str(), 5);
+  ShowEndBoxForUser(push, "%s的积分不够了，这一桌游戏结束。");
 }
 
 void CGameNotifyBase::OnGameEndHighScore(NOTIFY_DATA push) {
-  int32_t nUserId = 0;
-  if (!ReadInt(push, 0, &nUserId)) return;
-  ShowEndBox(Format("%s的积分超出限制，这一桌游戏结束。", m_app.GetUserName(nUserId).c_str()).c_str(), 5);
+  ShowEndBoxForUser(push, "%s的积分超出限制，这一桌游戏结束。");
 }
 
 void CGameNotifyBase::OnGameEndPlayerRoundLimit(NOTIFY_DATA push) {

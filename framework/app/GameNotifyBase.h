@@ -150,6 +150,8 @@ class CGameNotifyBase {
   // The quit boxes of the game-end pushes show only while the main window
   // exists.
   void ShowEndBox(const char* pszText, int nSeconds);
+  // The 5-second box whose text names the user at offset 0 of the push.
+  void ShowEndBoxForUser(NOTIFY_DATA push, const char* pszFormat);
   // The event {0, code, p, 0} to the MainGame and then the SubSystem, each
   // that exists.
   void SendToBoth(int32_t nCode, void* p);
