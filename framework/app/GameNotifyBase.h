@@ -11,13 +11,15 @@
 // record: the frame window does after the dispatch.
 #pragma once
 
+#include "net/GameConnection.h"  // RC_TEXT_REPLY
 #include "platform/WinTypes.h"
 
 #include <cstddef>
 
 class CGameWinApp;
 
-// Push ids (GN_), and the requests whose relayed push shares their number.
+// Push ids (GN_), and the requests whose relayed push shares their number;
+// the system notice comes as RC_TEXT_REPLY.
 inline constexpr int32_t GR_CALL_PLAYER = 201200;
 inline constexpr int32_t GR_CHAT_MESSAGE = 201210;
 inline constexpr int32_t GR_EXIT_REQUEST = 201212;
@@ -71,7 +73,6 @@ inline constexpr int32_t GN_LOTTERY_STATE = 214100;
 inline constexpr int32_t GN_LOTTERY_STATE2 = 214101;
 inline constexpr int32_t GN_LOTTERY_RESULT = 214102;
 inline constexpr int32_t GN_LOTTERY_BROADCAST = 214103;
-inline constexpr int32_t RC_TEXT_REPLY = 60031;
 
 // Framework events that pushes become (CTRL_NOTIFY_CODE values).
 inline constexpr int32_t EV_MATCH_OVER = 80000026;

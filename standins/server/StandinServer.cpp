@@ -99,6 +99,11 @@ void CStandinServer::SetAnswer(int32_t nRequestId, const STANDIN_ANSWER& answer)
   m_answers[nRequestId] = answer;
 }
 
+void CStandinServer::SetHandler(int32_t nRequestId, StandinHandler handler) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_handlers[nRequestId] = std::move(handler);
+}
+
 std::vector<STANDIN_RECEIVED> CStandinServer::Received() {
   std::lock_guard<std::mutex> guard(m_lock);
   return m_received;
@@ -138,6 +143,7 @@ void CStandinServer::Serve(std::shared_ptr<CLIENT> pClient) {
     int32_t nSerial;
     bool bNeedResponse;
     int32_t nId;
+    std::vector<uint8_t> data;
   };
   std::vector<REQUEST> requests;
   CBrxPeer::SETTINGS settings;
@@ -148,12 +154,12 @@ void CStandinServer::Serve(std::shared_ptr<CLIENT> pClient) {
   CBrxPeer peer(settings, [&](std::unique_ptr<BRX_ROUTE> pRoute, BrxMessagePtr pMessage) {
     STANDIN_RECEIVED received{pMessage->header.nId, {}};
     if (pMessage->nDataLength > 0) received.data.assign(pMessage->pData, pMessage->pData + pMessage->nDataLength);
+    requests.push_back({pRoute->nMessageSerial, pRoute->bNeedResponse != 0, pMessage->header.nId, received.data});
     {
       std::lock_guard<std::mutex> guard(m_lock);
       m_received.push_back(std::move(received));
       m_wake.notify_all();
     }
-    requests.push_back({pRoute->nMessageSerial, pRoute->bNeedResponse != 0, pMessage->header.nId});
   });
 
   pollfd fds[2] = {{pClient->hSocket, POLLIN, 0}, {m_hStop, POLLIN, 0}};
@@ -169,19 +175,27 @@ void CStandinServer::Serve(std::shared_ptr<CLIENT> pClient) {
     std::vector<REQUEST> ready;
     ready.swap(requests);
     for (const REQUEST& request : ready)
-      if (request.bNeedResponse && !pClient->bClosed) Answer(*pClient, request.nSerial, request.nId);
+      if (!pClient->bClosed) Answer(*pClient, request.nSerial, request.nId, request.data, request.bNeedResponse);
   }
   pClient->bClosed = true;
   shutdown(pClient->hSocket, SHUT_RDWR);
 }
 
-void CStandinServer::Answer(CLIENT& client, int32_t nSerial, int32_t nRequestId) {
+void CStandinServer::Answer(CLIENT& client, int32_t nSerial, int32_t nRequestId, const std::vector<uint8_t>& request,
+                            bool bNeedResponse) {
   STANDIN_ANSWER answer;
+  StandinHandler handler;
+  bool bScripted = false;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     const auto it = m_answers.find(nRequestId);
-    if (it != m_answers.end()) answer = it->second;
+    bScripted = it != m_answers.end();
+    if (bScripted) answer = it->second;
+    const auto handlerIt = m_handlers.find(nRequestId);
+    if (!bScripted && handlerIt != m_handlers.end()) handler = handlerIt->second;
   }
+  if (handler) answer = handler(request);
+  if (!bNeedResponse) return;
   if (answer.dwDelayMs) {
     // A real peer's delay: wait on the stop event so Stop stays prompt.
     pollfd stop{m_hStop, POLLIN, 0};

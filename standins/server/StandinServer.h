@@ -8,7 +8,9 @@
 //
 // Answers come from a table that tests script per request id: the answer
 // code and bytes, a delay, silence, and the faults a real server or network
-// may produce. Ids without an entry are answered with code 0 and no bytes.
+// may produce; handlers compute answers from the request (the game's default
+// answers, StandinGameAnswers.h). Ids without either are answered with code
+// 0 and no bytes.
 //
 // Threads: one accept thread and one thread per connection; every public
 // function may be called from any thread.
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +53,11 @@ struct STANDIN_ANSWER {
   int32_t nMaxChunk = 4000;  // smaller values split the answer into more fragments
 };
 
+// Computes a request's answer from its bytes (and may Push). It runs on the
+// connection's thread, for requests that want no answer too (their answer is
+// dropped); a scripted answer (SetAnswer) of the same id takes precedence.
+using StandinHandler = std::function<STANDIN_ANSWER(const std::vector<uint8_t>& request)>;
+
 struct STANDIN_RECEIVED {
   int32_t nId;
   std::vector<uint8_t> data;
@@ -69,6 +77,7 @@ class CStandinServer {
   uint16_t GetPort() const { return m_nPort; }
 
   void SetAnswer(int32_t nRequestId, const STANDIN_ANSWER& answer);
+  void SetHandler(int32_t nRequestId, StandinHandler handler);
   // Sends a push (kind 1, no response wanted) to every connection; the fault
   // applies as to an answer (SPLIT_WRITES, BAD_CRC, ...). The count reached.
   int Push(int32_t nId, const std::vector<uint8_t>& data, EStandinFault nFault = EStandinFault::NONE);
@@ -86,7 +95,9 @@ class CStandinServer {
 
   void AcceptLoop();
   void Serve(std::shared_ptr<CLIENT> pClient);
-  void Answer(CLIENT& client, int32_t nSerial, int32_t nRequestId);
+  // Answers a request that wants one; runs the handler of one that does not.
+  void Answer(CLIENT& client, int32_t nSerial, int32_t nRequestId, const std::vector<uint8_t>& request,
+              bool bNeedResponse);
   // Builds the packets of one message with the fault applied and sends them.
   void SendMessage(CLIENT& client, int32_t nKind, int32_t nSerial, int32_t nCode, const std::vector<uint8_t>& data,
                    EStandinFault nFault, int32_t nMaxChunk);
@@ -103,6 +114,7 @@ class CStandinServer {
   std::mutex m_lock;
   std::condition_variable m_wake;
   std::map<int32_t, STANDIN_ANSWER> m_answers;
+  std::map<int32_t, StandinHandler> m_handlers;
   std::vector<STANDIN_RECEIVED> m_received;
   std::vector<std::shared_ptr<CLIENT>> m_clients;
   std::vector<std::thread> m_clientThreads;

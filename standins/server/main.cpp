@@ -2,6 +2,7 @@
 // [--port N]. FILE holds the 16-byte AES key as 32 hexadecimal digits (the
 // server's own setting; the key is never printed). It listens on 127.0.0.1,
 // prints the port it took, and serves until SIGINT or SIGTERM.
+#include "standins/server/StandinGameAnswers.h"
 #include "standins/server/StandinServer.h"
 
 #include <signal.h>
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "standin_server: cannot listen on 127.0.0.1:%ld\n", nPort);
     return 1;
   }
+  InstallGameAnswers(server);
   std::printf("listening on 127.0.0.1:%u\n", server.GetPort());
   std::fflush(stdout);
   int nSignal = 0;

@@ -73,7 +73,13 @@ TEST(StandinServerProgram, AnswersOverLoopbackWithTheKeyFromItsFile) {
   BRX_MESSAGE response{};
   BOOL bTimedOut = FALSE;
   EXPECT_TRUE(socket.SendAndWait(route, request, &response, &bTimedOut, 5000));
-  EXPECT_EQ(response.header.nId, 0);
+  // The program answers with the game's defaults: version 8.0.
+  EXPECT_EQ(response.header.nId, 10);
+  ASSERT_EQ(response.nDataLength, 28);
+  int32_t version[2];
+  std::memcpy(version, response.pData, sizeof version);
+  EXPECT_EQ(version[0], 8);
+  EXPECT_EQ(version[1], 0);
   FreeMessageData(&request);
   FreeMessageData(&response);
   socket.Close();

@@ -1,0 +1,136 @@
+#include "standins/server/StandinGameAnswers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int32_t kSuccess = 10;
+constexpr int32_t kBadParameter = 1011;
+constexpr int32_t kNotEnough = 60005;
+constexpr size_t kTableDataSize = 1096;
+
+using Bytes = std::vector<uint8_t>;
+
+int32_t IntAt(const Bytes& request, size_t nOffset) {
+  int32_t nValue = 0;
+  if (nOffset + 4 <= request.size()) std::memcpy(&nValue, request.data() + nOffset, 4);
+  return nValue;
+}
+
+Bytes Ints(std::initializer_list<int32_t> values, size_t nSize) {
+  Bytes bytes(std::max(nSize, values.size() * 4));
+  std::memcpy(bytes.data(), std::data(values), values.size() * 4);
+  return bytes;
+}
+
+STANDIN_ANSWER Code(int32_t nCode, Bytes data = {}) {
+  STANDIN_ANSWER answer;
+  answer.nCode = nCode;
+  answer.data = std::move(data);
+  return answer;
+}
+
+// Table data of an enter reply: the room, table and chair of the request,
+// then a pattern that shows whether a copy was cut.
+Bytes TableData(int32_t nRoomId, int32_t nTableNo, int32_t nChairNo) {
+  Bytes data = Ints({nRoomId, nTableNo, nChairNo}, kTableDataSize);
+  for (size_t i = 12; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
+  return data;
+}
+
+struct SAFE_BOX {
+  std::mutex lock;
+  int32_t nDeposit;
+};
+
+}  // namespace
+
+void InstallGameAnswers(CStandinServer& server, const STANDIN_GAME_SETTINGS& settings) {
+  auto pBox = std::make_shared<SAFE_BOX>();
+  pBox->nDeposit = settings.nDeposit;
+
+  server.SetHandler(201001, [settings](const Bytes&) {
+    return Code(kSuccess, Ints({settings.nVersionMajor, settings.nVersionMinor}, 28));
+  });
+  // The enter request: 108 bytes, or 244 with my wire user record.
+  server.SetHandler(200110, [](const Bytes& request) {
+    if ((request.size() != 108 && request.size() != 244) || IntAt(request, 0) == 0) return Code(kBadParameter);
+    return Code(210200, TableData(IntAt(request, 12), IntAt(request, 16), IntAt(request, 20)));
+  });
+  server.SetHandler(201220, [](const Bytes& request) {
+    if (request.size() != 176 || IntAt(request, 0) == 0) return Code(kBadParameter);
+    return Code(210500, Ints({IntAt(request, 0), IntAt(request, 12)}, 8));
+  });
+  server.SetHandler(201130, [](const Bytes&) { return Code(kSuccess, Ints({0}, 4)); });
+  server.SetHandler(201140, [](const Bytes& request) {
+    return Code(kSuccess, TableData(IntAt(request, 4), IntAt(request, 8), IntAt(request, 12)));
+  });
+  for (int32_t nId : {201165, 201300, 201302, 201125, 201303}) {
+    server.SetHandler(nId, [](const Bytes&) { return Code(kSuccess); });
+  }
+
+  server.SetHandler(200040, [pBox](const Bytes&) {
+    std::lock_guard<std::mutex> guard(pBox->lock);
+    return Code(kSuccess, Ints({pBox->nDeposit}, 32));
+  });
+  server.SetHandler(200043, [settings](const Bytes&) {
+    return Code(kSuccess, Ints({settings.nProtectCode != 0 ? 1 : 0, settings.nChallenge}, 24));
+  });
+  server.SetHandler(200041, [pBox, settings](const Bytes& request) {
+    if (request.size() != 112 || IntAt(request, 84) != 2 || IntAt(request, 24) != settings.nProtectCode) {
+      return Code(kBadParameter);
+    }
+    const int32_t nAmount = IntAt(request, 20);
+    std::lock_guard<std::mutex> guard(pBox->lock);
+    if (nAmount <= 0 || nAmount > pBox->nDeposit) return Code(kNotEnough);
+    pBox->nDeposit -= nAmount;
+    return Code(kSuccess);
+  });
+  server.SetHandler(200042, [pBox](const Bytes& request) {
+    const int32_t nAmount = IntAt(request, 20);
+    if (request.size() != 112 || IntAt(request, 84) != 1 || nAmount <= 0) return Code(kBadParameter);
+    if (nAmount > IntAt(request, 80)) return Code(kNotEnough);
+    std::lock_guard<std::mutex> guard(pBox->lock);
+    if (nAmount > INT32_MAX - pBox->nDeposit) return Code(kBadParameter);
+    pBox->nDeposit += nAmount;
+    return Code(kSuccess);
+  });
+  server.SetHandler(214010, [](const Bytes& request) { return Code(kSuccess, Ints({IntAt(request, 20)}, 124)); });
+  for (int32_t nId : {214000, 214001}) {
+    server.SetHandler(nId, [settings](const Bytes& request) {
+      const int32_t nTarget = IntAt(request, 56);
+      if (nTarget != 0 && nTarget != 1) return Code(kBadParameter);
+      return Code(kSuccess, Ints({settings.nReliefAmount}, 4));
+    });
+  }
+
+  // Requests the server answers with pushes to the table: the record relayed
+  // as it came, or the push that names the result.
+  CStandinServer* pServer = &server;
+  auto relay = [pServer](int32_t nPushId) {
+    return [pServer, nPushId](const Bytes& request) {
+      pServer->Push(nPushId, request);
+      return Code(kSuccess);
+    };
+  };
+  server.SetHandler(201210, relay(201210));
+  server.SetHandler(201211, relay(201210));
+  server.SetHandler(201200, relay(201200));
+  server.SetHandler(201212, relay(201212));
+  server.SetHandler(201213, relay(201213));
+  server.SetHandler(201230, [pServer](const Bytes& request) {
+    pServer->Push(211241, Ints({IntAt(request, 8), IntAt(request, 0)}, 64));
+    return Code(kSuccess);
+  });
+  server.SetHandler(201231, [pServer](const Bytes&) {
+    pServer->Push(211203, {});
+    return Code(kSuccess);
+  });
+  server.SetHandler(201232, [pServer](const Bytes&) {
+    pServer->Push(211204, {});
+    return Code(kSuccess);
+  });
+}
