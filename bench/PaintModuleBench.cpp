@@ -1,7 +1,8 @@
 // One full-window redraw through the GDI paint module: a 1280 x 800 view
-// with 0, 200 or 2,000 objects of mixed kinds (opaque, alpha, colour-keyed, scaled and
-// rotated), drawn as the object module hands them over after a change of
-// the whole view: restore, draw, promote, flush to the screen bitmap.
+// with 0, 200 or 2,000 objects of mixed kinds (opaque, alpha, colour-keyed,
+// scaled and rotated), drawn as the object module hands them over after a
+// change of the whole view: restore, draw, promote, flush to the screen
+// bitmap.
 #include "engine/core/GameCore.h"
 #include "engine/core/ImageRef.h"
 #include "engine/render/GdiPaintModule.h"

@@ -200,8 +200,6 @@ void RotateSmoothEachPixel(const RASTER_SURFACE& target, POINT ptAt, const RECT&
                });
 }
 
-// Rule D over a row of gathered bilinear neighbours, branch-free so that it
-// vectorises: a sample onto a transparent target keeps its colour.
 // The bilinear blend of four pixels' four corners in 16-bit lanes, two
 // pixels per register: every channel's c00 w00 + c10 w10 + c01 w01 + c11 w11
 // is at most 255 x 256, so it fits a 16-bit lane and >> 8 gives exactly what
@@ -228,7 +226,8 @@ inline __m128i BilinearFour(__m128i c00, __m128i c10, __m128i c01, __m128i c11, 
   return _mm_packus_epi16(Half(std::false_type{}, kSpreadLow), Half(std::true_type{}, kSpreadHigh));
 }
 
-// Rule D over bilinear samples, four pixels at a time.
+// Rule D over a row of gathered bilinear neighbours, four pixels at a time:
+// a sample onto a transparent target keeps its colour.
 void BlendSampleRow(DWORD* __restrict t, const DWORD* __restrict c00, const DWORD* __restrict c10,
                     const DWORD* __restrict c01, const DWORD* __restrict c11, const DWORD* __restrict u,
                     const DWORD* __restrict v, int n, DWORD k) {
