@@ -40,7 +40,7 @@ class CBitmapFontText : public CCompositeObject {
   void MoveBy(double dx, double dy) override;
 
   CBoardObject* GetBoard() { return m_pBoard; }
-  int GetFlags() const { return m_nFlags; }
+  int GetTextFlags() const { return m_nFlags; }
 
  protected:
   void SetFlag(int nFlag, bool bOn) { m_nFlags = bOn ? (m_nFlags | nFlag) : (m_nFlags & ~nFlag); }

@@ -66,7 +66,7 @@ void CNumberObject::ClearSuffix() {
 
 void CNumberObject::Redraw() {
   std::string text = std::to_string(m_nValue);
-  if (GetFlags() & BITMAP_TEXT_SUFFIX) text += m_suffix;
+  if (GetTextFlags() & BITMAP_TEXT_SUFFIX) text += m_suffix;
   SetText(text.c_str());
 }
 
