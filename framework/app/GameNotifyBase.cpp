@@ -1,0 +1,334 @@
+#include "framework/app/GameNotifyBase.h"
+
+#include "framework/app/GameFrame.h"
+#include "framework/app/GameWinApp.h"
+#include "platform/Clock.h"
+#include "platform/CWnd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The 32-bit field at nOffset, when the push holds it.
+bool ReadInt(NOTIFY_DATA push, size_t nOffset, int32_t* pValue) {
+  if (push.pData == nullptr || nOffset > push.cbData || push.cbData - nOffset < sizeof(int32_t)) return false;
+  std::memcpy(pValue, push.pData + nOffset, sizeof(int32_t));
+  return true;
+}
+
+// The text at nOffset, cut at the record's end when it has no NUL there; ""
+// when the record ends before it.
+std::string ReadText(NOTIFY_DATA push, size_t nOffset) {
+  if (push.pData == nullptr || nOffset >= push.cbData) return {};
+  const char* pText = reinterpret_cast<const char*>(push.pData + nOffset);
+  return std::string(pText, strnlen(pText, push.cbData - nOffset));
+}
+
+// At most nRoom - 1 bytes of GBK text, never half a double-byte character.
+size_t GbkPrefix(const std::string& text, size_t nRoom) {
+  size_t n = 0;
+  while (n < text.size()) {
+    const size_t nChar = static_cast<BYTE>(text[n]) >= 0x81 && n + 1 < text.size() ? 2 : 1;
+    if (n + nChar > nRoom - 1) break;
+    n += nChar;
+  }
+  return n;
+}
+
+std::string Format(const char* pszFormat, auto... args) {
+  char szText[512];
+  std::snprintf(szText, sizeof szText, pszFormat, args...);
+  return szText;
+}
+
+// The layout of push 211030: a count, then 52-byte entries from offset 20.
+constexpr size_t USERS_UPDATE_ENTRIES = 20;
+constexpr size_t USERS_UPDATE_ENTRY = 52;
+// Push 211137: a count at 8, eight start and eight end times.
+constexpr int32_t TIME_LIMIT_PERIODS = 8;
+// Push 211170: a count at 4, 64-byte entries from offset 24.
+constexpr size_t MATCH_SCORES_ENTRIES = 24;
+constexpr size_t MATCH_SCORES_ENTRY = 64;
+
+}  // namespace
+
+void CGameNotifyBase::DispatchNotify(int32_t nId, const void* pData, size_t cbData) {
+  const NOTIFY_DATA push{static_cast<const BYTE*>(pData), pData == nullptr ? 0 : cbData};
+  switch (nId) {
+    case GR_CALL_PLAYER: OnCallPlayer(push); break;
+    case GR_CHAT_MESSAGE: OnChatMessage(push); break;
+    case GN_USERS_UPDATE: OnUsersUpdate(push); break;
+    case GR_EXIT_REPLY: OnExitReply(push); break;
+    case GN_HALL_NOTICE: OnPostHallNotice(push); break;
+    case GN_END_UNSEATED: OnGameEndUnseated(push); break;
+    case GN_END_NO_SILVER: OnGameEndNoSilver(push); break;
+    case GN_END_LOW_SCORE: OnGameEndLowScore(push); break;
+    case GN_END_HIGH_SCORE: OnGameEndHighScore(push); break;
+    case GN_END_PLAYER_ROUNDS: OnGameEndPlayerRoundLimit(push); break;
+    case GN_END_TABLE_ROUNDS: OnGameEndTableRoundLimit(push); break;
+    case GN_END_TIME_LIMIT: OnGameEndTimeLimit(push); break;
+    case GN_END_TEXT: OnGameEndText(push); break;
+    case GN_CHAT2: OnChatMessage2(push); break;
+    case GN_IDLE_ROUNDS: OnIdleRoundsWarning(push); break;
+    case GN_MEMBER_AMULET: OnMemberAmulet(push); break;
+    case GN_PLAYER_NAMES: OnPlayerNamesUpdate(push); break;
+    case GN_QR_TEXT: OnNotify211920(push); break;
+    case GN_MATCH_SCORES: OnMatchScores(push); break;
+    case GN_MATCH_OUT_FULL: OnMatchOutFull(push); break;
+    case GN_GAME_TIMEOUT: OnGameTimeout(); break;
+    case GN_MATCH_LIST: OnMatchListUpdate(push); break;
+    case GN_PLAYER_SILVER: OnPlayerSilverUpdate(push); break;
+    case GN_CHAIR_VALUE: OnChairValueUpdate(push); break;
+    case GN_USER_VALUE: OnNotify211430(push); break;
+    case GN_USER_FLAG: OnNotify211440(push); break;
+    case GN_LOTTERY_STATE: OnLotteryState(push); break;
+    case GN_LOTTERY_STATE2: OnLotteryState2(push); break;
+    case GN_LOTTERY_RESULT: OnLotteryResult(push); break;
+    case GN_LOTTERY_BROADCAST: OnLotteryBroadcast(push); break;
+    case RC_TEXT_REPLY: OnSystemNotice(push); break;
+    default: break;
+  }
+}
+
+void CGameNotifyBase::RememberNotify(int32_t nId, const void*, size_t cbData) {
+  m_nLastNotifyId = nId;
+  m_nLastNotifyData = 0;
+  m_nLastNotifyLength = static_cast<int32_t>(std::min<size_t>(cbData, INT32_MAX));
+  m_dwLastNotifyTick = GetTickCount();
+}
+
+void CGameNotifyBase::SendToMainGame(int32_t nCode, void* p) {
+  if (CRectObject* pMainGame = m_app.GetMainGame()) {
+    ENGINE_EVENT event(0, nCode, p, 0);
+    pMainGame->OnEvent(&event);
+  }
+}
+
+void CGameNotifyBase::SendToSubSystem(int32_t nCode, void* p) {
+  if (CRectObject* pSubSystem = m_app.GetSubSystem()) {
+    ENGINE_EVENT event(0, nCode, p, 0);
+    pSubSystem->OnEvent(&event);
+  }
+}
+
+void CGameNotifyBase::SendToBoth(int32_t nCode, void* p) {
+  SendToMainGame(nCode, p);
+  SendToSubSystem(nCode, p);
+}
+
+void CGameNotifyBase::ShowEndBox(const char* pszText, int nSeconds) {
+  if (m_app.GetMainWnd() == nullptr) return;
+  m_app.ShowQuitMessageBox(pszText, nSeconds, 1, nullptr);
+}
+
+void CGameNotifyBase::OnCallPlayer(NOTIFY_DATA push) {
+  int32_t nCaller = 0;
+  int32_t nCalled = 0;
+  if (!ReadInt(push, 0, &nCaller) || !ReadInt(push, 16, &nCalled)) return;
+  m_app.AddChatNotice(Format(" %s呼叫 <c=%d>%s\n", m_app.GetUserDisplayName(nCaller).c_str(), 32768,
+                             m_app.GetUserDisplayName(nCalled).c_str())
+                          .c_str());
+  if (nCalled == m_app.GetMyUserId()) {
+    if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->PlaySoundFile("SndAhoo", 1, nullptr);
+  }
+}
+
+void CGameNotifyBase::OnChatMessage(NOTIFY_DATA push) {
+  SendToSubSystem(EV_CHAT_LINE, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnChatMessage2(NOTIFY_DATA push) {
+  SendToSubSystem(EV_CHAT_LINE2, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnUsersUpdate(NOTIFY_DATA push) {
+  int32_t nCount = 0;
+  if (!ReadInt(push, 0, &nCount) || nCount < 0 || push.cbData < USERS_UPDATE_ENTRIES ||
+      static_cast<size_t>(nCount) > (push.cbData - USERS_UPDATE_ENTRIES) / USERS_UPDATE_ENTRY) {
+    return;
+  }
+  for (int32_t i = 0; i < nCount; ++i) {
+    const size_t nEntry = USERS_UPDATE_ENTRIES + static_cast<size_t>(i) * USERS_UPDATE_ENTRY;
+    int32_t nUserId = 0;
+    ReadInt(push, nEntry, &nUserId);
+    USER_RECORD* pUser = m_app.FindUser(nUserId);
+    if (pUser == nullptr) continue;
+    ReadInt(push, nEntry + 8, &pUser->nScore);
+    ReadInt(push, nEntry + 12, &pUser->nSilver);
+    ReadInt(push, nEntry + 16, &pUser->nLevelIndex);
+    const std::string level = ReadText(NOTIFY_DATA{push.pData + nEntry + 20, 32}, 0);
+    std::memset(pUser->szLevelName, 0, sizeof pUser->szLevelName);
+    std::memcpy(pUser->szLevelName, level.data(), GbkPrefix(level, sizeof pUser->szLevelName));
+  }
+}
+
+void CGameNotifyBase::OnExitReply(NOTIFY_DATA push) {
+  int32_t nReplier = 0;
+  int32_t nAsker = 0;
+  int32_t bAgree = 0;
+  if (!ReadInt(push, 0, &nReplier) || !ReadInt(push, 16, &nAsker) || !ReadInt(push, 20, &bAgree)) return;
+  m_app.AddChatNotice(Format(" <c=%d>%s%s%s的退出请求 \r\n", 2906200, m_app.GetUserName(nReplier).c_str(),
+                             bAgree != 0 ? "答应" : "拒绝", m_app.GetUserName(nAsker).c_str())
+                          .c_str());
+  if (bAgree == 0) {
+    if (CGameDataBase* pData = m_app.GetGameData()) pData->m_dwExitRequestTick = 0;
+  }
+}
+
+void CGameNotifyBase::OnPostHallNotice(NOTIFY_DATA push) {
+  int32_t nValue = 0;
+  if (!ReadInt(push, 0, &nValue)) return;
+  CWnd* pMainWnd = m_app.GetMainWnd();
+  PostMessage(m_app.GetHallWindow(), WM_HALL_NOTIFY_9107, pMainWnd == nullptr ? 0 : pMainWnd->GetSafeHwnd(),
+              nValue);
+}
+
+void CGameNotifyBase::OnGameEndUnseated(NOTIFY_DATA) { ShowEndBox("有玩家未入座，游戏结束。", 5); }
+
+void CGameNotifyBase::ShowEndBoxForUser(NOTIFY_DATA push, const char* pszFormat) {
+  int32_t nUserId = 0;
+  if (!ReadInt(push, 0, &nUserId)) return;
+  ShowEndBox(Format(pszFormat, m_app.GetUserName(nUserId).c_str()).c_str(), 5);
+}
+
+void CGameNotifyBase::OnGameEndNoSilver(NOTIFY_DATA push) {
+  ShowEndBoxForUser(push, "%s的银子不够了，这一桌游戏结束。");
+}
+
+void CGameNotifyBase::OnGameEndLowScore(NOTIFY_DATA push) {
+  ShowEndBoxForUser(push, "%s的积分不够了，这一桌游戏结束。");
+}
+
+void CGameNotifyBase::OnGameEndHighScore(NOTIFY_DATA push) {
+  ShowEndBoxForUser(push, "%s的积分超出限制，这一桌游戏结束。");
+}
+
+void CGameNotifyBase::OnGameEndPlayerRoundLimit(NOTIFY_DATA push) {
+  int32_t nUserId = 0;
+  int32_t nLimit = 0;
+  if (!ReadInt(push, 0, &nUserId) || !ReadInt(push, 12, &nLimit)) return;
+  ShowEndBox(
+      Format("%s的总局数超出限制(%d局)，这一桌游戏结束。", m_app.GetUserName(nUserId).c_str(), nLimit).c_str(), 30);
+}
+
+void CGameNotifyBase::OnGameEndTableRoundLimit(NOTIFY_DATA push) {
+  int32_t nLimit = 0;
+  if (!ReadInt(push, 8, &nLimit)) return;
+  ShowEndBox(Format("这一桌的局数超出限制(%d局)，游戏结束。", nLimit).c_str(), 30);
+}
+
+void CGameNotifyBase::OnGameEndTimeLimit(NOTIFY_DATA push) {
+  int32_t nCount = 0;
+  if (!ReadInt(push, 8, &nCount)) return;
+  // The record holds eight periods; a count beyond them shows those eight.
+  nCount = std::clamp(nCount, 0, TIME_LIMIT_PERIODS);
+  std::string text = "已超出限定时间，不能继续游戏。";
+  if (nCount > 0) text += "下列时间段开放：\r\n\r\n";
+  for (int32_t i = 0; i < nCount; ++i) {
+    int32_t nStart = 0;
+    int32_t nEnd = 0;
+    if (!ReadInt(push, 28 + 4 * static_cast<size_t>(i), &nStart) ||
+        !ReadInt(push, 60 + 4 * static_cast<size_t>(i), &nEnd)) {
+      return;
+    }
+    text += Format("%d点%02d分 ~ %d点%02d分\r\n", nStart / 100, nStart % 100, nEnd / 100, nEnd % 100);
+  }
+  ShowEndBox(text.c_str(), 60);
+}
+
+void CGameNotifyBase::OnGameEndText(NOTIFY_DATA push) {
+  if (push.cbData <= 8) return;
+  ShowEndBox(ReadText(push, 8).c_str(), 60);
+}
+
+void CGameNotifyBase::OnIdleRoundsWarning(NOTIFY_DATA push) {
+  int32_t nUserId = 0;
+  int32_t nChair = 0;
+  int32_t nHands = 0;
+  if (!ReadInt(push, 0, &nUserId) || !ReadInt(push, 4, &nChair) || !ReadInt(push, 8, &nHands)) return;
+  if (m_app.IsLookOn() || nUserId != m_app.GetMyUserId() || nChair != m_app.GetMyChairNo()) return;
+  ShowEndBox(Format("您已经连续%d局未参与本桌游戏了，请您换张桌子！", nHands).c_str(), 5);
+}
+
+void CGameNotifyBase::OnMemberAmulet(NOTIFY_DATA push) {
+  SendToSubSystem(EV_MEMBER_AMULET, const_cast<BYTE*>(push.pData));
+  SendToMainGame(EV_MEMBER_AMULET, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnPlayerNamesUpdate(NOTIFY_DATA push) { m_app.OnPlayerNames(push.pData, push.cbData); }
+
+void CGameNotifyBase::OnNotify211920(NOTIFY_DATA push) {
+  // The table view reads a text at 32: a shorter record goes no further.
+  if (push.cbData <= 32) return;
+  SendToMainGame(EV_QR_TEXT, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnMatchScores(NOTIFY_DATA push) {
+  // The application refuses a record shorter than its count or a count
+  // above the 100 entries its list holds.
+  if (!m_app.SetMatchStandings(push.pData, push.cbData)) return;
+  int32_t nCount = 0;
+  ReadInt(push, 4, &nCount);
+  for (int32_t i = 0; i < nCount; ++i) {
+    const size_t nEntry = MATCH_SCORES_ENTRIES + static_cast<size_t>(i) * MATCH_SCORES_ENTRY;
+    int32_t nUserId = 0;
+    if (!ReadInt(push, nEntry, &nUserId)) break;
+    MATCH_PLAYER* pPlayer = m_app.FindMatchPlayer(nUserId);
+    if (pPlayer == nullptr) continue;
+    ReadInt(push, nEntry + 4, &pPlayer->nTotal188);
+    ReadInt(push, nEntry + 8, &pPlayer->nSilver);
+    ReadInt(push, nEntry + 12, &pPlayer->nValue184);
+  }
+  m_app.SortMatchScores();
+}
+
+void CGameNotifyBase::OnMatchOutFull(NOTIFY_DATA push) {
+  int32_t nAdvance = 0;
+  if (!ReadInt(push, 8, &nAdvance)) return;
+  m_app.AddChatNotice(Format(" <z=kv系统通知><c=255,s=240> 出局人数已满，本局结束后将等待其他桌结束确定前%d名晋级者。\r\n",
+                             nAdvance)
+                          .c_str());
+}
+
+void CGameNotifyBase::OnGameTimeout() { m_app.AddChatNotice(" <z=kv系统通知>#r 游戏超时，本局结束!\r\n"); }
+
+void CGameNotifyBase::OnMatchListUpdate(NOTIFY_DATA push) {
+  int32_t nValue = 0;
+  if (!ReadInt(push, 8, &nValue)) return;
+  SendToBoth(EV_MATCH_LIST, reinterpret_cast<void*>(static_cast<intptr_t>(nValue)));
+}
+
+void CGameNotifyBase::OnPlayerSilverUpdate(NOTIFY_DATA push) { m_app.OnPlayerSilverUpdate(push.pData, push.cbData); }
+
+void CGameNotifyBase::OnChairValueUpdate(NOTIFY_DATA push) { m_app.OnChairValueUpdate(push.pData, push.cbData); }
+
+void CGameNotifyBase::OnNotify211430(NOTIFY_DATA push) {
+  if (m_app.ApplyNotify211430(push.pData, push.cbData)) SendToBoth(EV_USER_VALUE, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnNotify211440(NOTIFY_DATA push) {
+  if (m_app.ApplyNotify211440(push.pData, push.cbData)) SendToBoth(EV_USER_FLAG, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnLotteryState(NOTIFY_DATA push) {
+  SendToBoth(EV_LOTTERY_STATE, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnLotteryState2(NOTIFY_DATA push) {
+  SendToBoth(EV_LOTTERY_STATE2, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnLotteryResult(NOTIFY_DATA push) {
+  SendToBoth(EV_LOTTERY_RESULT, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnLotteryBroadcast(NOTIFY_DATA push) {
+  SendToBoth(EV_LOTTERY_BROADCAST, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnSystemNotice(NOTIFY_DATA push) {
+  SendToBoth(EV_SYSTEM_NOTICE, const_cast<BYTE*>(push.pData));
+}
