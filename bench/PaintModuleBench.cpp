@@ -1,5 +1,5 @@
 // One full-window redraw through the GDI paint module: a 1280 x 800 view
-// with 200 objects of mixed kinds (opaque, alpha, colour-keyed, scaled and
+// with 0, 200 or 2,000 objects of mixed kinds (opaque, alpha, colour-keyed, scaled and
 // rotated), drawn as the object module hands them over after a change of
 // the whole view: restore, draw, promote, flush to the screen bitmap.
 #include "engine/core/GameCore.h"
@@ -21,7 +21,6 @@ namespace {
 
 constexpr int VIEW_WIDTH = 1280;
 constexpr int VIEW_HEIGHT = 800;
-constexpr int OBJECT_COUNT = 200;
 constexpr int IMAGE_SIZE = 64;
 
 enum OBJECT_KIND { KIND_OPAQUE, KIND_ALPHA, KIND_KEYED, KIND_SCALED, KIND_ROTATED, KIND_COUNT };
@@ -54,7 +53,7 @@ IMAGE_DATA MakeImage(DWORD dwFlags) {
 
 class PaintScene {
  public:
-  PaintScene() {
+  explicit PaintScene(int nObjects) {
     m_core.InitCore(0);
     m_core.LoadModule(std::make_unique<ResourceModule>(), TRUE, FALSE);
     m_core.LoadModule(std::make_unique<GdiPaintModule>(), TRUE, FALSE);
@@ -73,7 +72,7 @@ class PaintScene {
       m_refs[k].SetImageInfo(&info);
     }
     // Spread over the view; every fifth object of a kind is half faded.
-    for (int i = 0; i < OBJECT_COUNT; ++i) {
+    for (int i = 0; i < nObjects; ++i) {
       OBJECT_GEOMETRY g{};
       const int nKind = i % KIND_COUNT;
       g.dX = (i * 211) % VIEW_WIDTH;
@@ -123,15 +122,16 @@ class PaintScene {
 };
 
 void BM_FullWindowRedraw(benchmark::State& state) {
-  PaintScene scene;
+  const int nObjects = int(state.range(0));
+  PaintScene scene(nObjects);
   for (auto _ : state) {
     scene.m_pPaint->PresentDirtyRects(scene.MakeBatch());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
-  state.counters["objects"] = OBJECT_COUNT;
+  state.SetItemsProcessed(state.iterations() * nObjects);
+  state.counters["objects"] = nObjects;
 }
-BENCHMARK(BM_FullWindowRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullWindowRedraw)->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

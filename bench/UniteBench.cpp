@@ -52,18 +52,25 @@ void BM_GenericAnalysis(benchmark::State& state) {
     case 10:  // two triples in a row with two pairs in a row
       ids = Hand({{2, 3}, {3, 3}, {6, 2}, {7, 2}});
       break;
-    default:
+    case 45:  // nine triples in a row with nine pairs in a row on the same values, the 4 to the queen
+      ids = Hand({{3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {10, 5}, {11, 5}});
+      break;
+    default:  // the rich hand: 43 cards have no reading (no wild cards, more than a bomb's 16, and 43 is no
+              // multiple of 2, 3 or 5), so this measures the refusal
       ids = RichHand();
       break;
   }
   const auto selection = Pad(ids);
+  int nReadings = 0;
   for (auto _ : state) {
     UNITE_DETAILS details = {};
     rule.GetUniteDetails(0, selection.data(), UNITE_MAX_CARDS, details, UNITE_MASK_ALL);
     benchmark::DoNotOptimize(details);
+    nReadings = details.nUniteCount;
   }
+  state.counters["readings"] = nReadings;
 }
-BENCHMARK(BM_GenericAnalysis)->Arg(5)->Arg(10)->Arg(43);
+BENCHMARK(BM_GenericAnalysis)->Arg(5)->Arg(10)->Arg(43)->Arg(45);
 
 using SearchStep = std::function<BOOL(CCardRule&, const int*, int, const int*, int, CARD_UNITE&)>;
 

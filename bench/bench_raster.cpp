@@ -2,8 +2,9 @@
 // memcpy (the bandwidth limit), SDL2's software blitter and pixman, in one
 // run on 1024 x 768 32-bit images. Rates are pixels per second
 // (items_per_second); the goals are ratios within one run:
-//   BlitOpaque32 >= 70 % of memcpy; BlitAlpha32 >= pixman OVER;
-//   BlitKeyed32 >= SDL2 colour key; ScaleImage32Smooth within 1.5x of
+//   BlitOpaque32 >= 70 % of memcpy; BlitAlpha32 >= 1.2x pixman OVER;
+//   BlitKeyed32 >= SDL2 colour key (on the key in runs: >= SDL2's run-length
+//   encoded colour key); ScaleImage32Smooth within 1.5x of
 //   pixman bilinear.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -42,6 +43,24 @@ std::vector<DWORD> MakeAlphaPixels(int w, int h, uint32_t nSeed) {
 std::vector<DWORD> MakeKeyedPixels(int w, int h) {
   std::vector<DWORD> pixels = MakeAlphaPixels(w, h, 7);
   for (DWORD& p : pixels) p = (p >> 24) == 0 ? (0xff00ff) : (p | 0xff000000);
+  return pixels;
+}
+
+// Keyed pixels whose key comes in runs, as around and between the shapes of
+// a skin: each row alternates key runs of 1 to 32 pixels with opaque runs
+// of 1 to 96 (about a quarter key).
+std::vector<DWORD> MakeKeyedRunPixels(int w, int h) {
+  platform::SeededRandom random(29);
+  std::vector<DWORD> pixels(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    bool bKey = random.Next32() % 2 == 0;
+    for (int x = 0; x < w;) {
+      const int nRun = 1 + int(random.Next32() % (bKey ? 32 : 96));
+      for (int n = 0; n < nRun && x < w; ++n, ++x)
+        pixels[size_t(y) * w + x] = bKey ? 0xff00ff : (random.Next32() | 0xff000000);
+      bKey = !bKey;
+    }
+  }
   return pixels;
 }
 
@@ -87,8 +106,13 @@ void BM_BlitAlpha32(benchmark::State& state) {
   CountPixels(state, int64_t(W) * H);
 }
 
+// Argument 0: the key scattered pixel by pixel; 1: the key in runs.
+std::vector<DWORD> MakeKeyedSource(const benchmark::State& state) {
+  return state.range(0) == 0 ? MakeKeyedPixels(W, H) : MakeKeyedRunPixels(W, H);
+}
+
 void BM_BlitKeyed32(benchmark::State& state) {
-  std::vector<DWORD> source = MakeKeyedPixels(W, H), target = MakeTarget(W, H);
+  std::vector<DWORD> source = MakeKeyedSource(state), target = MakeTarget(W, H);
   const RASTER_SURFACE into{target.data(), W, H, 4, 0};
   const RASTER_SURFACE from = ReadOnlySurface(source.data(), W, H, 4);
   for (auto _ : state) {
@@ -202,12 +226,15 @@ void BM_SdlBlitAlpha(benchmark::State& state) {
   CountPixels(state, int64_t(W) * H);
 }
 
+// Argument as for BM_BlitKeyed32; the run-length encoded surface skips key
+// runs and copies opaque ones whole.
 void BM_SdlBlitColorKey(benchmark::State& state) {
-  std::vector<DWORD> source = MakeKeyedPixels(W, H), target = MakeTarget(W, H);
+  std::vector<DWORD> source = MakeKeyedSource(state), target = MakeTarget(W, H);
   SDL_Surface* pSource = MakeSdlSurface(source, W, H);
   SDL_Surface* pTarget = MakeSdlSurface(target, W, H);
   SDL_SetSurfaceBlendMode(pSource, SDL_BLENDMODE_NONE);
   SDL_SetColorKey(pSource, SDL_TRUE, 0x00ff00ff);
+  SDL_SetSurfaceRLE(pSource, state.range(0) == 1 ? 1 : 0);
   for (auto _ : state) {
     SDL_BlitSurface(pSource, nullptr, pTarget, nullptr);
     benchmark::ClobberMemory();
@@ -281,8 +308,8 @@ BENCHMARK(BM_BlitOpaque32);
 BENCHMARK(BM_BlitAlpha32);
 BENCHMARK(BM_PixmanOver);
 BENCHMARK(BM_SdlBlitAlpha);
-BENCHMARK(BM_BlitKeyed32);
-BENCHMARK(BM_SdlBlitColorKey);
+BENCHMARK(BM_BlitKeyed32)->Arg(0)->Arg(1);
+BENCHMARK(BM_SdlBlitColorKey)->Arg(0)->Arg(1);
 BENCHMARK(BM_BlitPal8);
 BENCHMARK(BM_BlitPalAlpha);
 BENCHMARK(BM_ScaleImage32Smooth2x);

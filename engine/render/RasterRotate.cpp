@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 
 using namespace raster;
 
@@ -201,10 +202,53 @@ void RotateSmoothEachPixel(const RASTER_SURFACE& target, POINT ptAt, const RECT&
 
 // Rule D over a row of gathered bilinear neighbours, branch-free so that it
 // vectorises: a sample onto a transparent target keeps its colour.
+// The bilinear blend of four pixels' four corners in 16-bit lanes, two
+// pixels per register: every channel's c00 w00 + c10 w10 + c01 w01 + c11 w11
+// is at most 255 x 256, so it fits a 16-bit lane and >> 8 gives exactly what
+// BilinearBlend gives.
+inline __m128i BilinearFour(__m128i c00, __m128i c10, __m128i c01, __m128i c11, __m128i u, __m128i v) {
+  const __m128i kZero = _mm_setzero_si128();
+  // u x v < 65536: the low 16-bit multiply of the 32-bit lanes is exact.
+  const __m128i w11 = _mm_srli_epi32(_mm_mullo_epi16(u, v), 8);
+  const __m128i w10 = _mm_sub_epi32(u, w11), w01 = _mm_sub_epi32(v, w11);
+  const __m128i w00 = _mm_sub_epi32(_mm_set1_epi32(256), _mm_add_epi32(_mm_add_epi32(w10, w01), w11));
+  // Each pixel's weight into the four 16-bit lanes of its channels.
+  const __m128i kSpreadLow = _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m128i kSpreadHigh = _mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  const auto Half = [&](auto bHigh, const __m128i& spread) {
+    const auto Widen = [&](__m128i c) {
+      return decltype(bHigh)::value ? _mm_unpackhi_epi8(c, kZero) : _mm_unpacklo_epi8(c, kZero);
+    };
+    __m128i sum = _mm_mullo_epi16(Widen(c00), _mm_shuffle_epi8(w00, spread));
+    sum = _mm_add_epi16(sum, _mm_mullo_epi16(Widen(c10), _mm_shuffle_epi8(w10, spread)));
+    sum = _mm_add_epi16(sum, _mm_mullo_epi16(Widen(c01), _mm_shuffle_epi8(w01, spread)));
+    sum = _mm_add_epi16(sum, _mm_mullo_epi16(Widen(c11), _mm_shuffle_epi8(w11, spread)));
+    return _mm_srli_epi16(sum, 8);
+  };
+  return _mm_packus_epi16(Half(std::false_type{}, kSpreadLow), Half(std::true_type{}, kSpreadHigh));
+}
+
+// Rule D over bilinear samples, four pixels at a time.
 void BlendSampleRow(DWORD* __restrict t, const DWORD* __restrict c00, const DWORD* __restrict c10,
                     const DWORD* __restrict c01, const DWORD* __restrict c11, const DWORD* __restrict u,
                     const DWORD* __restrict v, int n, DWORD k) {
-  for (int i = 0; i < n; ++i) {
+  const __m128i kAlpha = _mm_set1_epi32(int(ALPHA_MASK)), kZero = _mm_setzero_si128();
+  const __m128i kOpacity = _mm_set1_epi32(int(k));
+  auto Load = [](const DWORD* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i q = BilinearFour(Load(c00 + i), Load(c10 + i), Load(c01 + i), Load(c11 + i), Load(u + i),
+                                   Load(v + i));
+    const __m128i tp = Load(t + i);
+    // a = (k x Q.A) >> 8 on byte 3 (k x Q.A < 65536).
+    const __m128i a = _mm_slli_epi32(_mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(q, 24), kOpacity), 8), 24);
+    const __m128i alpha = _mm_max_epu8(a, _mm_xor_si128(a, kAlpha));  // max(a, 255 - a)
+    const __m128i blended = _mm_or_si128(_mm_andnot_si128(kAlpha, BlendFour(q, tp, a)), alpha);
+    const __m128i taken = _mm_or_si128(_mm_andnot_si128(kAlpha, q), a);
+    const __m128i targetClear = _mm_cmpeq_epi32(_mm_and_si128(tp, kAlpha), kZero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), _mm_blendv_epi8(blended, taken, targetClear));
+  }
+  for (; i < n; ++i) {
     const DWORD q = BilinearBlend(c00[i], c10[i], c01[i], c11[i], u[i], v[i]);
     const DWORD a = (k * AlphaOf(q)) >> 8, keep = 255 - a;
     const DWORD blended = BlendColour(q, t[i], a) | ((a > keep ? a : keep) << 24);

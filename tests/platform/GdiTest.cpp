@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -60,6 +61,54 @@ TEST(GdiTest, BitBltClipsToBothBitmapsAndConvertsTheDepth) {
 
   SelectObject(dcSource.GetSafeHandle(), hOldSource);
   SelectObject(dcTarget.GetSafeHandle(), hOldTarget);
+}
+
+// Into a 16-bit DIB section three pixels wide, bottom up: each row's six
+// bytes are the 5-6-5 words of the source, whatever the source's depth,
+// and the two pad bytes that end each row stay as they were.
+TEST(GdiTest, BitBltIntoSixteenBitsWritesTheRowsWordsAndNothingPastThem) {
+  const DWORD pixels[2][4] = {{0xFFFFFFFF, 0xFF0080FF, 0xFF123456, 0xFFABCDEF},
+                              {0xFF000000, 0xFFF80000, 0xFF00FC00, 0xFF0000F8}};
+  const WORD words[2][3] = {{0xFFFF, 0x041F, 0x11AA}, {0x0000, 0xF800, 0x07E0}};  // red 5, green 6, blue 5
+  for (const int nSourceBits : {32, 24, 16}) {
+    const int nStride = GetBitmapStride(4, nSourceBits);
+    std::vector<BYTE> source(size_t(nStride) * 2);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        BYTE* p = &source[size_t(y) * nStride + size_t(x) * (nSourceBits / 8)];
+        const DWORD c = pixels[y][x];
+        const WORD w = platform::PackPixel565(c);
+        if (nSourceBits == 16) std::memcpy(p, &w, 2);
+        else std::memcpy(p, &c, size_t(nSourceBits / 8));  // blue, green, red (, unused)
+      }
+    }
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, 2, 1, 16, BI_RGB, 0, 0, 0, 0, 0};
+    void* pvBits = nullptr;
+    CGdiObject bmpSource, bmpTarget, dcSource, dcTarget;
+    bmpTarget.Attach(CreateDIBSection(0, &info, DIB_RGB_COLORS, &pvBits, nullptr, 0));
+    ASSERT_NE(pvBits, nullptr);
+    BYTE* pBits = static_cast<BYTE*>(pvBits);
+    std::memset(pBits, 0xEE, 16);  // two rows of 3 x 2 bytes, padded to 8
+    bmpSource.Attach(CreateBitmap(4, 2, 1, UINT(nSourceBits), source.data()));
+    dcSource.Attach(CreateCompatibleDC(0));
+    dcTarget.Attach(CreateCompatibleDC(0));
+    const HGDIOBJ hOldSource = SelectObject(dcSource.GetSafeHandle(), bmpSource.GetSafeHandle());
+    const HGDIOBJ hOldTarget = SelectObject(dcTarget.GetSafeHandle(), bmpTarget.GetSafeHandle());
+    EXPECT_TRUE(BitBlt(dcTarget.GetSafeHandle(), 0, 0, 4, 2, dcSource.GetSafeHandle(), 0, 0, SRCCOPY));
+    for (int y = 0; y < 2; ++y) {
+      const BYTE* pRow = pBits + (1 - y) * 8;  // bottom up
+      for (int x = 0; x < 3; ++x) {
+        WORD w;
+        std::memcpy(&w, pRow + 2 * x, 2);
+        EXPECT_EQ(w, words[y][x]) << nSourceBits << " bits, pixel " << x << ", " << y;
+      }
+      EXPECT_EQ(pRow[6], 0xEE) << nSourceBits << " bits, row " << y;
+      EXPECT_EQ(pRow[7], 0xEE) << nSourceBits << " bits, row " << y;
+    }
+    SelectObject(dcSource.GetSafeHandle(), hOldSource);
+    SelectObject(dcTarget.GetSafeHandle(), hOldTarget);
+  }
 }
 
 TEST(GdiTest, DestroyingAGdiMemberDeletesAndDetachesItsHandleOnce) {

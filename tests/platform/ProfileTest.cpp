@@ -176,6 +176,30 @@ TEST_F(ProfileTest, WritesThroughASymlinkKeepingTheLinkAndTheMode) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
+// A read that fails (a folder in the file's place; /proc/self/mem, whose
+// first page is unmapped, fails with EIO) answers the default at once. Run
+// in a child under an alarm, so that a read retried for ever ends the child
+// instead of the test run.
+TEST_F(ProfileTest, AFailedReadAnswersTheDefaultAtOnce) {
+  std::filesystem::create_directory(m_path);
+  for (const std::string& path : {m_path, std::string("/proc/self/mem")}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(10);
+      char buffer[16];
+      const DWORD n = GetPrivateProfileString("A", "x", "dflt", buffer, sizeof buffer, path.c_str());
+      const bool bDefault = n == 4 && std::string(buffer) == "dflt" &&
+                            GetPrivateProfileInt("A", "x", 42, path.c_str()) == 42u;
+      _exit(bDefault ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus)) << path << ": the read did not end";
+    EXPECT_EQ(WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1, 0) << path << ": not the default";
+  }
+}
+
 TEST_F(ProfileTest, APipeInTheFilesPlaceIsNeitherWaitedOnNorReplaced) {
   ASSERT_EQ(mkfifo(m_path.c_str(), 0644), 0);
   EXPECT_EQ(Get("A", "x", "dflt"), "dflt");

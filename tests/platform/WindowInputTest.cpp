@@ -66,6 +66,39 @@ TEST_F(WindowInputTest, APressAfterADoubleClickStartsAnew) {
             (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
 }
 
+// Closing a window forgets its click and no other's: a click pending on
+// another window still pairs, and a new window that comes to hold the
+// closed one's handle (its slot's generation come round) starts afresh.
+TEST_F(WindowInputTest, ClosingAWindowForgetsOnlyItsOwnPendingClick) {
+  const HWND hKept = Create(testwindow::DBLCLK_CLASS);
+  const HWND hClosed = Create(testwindow::DBLCLK_CLASS);
+  Delivered();
+  Click(hKept, 10, 10);
+  DestroyWindow(hClosed);
+  Click(hKept, 10, 10);
+  EXPECT_EQ(Messages(Delivered({WM_SETCURSOR, WM_LBUTTONUP, WM_DESTROY, WM_NCDESTROY})),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+
+  m_clock.Advance(1000);
+  const HWND hGone = Create(testwindow::DBLCLK_CLASS);
+  Delivered();
+  Click(hGone, 10, 10);
+  DestroyWindow(hGone);
+  // Handles carry 14 bits of generation: that many windows later the slot
+  // gives out the same handle again.
+  HWND hReborn = 0;
+  for (int i = 0; i < 0x3FFF && hReborn != hGone; ++i) {
+    hReborn = CreateWindowEx(0, testwindow::DBLCLK_CLASS, "test", WS_POPUP | WS_VISIBLE, 100, 50, 200, 150, 0, nullptr);
+    if (hReborn != hGone) DestroyWindow(hReborn);
+  }
+  ASSERT_EQ(hReborn, hGone);
+  m_windows.push_back(hReborn);
+  Pump();
+  Take({});
+  Click(hReborn, 10, 10);
+  EXPECT_EQ(Messages(Delivered({WM_SETCURSOR, WM_LBUTTONUP})), (std::vector<UINT>{WM_LBUTTONDOWN}));
+}
+
 TEST_F(WindowInputTest, DoubleClickTimeHoldsAcrossTheTickWrap) {
   m_clock.Set(0xFFFFFF00ull);
   const HWND hWnd = Create(testwindow::DBLCLK_CLASS);

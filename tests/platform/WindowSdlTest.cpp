@@ -12,12 +12,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <string>
 
 // SDL and Xlib keep a few allocations for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libSDL2\nleak:libdbus\nleak:libxcb\nleak:libXcursor\nleak:libXi\n";
+  return "leak:libX11\nleak:libSDL2\nleak:libdbus\nleak:libxcb\nleak:libXcursor\nleak:libXi\nleak:libXfixes\n";
 }
 
 namespace {
@@ -58,18 +59,23 @@ int CountXError(Display*, XErrorEvent*) {
   return 0;
 }
 
+// A shown WIDTH x HEIGHT window of a class of its own, clear of the engine
+// window's real-window test (800 x 600 at the origin), which may run at the
+// same time on the same display; on a 1024 x 768 one. 0 when it cannot be
+// made.
+HWND CreateTestWindow(WNDPROC pfnProc, HCURSOR hCursor, const char* pszClass, const char* pszTitle) {
+  WNDCLASS wc{0, pfnProc, hCursor, pszClass};
+  if (RegisterClass(&wc) == 0) return 0;
+  return CreateWindowEx(0, pszClass, pszTitle, WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0, nullptr);
+}
+
 TEST(WindowSdl, ShowsThePaintedClientBufferInARealWindow) {
   g_nPaints = 0;
   g_nXErrors = 0;
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
   platform::ScopedWindowBackend scoped(sdl);
-  WNDCLASS wc{0, PaintingProc, LoadCursor(nullptr, IDC_ARROW), "SdlPaintTest"};
-  ASSERT_NE(RegisterClass(&wc), 0);
-  // Clear of the engine window's real-window test (800 x 600 at the origin),
-  // which may run at the same time on the same display; on a 1024 x 768 one.
-  const HWND hWnd =
-      CreateWindowEx(0, "SdlPaintTest", "窗口", WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0, nullptr);
+  const HWND hWnd = CreateTestWindow(PaintingProc, LoadCursor(nullptr, IDC_ARROW), "SdlPaintTest", "窗口");
   ASSERT_NE(hWnd, 0u);
   SDL_Window* pWindow = sdl.GetSdlWindow(hWnd);
   ASSERT_NE(pWindow, nullptr);
@@ -144,6 +150,61 @@ TEST(WindowSdl, AnimatesAnAnimatedCursorOnItsClock) {
   sdl.PumpEvents();
   EXPECT_EQ(sdl.GetShownCursorFrame(), 0);
   sdl.Close();
+}
+
+// A cursor made from an image is what the X server shows over our window,
+// pixel for pixel and with its hot spot, not a system cursor.
+TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
+  CSdlWindowBackend sdl;
+  if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
+  // SDL's off-screen fallback has no cursors at all.
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display";
+  platform::ScopedWindowBackend scoped(sdl);
+  CURSOR_IMAGE image;
+  image.nWidth = 12;
+  image.nHeight = 10;
+  image.nHotX = 5;
+  image.nHotY = 3;
+  for (int32_t y = 0; y < image.nHeight; ++y) {
+    for (int32_t x = 0; x < image.nWidth; ++x) image.pixels.push_back(y < 5 ? 0xFFFF0000u : x < 6 ? 0xFF00FF00u : 0u);
+  }
+  const HCURSOR hCursor = CreateCursorFromImage(image);
+  ASSERT_NE(hCursor, 0u);
+  const HWND hWnd = CreateTestWindow(DefWindowProc, hCursor, "SdlCursorTest", "cursor");
+  ASSERT_NE(hWnd, 0u);
+  SDL_Window* pWindow = sdl.GetSdlWindow(hWnd);
+  ASSERT_NE(pWindow, nullptr);
+  SetCursor(hCursor);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(pWindow, &info), SDL_TRUE);
+    Display* pDisplay = info.info.x11.display;
+    int nEventBase = 0;
+    int nErrorBase = 0;
+    if (!XFixesQueryExtension(pDisplay, &nEventBase, &nErrorBase)) GTEST_SKIP() << "the X server has no XFixes";
+    // The server shows the cursor of the window under the pointer.
+    XWarpPointer(pDisplay, None, info.info.x11.window, 0, 0, 0, 0, WIDTH / 2, HEIGHT / 2);
+    XSync(pDisplay, 0);
+    XFixesCursorImage* pShown = XFixesGetCursorImage(pDisplay);
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_EQ(pShown->width, 12);
+    EXPECT_EQ(pShown->height, 10);
+    EXPECT_EQ(pShown->xhot, 5);
+    EXPECT_EQ(pShown->yhot, 3);
+    if (pShown->width == 12 && pShown->height == 10) {
+      int nSame = 0;
+      for (size_t i = 0; i < image.pixels.size(); ++i) nSame += (pShown->pixels[i] & 0xFFFFFFFFu) == image.pixels[i];
+      EXPECT_EQ(nSame, 120);
+    }
+    XFree(pShown);
+  }
+
+  EXPECT_TRUE(DestroyWindow(hWnd));
+  UnregisterClass("SdlCursorTest");
 }
 
 }  // namespace

@@ -152,6 +152,55 @@ TEST_F(DealTest, ResetKeepsTheHistoryRolesAndPlacesOnlyWhenNotAll) {
   EXPECT_EQ(table.GetScoreTotal(4), 0);
 }
 
+TEST_F(DealTest, ResetRoundRereadsTheLeastBoutsAndClearsTheRunOfHands) {
+  WriteSetting("leastbout", "1234", 3);
+  WriteSetting("throwwait", "1234", 25);
+  GameTableForTest table(1234, 3);
+  Deal(table, false);
+  table.SetGameRoles(1, 2, 2);
+  table.FinishRemaining(FALSE);
+  table.SetCaught(0, 1);
+  GAME_RESULT result{};
+  result.nBoutCount = 1;
+  result.nScoreChange[4] = 7;
+  table.UpdatePlayerScores(&result, sizeof result);
+  ASSERT_EQ(table.GetLeastBout(), 3);
+  ASSERT_EQ(table.GetThrowWait(), 25);
+  ASSERT_EQ(table.GetPlace(4), 5);
+  ASSERT_TRUE(table.IsCaught(0));
+
+  WriteSetting("leastbout", "1234", 5);
+  table.ResetRound();
+  EXPECT_EQ(table.GetLeastBout(), 5);
+  EXPECT_EQ(table.GetGameType(), 0);
+  EXPECT_EQ(table.GetThrowWait(), 12);
+  for (int c = 0; c < GAME_CHAIRS; ++c) {
+    EXPECT_EQ(table.GetPlace(c), 0) << c;
+    EXPECT_FALSE(table.IsCaught(c)) << c;
+    EXPECT_EQ(table.GetScoreHistory(c, 0), 0) << c;
+    EXPECT_EQ(table.GetScoreTotal(c), 0) << c;
+  }
+  EXPECT_EQ(table.GetBoutCount(), 0);
+  EXPECT_EQ(table.GetStatus(), 0u);
+}
+
+// A card's position is its place in the shuffled deck while the deck is
+// built, 0 once dealt to a hand, then its place within the throw it is in.
+TEST_F(DealTest, DealtCardsHoldPositionZeroAndThrownOnesTheirPlaceInTheThrow) {
+  GameTableForTest table;
+  Deal(table, false);
+  for (int k = 0; k < table.GetDeckSize(); ++k) EXPECT_EQ(table.GetGameInfo()->cards[k].nPosition, 0) << k;
+  int nIds[HAND_LIST_CARDS];
+  const int nCount = table.GetChairCards(table.GetCurrentChair(), nIds);
+  ASSERT_GE(nCount, 3);
+  CARDS_THROW cardsThrow = MakeThrow(table.GetCurrentChair(), {nIds[2], nIds[0], nIds[1]});
+  table.ApplyThrow(cardsThrow);
+  EXPECT_EQ(table.GetCard(nIds[2])->nPosition, 0);
+  EXPECT_EQ(table.GetCard(nIds[0])->nPosition, 1);
+  EXPECT_EQ(table.GetCard(nIds[1])->nPosition, 2);
+  EXPECT_EQ(table.GetCard(nIds[3])->nPosition, 0) << "still in the hand";
+}
+
 TEST_F(DealTest, WithoutASettingsFileTheTableUsesItsDefaults) {
   GameTableForTest table(1234, 3);
   Deal(table, false);

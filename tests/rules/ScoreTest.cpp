@@ -306,6 +306,7 @@ TEST_F(HandEndTest, WinStreaksGrowOnTheWinningSideAndEndOnAnEvenHand) {
   EXPECT_EQ(table.GetWinStreak(0), 2);
   EXPECT_EQ(table.GetWinStreak(1), 2);
   EXPECT_EQ(table.GetWinStreak(2), 0);
+  for (int c : {-1, GAME_CHAIRS, MAX_CHAIRS}) EXPECT_EQ(table.GetWinStreak(c), 0) << "outside the table: " << c;
   table.SetPlaces({4, 5, 1, 2, 3});  // the rebels win
   table.CalcGameResult(nullptr, 0, 0, gameData);
   EXPECT_EQ(table.GetWinStreak(0), 0);

@@ -145,6 +145,11 @@ TEST_F(StartCheckTest, ReadyModeCountsReadyPlayersAndSitsOutTheRest) {
   EXPECT_EQ(table.GetSnapshot(3).nUserID, 103);
   EXPECT_EQ(table.GetSnapshot(3).nDeposit, 4000);
   EXPECT_EQ(table.GetSnapshot(1).nUserID, 0);
+  // A newcomer in the chair starts with none of its sitting out.
+  ASSERT_EQ(table.UnseatPlayer(101, nullptr), 1);
+  ASSERT_EQ(table.Seat({201, 1, 100, 1000}), 5);
+  EXPECT_EQ(table.GetSitOutCount(1), 0);
+  EXPECT_EQ(table.GetSitOutCount(2), 1) << "the chairs still seated keep theirs";
 }
 
 TEST_F(StartCheckTest, TimeOutsMeasureFromTheirTicksAcrossTheWrap) {

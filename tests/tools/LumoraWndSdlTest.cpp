@@ -7,6 +7,7 @@
 #include "engine/core/LumoraWnd.h"
 
 #include "engine/controls/ControlFactory.h"
+#include "engine/controls/PictureObject.h"
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/Clock.h"
@@ -269,6 +270,28 @@ TEST_F(LumoraWndSdlTest, TheCheckSceneReachesTheScreenAndAnswersThePointer) {
   const std::string log = m_folder.Read("GameRun.log");
   EXPECT_NE(log.find("GameCore Start"), std::string::npos) << "no run log in the program's folder";
   EXPECT_EQ(log.find("does not exists"), std::string::npos) << log;
+}
+
+// The sliding card turns at the end of its run and comes back; the start
+// button's light goes out when the pointer leaves it, on the screen too.
+TEST_F(LumoraWndSdlTest, TheSlidingCardComesBackAndTheButtonLightGoesOutWhenThePointerLeaves) {
+  CPictureObject* pSlider = m_pScene->GetSlider();
+  ASSERT_NE(pSlider, nullptr);
+  // Its run: from 220 left of the centre to 220 right of it, and back.
+  EXPECT_TRUE(PumpUntil([&] { return pSlider->GetX() >= CX + 219; }, 30000)) << "the card never reached the right end";
+  EXPECT_TRUE(PumpUntil([&] { return pSlider->GetX() <= CX + 150; }, 30000)) << "the card never came back";
+
+  const HWND hWnd = m_pWnd->GetSafeHwnd();
+  const int nButtonX = CX - 40 + 8, nButtonY = HEIGHT - 60 - 17 + 8;
+  CPictureObject* pButton = m_pScene->GetButton();
+  CWindowInput::MouseMove(hWnd, nButtonX, nButtonY);
+  EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_HOVER, 8, 8); }))
+      << "the button did not light up";
+  // Left above the button, over the table only.
+  CWindowInput::MouseMove(hWnd, nButtonX, nButtonY - 60);
+  EXPECT_TRUE(PumpUntil([&] { return pButton->GetCurrentFrame() == CHECK_BUTTON_NORMAL; })) << "the light stayed on";
+  EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_NORMAL, 8, 8); }))
+      << "the screen still shows the light";
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ int ToPng(const std::string& in, const std::string& out) {
     return Error("cannot read " + in + ": " + platform::FileErrorText(errno));
   IMAGE_DATA image{};
   if (PpsDecode(data.data(), data.size(), &image) == 0) return Error(in + " is not a valid .pps image");
+  // A keyed true-colour picture keeps its key in the header only and
+  // decodes opaque: its key colour is made clear again, as the engine's
+  // image cache does, or the PNG would show it.
+  if (image.dwImageFlags & IMG_KEY) ApplyColourKey(&image, image.dwKey);
   std::string error;
   const BOOL bWritten = WritePngImage(out.c_str(), image, &error);
   FreeImageData(&image);

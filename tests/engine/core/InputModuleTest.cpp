@@ -272,6 +272,18 @@ TEST_F(InputModuleTest, KeysAndCharactersGoToTheListenerAndTheKeyFocus) {
   EXPECT_EQ(m_pInput->GetState().nKeyUp, 'A');
   EXPECT_EQ(m_pInput->GetState().nKeyFlags, KF_UP | 0x1e);
   EXPECT_EQ(Codes(GotFor(pEdit->GetId())), (std::vector<int>{EV_KEY_DOWN, EV_KEY_DOWN, EV_KEY_UP}));
+  // Releasing the last key pressed leaves no key down; pressing it again
+  // takes it off the released one.
+  m_pInput->OnKeyUp('B', 1, KF_UP | 0x30);
+  EXPECT_EQ(m_pInput->GetState().nKeyDown, 0);
+  EXPECT_EQ(m_pInput->GetState().nKeyUp, 'B');
+  EXPECT_EQ(m_pInput->GetState().dwState & INPUT_KEY_DOWN, 0u);
+  m_pInput->OnKeyDown('B', 2, 0x30);
+  EXPECT_EQ(m_pInput->GetState().nKeyDown, 'B');
+  EXPECT_EQ(m_pInput->GetState().nKeyUp, 0);
+  EXPECT_NE(m_pInput->GetState().dwState & INPUT_KEY_DOWN, 0u);
+  EXPECT_EQ(m_pInput->GetState().nKeyRepeat, 2);
+  Got();
 
   // A GBK pair arrives lead byte first and makes one character; control
   // characters make none.

@@ -136,6 +136,31 @@ TEST(RasterBlit, MaskedLeavesTargetsThatAreNotOpaque) {
   EXPECT_EQ(palCanvas.At(1, 0), 0x80000000u);
 }
 
+// Without a matte: the key index and alpha 0 leave the target as it was;
+// an opaque pixel is its palette colour; a half-clear one blends over an
+// opaque target and lands as it is on a clear one.
+TEST(RasterBlit, PaletteAlphaWithoutMatteDrawsOnlyVisiblePixels) {
+  std::vector<BYTE> pal(768, 0);
+  pal[3] = 0x10, pal[4] = 0x80, pal[5] = 0xf0;  // index 1
+  pal[6] = 0xff;                                 // index 2: the key
+  const std::vector<BYTE> indexed = {2, 255, 1, 0, 1, 255, 1, 128, 1, 128};
+  Canvas canvas(5, 1, 0xff204060);
+  canvas.At(4, 0) = 0x00000000;
+  BlitPalAlpha(canvas.Surface(), POINT{0, 0}, canvas.Full(), ReadOnlySurface(indexed.data(), 5, 1, 2),
+               RASTER_RECT{0, 0, 5, 1}, 2, pal.data(), 1.0, NO_MATTE);
+  EXPECT_EQ(canvas.At(0, 0), 0xff204060u) << "the key index";
+  EXPECT_EQ(canvas.At(1, 0), 0xff204060u) << "alpha 0";
+  // Each channel (s x e + t x (255 - e)) >> 8, alpha the larger one.
+  const auto Over = [](DWORD s, DWORD t, DWORD e) {
+    DWORD p = 0xff000000;
+    for (int n = 0; n < 24; n += 8) p |= ((((s >> n) & 0xff) * e + ((t >> n) & 0xff) * (255 - e)) >> 8) << n;
+    return p;
+  };
+  EXPECT_EQ(canvas.At(2, 0), Over(0x1080f0, 0x204060, 255)) << "opaque";
+  EXPECT_EQ(canvas.At(3, 0), Over(0x1080f0, 0x204060, 128)) << "half over opaque";
+  EXPECT_EQ(canvas.At(4, 0), 0x801080f0u) << "half over clear";
+}
+
 TEST(RasterBlit, MatteThresholdDiffersBetween32BitAndPalette) {
   const DWORD dwMatte = 0x50ff0000;  // threshold 80, pure blue
   const std::vector<DWORD> source = {0x50ff0000 | 0x00204060, 0x51000000 | 0x00204060};

@@ -8,6 +8,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,24 @@ class RandomPixels {
     const int pick = Range(0, 3);
     const DWORD a = pick == 0 ? 0 : pick == 1 ? 255 : DWORD(Range(1, 254));
     return rgb | a << 24;
+  }
+
+  // nCount pixels: each on its own half the time, otherwise in runs of 1 to
+  // 24 that are all transparent, all opaque, all in between or mixed, so
+  // that the blitters' groups of four and blocks of sixteen meet every mix.
+  std::vector<DWORD> Pixels(size_t nCount) {
+    std::vector<DWORD> pixels(nCount);
+    const bool bRuns = Range(0, 1) == 0;
+    for (size_t i = 0; i < nCount;) {
+      const size_t nRun = bRuns ? std::min(size_t(Range(1, 24)), nCount - i) : 1;
+      const int nKind = Range(0, 3);
+      for (size_t n = 0; n < nRun; ++n, ++i) {
+        const DWORD p = AnyPixel();
+        pixels[i] = !bRuns || nKind == 3 ? p : nKind == 0 ? p & 0xffffff : nKind == 1 ? p | 0xff000000
+                                                                                     : (p & 0xffffff) | DWORD(Range(1, 254)) << 24;
+      }
+    }
+    return pixels;
   }
 
   // nCount palette pixels of nUnit bytes (index, alpha); a few indices are

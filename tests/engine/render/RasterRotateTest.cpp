@@ -161,9 +161,7 @@ class RandomScenes : public rasterref::RandomPixels {
   }
 
   std::vector<DWORD> Pixels32(const Scene& s) {
-    std::vector<DWORD> source(size_t(s.nPitch) * (s.nSourceY + s.h));
-    for (DWORD& p : source) p = AnyPixel();
-    return source;
+    return Pixels(size_t(s.nPitch) * (s.nSourceY + s.h));
   }
 
   std::vector<BYTE> PixelsPal(const Scene& s, int nUnit, int nKey) {

@@ -1,9 +1,9 @@
 // The unrotated 32-bit blitters and the smooth scale against plain
 // references kept here: every pixel on its own, channel by channel, exactly
-// as the rules are written down. The library clips once, takes shortcuts for
-// rows onto opaque targets and blends several channels per operation; over
-// many random sizes, offsets, pitches, alphas, targets, opacities and
-// mattes both must give the same pixels.
+// as the rules are written down. The library clips once, skips or copies
+// groups of transparent or opaque pixels and blends several channels per
+// operation; over many random sizes, offsets, pitches, alphas (alone and in
+// runs), targets, opacities and mattes both must give the same pixels.
 #include <gtest/gtest.h>
 
 #include "engine/render/RasterBlit.h"
@@ -154,7 +154,7 @@ class RandomScenes : public rasterref::RandomPixels {
   }
 
   // Opaque, transparent, mixed, or opaque with a few exceptions, so that
-  // both the opaque-row shortcuts and the general rules are exercised.
+  // both the opaque-target shortcuts and the general rules are exercised.
   std::vector<DWORD> Target(const Scene& s) {
     std::vector<DWORD> target(size_t(s.nTargetWidth) * s.nTargetHeight);
     const int nKind = Range(0, 3);
@@ -167,9 +167,7 @@ class RandomScenes : public rasterref::RandomPixels {
   }
 
   std::vector<DWORD> Source(int nPitch, int nRows) {
-    std::vector<DWORD> source(size_t(nPitch) * nRows);
-    for (DWORD& p : source) p = AnyPixel();
-    return source;
+    return Pixels(size_t(nPitch) * nRows);
   }
 
 };

@@ -1,0 +1,9 @@
+// The pointer shape that controls show while the mouse is over them: the
+// hand or the arrow is asked of the object named "object_cursor" when the
+// scene has one (it draws the cursor itself), else set as the system cursor.
+#pragma once
+
+class CSceneObject;
+
+void ShowControlHandCursor(CSceneObject* pObject);
+void ShowControlArrowCursor(CSceneObject* pObject);
