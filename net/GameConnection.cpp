@@ -136,7 +136,6 @@ BOOL CGameConnection::Connect(const char* pszName, const char* pszHost, int nPor
     BrxLog("game connection: no server key is set; not connecting");
     return FALSE;
   }
-  BOOL bOk = FALSE;
   if (m_bUseProxy) {
     // The proxy client is not part of this build yet: a proxy the settings
     // ask for cannot be reached.
@@ -144,7 +143,7 @@ BOOL CGameConnection::Connect(const char* pszName, const char* pszHost, int nPor
     if (pbProxyFailed != nullptr) *pbProxyFailed = TRUE;
     return FALSE;
   }
-  bOk = Open(pszHost, nPort, kDirectConnectTimeout, 0, m_dwNotifyThreadId, FALSE, BRX_GAME_GREETING,
+  const BOOL bOk = Open(pszHost, nPort, kDirectConnectTimeout, 0, m_dwNotifyThreadId, FALSE, BRX_GAME_GREETING,
              sizeof BRX_GAME_GREETING, kGreetingWaitMs);
   if (bOk) {
     m_nServerPort = nPort;

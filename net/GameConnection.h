@@ -152,6 +152,8 @@ class CGameConnection : public CBrxSocket {
   REQUEST_HEADER MakeHeader();
   BOOL SendHeaderOnly(int32_t nRequestId);
   BOOL SendReadyCode(std::string& text, int32_t nRequestId);
+  // 200040 and 200043: the first nStateSize bytes of the reply.
+  BOOL QuerySafeBoxState(std::string& text, int32_t nRequestId, BYTE* pState, size_t nStateSize, int32_t* pnCode);
   REPLY SendSilverMove(std::string& text, int32_t nRequestId, int32_t nAmount, int32_t nProtectCode,
                        int32_t nDirection);
   BOOL SendClaimRelief(std::string& text, int32_t nRequestId, int32_t nValue, int32_t nTarget, int32_t* pnResult);

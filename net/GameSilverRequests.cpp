@@ -98,35 +98,31 @@ SAFEBOX_QUERY_DATA MakeSafeBoxQuery(IGameConnectionHost& app) {
 
 }  // namespace
 
-BOOL CGameConnection::QuerySafeBox(std::string& text, BYTE* pState) {
-  IGameConnectionHost* pApp = GetGameApp();
-  if (pApp == nullptr || pApp->IsLookOn()) return FALSE;
+BOOL CGameConnection::QuerySafeBoxState(std::string& text, int32_t nRequestId, BYTE* pState, size_t nStateSize,
+                                        int32_t* pnCode) {
   text.clear();
-  SAFEBOX_QUERY_DATA data = MakeSafeBoxQuery(*pApp);
-  const REPLY reply = Send(text, GR_QUERY_SAFEBOX, &data, sizeof data, TRUE);
+  SAFEBOX_QUERY_DATA data = MakeSafeBoxQuery(*GetGameApp());
+  const REPLY reply = Send(text, nRequestId, &data, sizeof data, TRUE);
+  *pnCode = reply.nCode;
   if (!reply.bOk) return FALSE;
   if (reply.nCode == RC_SUCCESS && reply.nSize > 0) {
-    CopyReplyPrefix(pState, SAFEBOX_STATE_SIZE, reply.pData.get(), reply.nSize);
+    CopyReplyPrefix(pState, nStateSize, reply.pData.get(), reply.nSize);
     return TRUE;
   }
   GetRequestErrorTextShort(text, reply.nCode);
   return FALSE;
 }
 
-BOOL CGameConnection::QueryProtectPwdState(std::string& text, BYTE* pState, int32_t* pnCode) {
+BOOL CGameConnection::QuerySafeBox(std::string& text, BYTE* pState) {
   IGameConnectionHost* pApp = GetGameApp();
-  if (pApp == nullptr) return FALSE;
-  text.clear();
-  SAFEBOX_QUERY_DATA data = MakeSafeBoxQuery(*pApp);
-  const REPLY reply = Send(text, GR_QUERY_PROTECT_PWD, &data, sizeof data, TRUE);
-  *pnCode = reply.nCode;
-  if (!reply.bOk) return FALSE;
-  if (reply.nCode == RC_SUCCESS && reply.nSize > 0) {
-    CopyReplyPrefix(pState, PROTECT_PWD_STATE_SIZE, reply.pData.get(), reply.nSize);
-    return TRUE;
-  }
-  GetRequestErrorTextShort(text, reply.nCode);
-  return FALSE;
+  if (pApp == nullptr || pApp->IsLookOn()) return FALSE;
+  int32_t nCode = 0;
+  return QuerySafeBoxState(text, GR_QUERY_SAFEBOX, pState, SAFEBOX_STATE_SIZE, &nCode);
+}
+
+BOOL CGameConnection::QueryProtectPwdState(std::string& text, BYTE* pState, int32_t* pnCode) {
+  if (GetGameApp() == nullptr) return FALSE;
+  return QuerySafeBoxState(text, GR_QUERY_PROTECT_PWD, pState, PROTECT_PWD_STATE_SIZE, pnCode);
 }
 
 CGameConnection::REPLY CGameConnection::SendSilverMove(std::string& text, int32_t nRequestId, int32_t nAmount,
