@@ -132,12 +132,7 @@ bool CButtonObject::PointerIsOver() {
   return HitsPointer(state);
 }
 
-bool CButtonObject::HitsPointer(const INPUT_STATE& state) {
-  // The pointer is view-relative; objects hit-test in scene coordinates.
-  RECT rcView{};
-  GetViewRect(&rcView);
-  return HitTest(state.nX + rcView.left, state.nY + rcView.top) != 0;
-}
+bool CButtonObject::HitsPointer(const INPUT_STATE& state) { return ControlHitsPointer(this, state); }
 
 void CButtonObject::ShowHandCursor() { ShowControlHandCursor(this); }
 void CButtonObject::ShowArrowCursor() { ShowControlArrowCursor(this); }

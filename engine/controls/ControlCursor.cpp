@@ -1,5 +1,6 @@
 #include "engine/controls/ControlCursor.h"
 
+#include "engine/core/InputState.h"
 #include "engine/core/SceneObject.h"
 #include "platform/WinMessages.h"
 #include "platform/WindowInput.h"
@@ -19,3 +20,9 @@ void ShowCursor(CSceneObject* pObject, int nEvent, UINT nSystemCursor) {
 
 void ShowControlHandCursor(CSceneObject* pObject) { ShowCursor(pObject, EV_CURSOR_HAND, IDC_HAND); }
 void ShowControlArrowCursor(CSceneObject* pObject) { ShowCursor(pObject, EV_CURSOR_ARROW, IDC_ARROW); }
+
+bool ControlHitsPointer(CSceneObject* pObject, const INPUT_STATE& state) {
+  RECT rcView{};
+  pObject->GetViewRect(&rcView);
+  return pObject->HitTest(state.nX + rcView.left, state.nY + rcView.top) != 0;
+}

@@ -4,6 +4,10 @@
 #pragma once
 
 class CSceneObject;
+struct INPUT_STATE;
 
 void ShowControlHandCursor(CSceneObject* pObject);
 void ShowControlArrowCursor(CSceneObject* pObject);
+// Whether the pointer of the input state (view-relative) hits the object,
+// which hit-tests in scene coordinates.
+bool ControlHitsPointer(CSceneObject* pObject, const INPUT_STATE& state);

@@ -107,11 +107,7 @@ void CTextButton::ShowArrowCursor() { ShowControlArrowCursor(this); }
 
 int CTextButton::HitTest(int x, int y) { return m_pBoard != nullptr ? m_pBoard->HitTest(x, y) : 0; }
 
-bool CTextButton::HitsPointer(const INPUT_STATE& state) {
-  RECT rcView{};
-  GetViewRect(&rcView);
-  return HitTest(state.nX + rcView.left, state.nY + rcView.top) != 0;
-}
+bool CTextButton::HitsPointer(const INPUT_STATE& state) { return ControlHitsPointer(this, state); }
 
 int CTextButton::OnEvent(ENGINE_EVENT* pEvent) {
   switch (pEvent->nEvent) {
