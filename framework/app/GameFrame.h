@@ -70,6 +70,13 @@ class CGameFrame : public CRectObject {
   virtual void ShowMessageBoxEx(const char*, const char*, int, int, int, const char*, const char*, const char*) {}
 
   virtual void RefreshPlayerDetail() {}
+
+  // The hall's start data is applied: the table frame builds the table;
+  // here the application enters the game.
+  virtual void OnStartupDone();
+  // Closing during a running match, and the forced exit during a hand.
+  virtual void ShowSureQuitBoard() {}
+  virtual void ShowForceExitBox() {}
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
 
