@@ -102,6 +102,12 @@ class CGameFrame : public CRectObject {
   virtual void ShowSignUpSuccess() {}
   virtual void ShowQuitMatchDone() {}
   virtual void ShowSystemBoard(const char*, COLORREF, int) {}
+  // The hall's start data is applied: the table frame builds the table;
+  // here the application enters the game.
+  virtual void OnStartupDone();
+  // Closing during a running match, and the forced exit during a hand.
+  virtual void ShowSureQuitBoard() {}
+  virtual void ShowForceExitBox() {}
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
 
