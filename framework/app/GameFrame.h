@@ -111,6 +111,16 @@ class CGameFrame : public CRectObject {
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
 
+  // --- What the side panel's lists and the splitter ask of the frame ---
+  // The user's details; bHideBoard 1 hides the small player board first.
+  virtual void ShowUserDetail(int32_t, int) {}
+  // The system area's normal width, and the width the layout subtracts for
+  // it (0 while the splitter keeps it collapsed).
+  virtual int GetSubSystemWidth() { return m_nSubSystemWidth; }
+  virtual void SetSubSystemWidth(int nWidth) { m_nSubSystemWidth = nWidth; }
+  virtual void SetSubSystemDefaultWidth(int nWidth) { m_nSubSystemDefaultWidth = nWidth; }
+  int GetSubSystemDefaultWidth() const { return m_nSubSystemDefaultWidth; }
+
  protected:
   // An event {0, code, p, 0} handed to the child's OnEvent at once; nothing
   // for a missing child.
@@ -123,4 +133,6 @@ class CGameFrame : public CRectObject {
   CRectObject* m_pSubSystem = nullptr;
   CEngineObject* m_pDetailBox = nullptr;
   int32_t m_nDetailUserId = -1;
+  int m_nSubSystemWidth = 0;
+  int m_nSubSystemDefaultWidth = 0;
 };
