@@ -31,6 +31,7 @@ CDialogTextField* CDialogTextField::Make(CSceneObject* pCreator, int nWidth, int
   pScene->AddObject(pField, pCreator);
   pField->m_crBorder = crBorder;
   pField->m_pCreator = pCreator;
+  for (int nEvent : {EV_CHAR, EV_KEY_DOWN, EV_LBUTTON_DOWN}) pField->AddSelfHandler(nEvent);
   pField->SetFont(nTextSize, 400, "宋体");
   pField->SetTextColor(0, 1.0);
   pField->SetEditable(true);

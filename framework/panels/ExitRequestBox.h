@@ -9,6 +9,7 @@
 
 class CExitRequestBox : public CRequestBox {
  public:
+  using CRequestBox::Show;  // the engine's Show beside the box's own
   virtual void Show(const char* pszName, const char* pszReason, const char* pszFace, const ENGINE_EVENT* pOk,
                     const ENGINE_EVENT* pCancel, int nSeconds);
   virtual CButtonObject* MakeAgreeButton() { return MakeCaptionButton("同意", EV_INFOBOX_OK); }

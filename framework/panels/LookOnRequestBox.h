@@ -7,6 +7,7 @@
 
 class CLookOnRequestBox : public CRequestBox {
  public:
+  using CRequestBox::Show;  // the engine's Show beside the box's own
   virtual void Show(const char* pszName, const char* pszFace, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel);
   virtual CButtonObject* MakeAcceptButton() { return MakeCaptionButton("接受", EV_INFOBOX_OK); }
   virtual CButtonObject* MakeRefuseButton() { return MakeCaptionButton("拒绝", EV_INFOBOX_CANCEL); }

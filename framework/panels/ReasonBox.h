@@ -11,6 +11,7 @@ class CDialogTextField;
 
 class CReasonBox : public CSystemInfoBox {
  public:
+  using CSystemInfoBox::Show;  // the engine's Show beside the box's own
   virtual void Show(const char* pszText, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel, int nLines);
   virtual void SetMaxLength(int nBytes);
 
