@@ -70,6 +70,12 @@ class CGameFrame : public CRectObject {
   virtual void ShowMessageBoxEx(const char*, const char*, int, int, int, const char*, const char*, const char*) {}
 
   virtual void RefreshPlayerDetail() {}
+
+  // After a replay has put its table and players back: the table frame
+  // lays the MainGame out again (ordinary table) or shows the match stage
+  // board (match table).
+  virtual void RearrangeMainGame() {}
+  virtual void ShowWashoutRound() {}
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
 
