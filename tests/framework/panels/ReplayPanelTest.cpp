@@ -303,21 +303,26 @@ TEST_F(ReplayPanelTest, AnOlderVersionWarnsAndPlaysAndAMatchFilePlaysAsAMatch) {
 
 TEST_F(ReplayPanelTest, TheTipOfTheHeldButtonFitsItsText) {
   CReplayPanel* p = MakePanel();
+  ASSERT_TRUE(p->OpenReplayFile(Timed({100}).c_str()));
   CButtonObject* pPlay = p->GetButton(REPLAY_CODE_PLAY);
-  p->ShowButtonTip(pPlay->GetId());
+  // Resting on the button is the long press that asks for its tip.
+  MoveMouse(static_cast<int>(pPlay->GetX()), static_cast<int>(pPlay->GetY()));
+  for (int i = 0; i < 100 && p->GetTipBoard() == nullptr; ++i) Tick(10);
   CBoardObject* pTip = p->GetTipBoard();
   ASSERT_NE(pTip, nullptr);
-  EXPECT_EQ(pTip->GetBoardWidth(), 30);
+  EXPECT_EQ(pTip->GetBoardWidth(), 30);  // "播放"
   EXPECT_EQ(pTip->GetBoardHeight(), 18);
   EXPECT_TRUE(pTip->IsShown());
   EXPECT_DOUBLE_EQ(pTip->GetX(), pPlay->GetRight());
+  MoveMouse(static_cast<int>(pPlay->GetX()) + 2, static_cast<int>(pPlay->GetY()));
+  EXPECT_FALSE(pTip->IsShown()) << "moving after the long press hides it";
+
   p->ShowButtonTip(p->GetButton(REPLAY_CODE_OPEN_FILE)->GetId());
   EXPECT_EQ(pTip->GetBoardWidth(), 12 * 8 / 2 + 6);  // "选择录像"
-  ENGINE_EVENT hide(p->GetId(), REPLAY_CODE_HIDE_TIP, nullptr, 0);
-  p->OnEvent(&hide);
-  EXPECT_FALSE(pTip->IsShown());
+  EXPECT_TRUE(pTip->IsShown());
+  MoveMouse(10, 10);
   p->ShowButtonTip(p->GetId());  // not a button: nothing
-  EXPECT_FALSE(pTip->IsShown());
+  EXPECT_EQ(pTip->GetBoardWidth(), 12 * 8 / 2 + 6);
 }
 
 // Polls the panel's chooser through the engine until it has ended.
