@@ -91,7 +91,6 @@ class CGameFrame : public CRectObject {
   // The table frame's popups and match screens; each record as the push
   // brought it, valid during the call.
   virtual void ShowExitRequestBox(const void*, size_t) {}
-  virtual void ShowWashoutRound(const void*, size_t) {}
   virtual void ShowMatchBegin(const void*, size_t) {}
   virtual void ShowTablesLeft(const void*, size_t) {}
   virtual void ShowPlayerDetailById(const void*, size_t) {}
@@ -108,6 +107,11 @@ class CGameFrame : public CRectObject {
   // Closing during a running match, and the forced exit during a hand.
   virtual void ShowSureQuitBoard() {}
   virtual void ShowForceExitBox() {}
+  // After a replay has put its table and players back: the table frame
+  // lays the MainGame out again (ordinary table) or shows the match stage
+  // board (match table).
+  virtual void RearrangeMainGame() {}
+  virtual void ShowWashoutRound() {}
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
 
