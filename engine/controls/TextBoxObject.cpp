@@ -56,6 +56,7 @@ TEXT_NODE* CTextBoxObject::NewNode() {
 }
 
 void CTextBoxObject::ClearText() {
+  HideShownObjects();
   FreeAllObjects();
   ClearSelection();
   m_ptEnd = TEXT_POINT{0, 0};

@@ -291,6 +291,12 @@ class CTextBoxObject : public CCompositeObject {
   // A url= or url_text= link over the text.
   void AppendLink(const std::string& url, const std::string& text, const std::string& image);
   void AddObjectNode(const TAG_OBJECT& object, DWORD dwFlags, int nGap);
+  // An embedded object takes the text area as its clip and a z above the
+  // text; with flag 0x40 it is made topmost.
+  void PrepareObject(CEngineObject* pObject);
+  // Takes the placed objects off the text board and hides them.
+  void HideShownObjects();
+  void PlaceObject(const TEXT_NODE* pNode);
 
   DWORD m_dwBoxFlags = 0x202;
   // Style state.
@@ -341,6 +347,7 @@ class CTextBoxObject : public CCompositeObject {
   int m_nCacheLeft = 0;
   TEXT_POINT m_ptCacheLimit{0, 0};
   bool m_bRedrawPending = false;
+  std::vector<int> m_shownObjects;  // ids of the objects placed on the text board
 
   // Input.
   CBoardObject* m_pSelBoard = nullptr;

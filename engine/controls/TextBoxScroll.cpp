@@ -32,14 +32,18 @@ int CTextBoxObject::AppendTextAndFree(char* pszText) {
   return nResult;
 }
 
+void CTextBoxObject::PrepareObject(CEngineObject* pObject) {
+  if ((m_dwBoxFlags & TB_TOPMOST_OBJECTS) != 0 || (GetFlags() & OBJ_TOPMOST) != 0) pObject->SetTopmost();
+  pObject->SetScreenRect(GetTextAreaRect());
+  if (m_pTextBoard != nullptr) pObject->SetZ(m_pTextBoard->GetZ() + 0.01);
+  pObject->Invalidate();
+}
+
 TEXT_NODE* CTextBoxObject::AppendObjectNode(CEngineObject* pObject) {
   if (pObject == nullptr) return nullptr;
   TEXT_NODE* pNode = NewNode();
   if (pNode == nullptr) return nullptr;
-  if ((m_dwBoxFlags & TB_TOPMOST_OBJECTS) != 0) pObject->SetTopmost();
-  pObject->SetScreenRect(GetTextAreaRect());
-  if (m_pTextBoard != nullptr) pObject->SetZ(m_pTextBoard->GetZ() + 0.01);
-  pObject->Invalidate();
+  PrepareObject(pObject);
   pNode->flags = TN_OBJECT;
   pNode->width = static_cast<uint16_t>(std::clamp(static_cast<int>(pObject->GetWidth()), 0, 0xFFFF));
   pNode->height = static_cast<uint16_t>(std::clamp(static_cast<int>(pObject->GetHeight()), 0, 0xFFFF));

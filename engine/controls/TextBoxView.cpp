@@ -86,7 +86,7 @@ void CTextBoxObject::Redraw(int bUseCache) {
   } else {
     bUseCache = 0;
   }
-  m_pTextBoard->Clear();
+  HideShownObjects();
   for (TEXT_NODE* p = FindNodeAtY(m_nScrollY); p != nullptr && p->y < m_nScrollY + h; p = p->next) {
     if (p->x + p->width >= m_nScrollX && p->x < m_nScrollX + w) {
       DrawNode(p, bUseCache);
@@ -102,7 +102,10 @@ void CTextBoxObject::Redraw(int bUseCache) {
 
 void CTextBoxObject::DrawNode(TEXT_NODE* pNode, int bUseCache) {
   if ((pNode->flags & (TN_NOT_DRAWN | TN_HIDDEN)) != 0 || m_pTextBoard == nullptr) return;
-  if ((pNode->flags & TN_OBJECT) != 0) return;  // placed objects come with the object view
+  if ((pNode->flags & TN_OBJECT) != 0) {
+    PlaceObject(pNode);
+    return;
+  }
   const int w = m_nViewWidth;
   const int h = m_nViewHeight;
   const int x = pNode->x - m_nScrollX;
@@ -173,4 +176,26 @@ void CTextBoxObject::DrawNode(TEXT_NODE* pNode, int bUseCache) {
       if ((pSource[col] >> 24) != 0) pRow[col] = pSource[col];
     }
   }
+}
+
+void CTextBoxObject::HideShownObjects() {
+  if (m_pTextBoard != nullptr) m_pTextBoard->Clear();
+  for (int nId : m_shownObjects) {
+    if (CEngineObject* pObject = FindObjectById(nId)) pObject->Hide();
+    if (m_pTextBoard != nullptr) m_pTextBoard->RemoveChild(nId);
+  }
+  m_shownObjects.clear();
+}
+
+void CTextBoxObject::PlaceObject(const TEXT_NODE* pNode) {
+  CEngineObject* pObject = FindObjectById(pNode->code);
+  if (pObject == nullptr || m_pTextBoard == nullptr) return;
+  pObject->MoveTo(m_pTextBoard->GetLeft() + pNode->x - m_nScrollX + (pNode->width + 1) / 2,
+                  m_pTextBoard->GetTop() + pNode->y - m_nScrollY + (pNode->height + 1) / 2);
+  pObject->SetScreenRect(GetTextAreaRect());
+  if (IsShown()) pObject->Show();
+  pObject->SetZ(m_pTextBoard->GetZ() + 0.001);
+  pObject->Invalidate();
+  m_pTextBoard->AddChild(pObject, LINK_TEXT_BOARD);
+  m_shownObjects.push_back(pNode->code);
 }
