@@ -81,6 +81,7 @@ void CTextBoxObject::ClearText() {
     m_pTextBoard->Clear();
     m_pTextBoard->Invalidate();
   }
+  UpdateScrollBar();
   if (m_bCaretShown) PlaceCaret();
 }
 

@@ -1,6 +1,5 @@
 // Adding content to a text box, the deferred redraw and scrolling.
 #include "engine/controls/BoardObject.h"
-#include "engine/controls/GeneralObject.h"
 #include "engine/controls/TextBoxObject.h"
 
 #include <algorithm>
@@ -54,11 +53,7 @@ TEXT_NODE* CTextBoxObject::AppendObjectNode(CEngineObject* pObject) {
 
 void CTextBoxObject::InsertObject(CEngineObject* pObject) {
   if (pObject == nullptr) return;
-  if (pObject->GetWidth() > m_nViewWidth || pObject->GetHeight() > m_nViewHeight) {
-    ENGINE_EVENT ev(pObject->GetId(), EV_FIT_SIZE, reinterpret_cast<void*>(static_cast<intptr_t>(m_nViewWidth)),
-                    m_nViewHeight);
-    SendEvent(&ev);
-  }
+  if (pObject->GetWidth() > m_nViewWidth || pObject->GetHeight() > m_nViewHeight) FitToView(pObject);
   if (m_bSelection && (m_dwBoxFlags & TB_EDITING) != 0) {
     DeleteForward();
     ClearSelection();
@@ -144,7 +139,7 @@ void CTextBoxObject::AutoScroll() {
     if (nScreen - m_nHeight > m_nContentHeight && m_nContentHeight != m_nViewHeight && m_nContentHeight > 0) {
       const double dTop = GetTop();
       m_nHeight = m_nContentHeight;
-      m_pBackBoard->Recreate(m_nWidth, m_nHeight);
+      ResizeBoard(m_nWidth, m_nHeight);
       SetViewSize(m_nViewWidth, m_nContentHeight);
       MoveTo(GetX(), dTop + m_nHeight / 2.0);
       Invalidate();

@@ -39,19 +39,24 @@ int CTextBoxObject::Create(int nWidth, int nHeight, DWORD dwFlags, int nReserved
 
 void CTextBoxObject::SetViewSize(int nWidth, int nHeight) {
   if (m_pTextBoard == nullptr || nWidth < 1 || nHeight < 1) return;
+  PlaceScrollBars(&nWidth, &nHeight);
+  if (nWidth < 1 || nHeight < 1) return;
   SetViewArea(nWidth, nHeight);
+  if (m_pBackBoard != nullptr) {
+    m_pTextBoard->MoveTo(m_pBackBoard->GetLeft() + m_ptTextOffset.x + nWidth / 2.0,
+                         m_pBackBoard->GetTop() + m_ptTextOffset.y + nHeight / 2.0);
+  }
   m_pTextBoard->Recreate(nWidth, nHeight);
   m_pTextBoard->SetSize(nWidth, nHeight);
   m_pTextBoard->Clear();
-  if (m_pBackBoard != nullptr) {
-    m_pTextBoard->MoveTo(m_pBackBoard->GetLeft() + nWidth / 2.0, m_pBackBoard->GetTop() + nHeight / 2.0);
-  }
   if (m_pSelBoard != nullptr) {
     m_pSelBoard->Recreate(nWidth, nHeight);
     m_pSelBoard->SetSize(nWidth, nHeight);
     m_pSelBoard->MoveTo(m_pTextBoard->GetX(), m_pTextBoard->GetY());
     m_pSelBoard->Clear();
   }
+  ResizeObjects();
+  UpdateScreenRect();
   m_backBuffer.assign(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight), 0);
   m_nCacheTop = 0xF000000;
 
@@ -64,11 +69,13 @@ void CTextBoxObject::SetViewSize(int nWidth, int nHeight) {
     m_nContentHeight = m_pLast->Bottom() - m_nKeptTop;
     if ((m_dwBoxFlags & TB_SINGLE_LINE) == 0) m_nContentWidth = m_nViewWidth;
     ApplyLineLimit();
+    AutoScroll();
   } else {
     m_nContentHeight = 0;
     m_nContentWidth = 0;
     m_nScrollY = m_nKeptTop;
   }
+  UpdateScreenRect();
   Redraw(0);
 }
 
@@ -98,6 +105,7 @@ void CTextBoxObject::Redraw(int bUseCache) {
   m_nCacheTop = m_nScrollY;
   m_nCacheLeft = m_nScrollX;
   if (m_bSelection) DrawSelection(m_pSelFrom, m_pSelTo);
+  UpdateScrollBar();
 }
 
 void CTextBoxObject::DrawNode(TEXT_NODE* pNode, int bUseCache) {
