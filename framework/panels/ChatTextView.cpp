@@ -259,12 +259,14 @@ int CChatTextView::AddFaceText(const char* pszText) {
   return 1;
 }
 
-void CChatTextView::ResetStyle() {
-  SetTextColor(0);
-  m_nFontSize = 12;
-  m_dwStyle &= ~(TN_BOLD | TN_ITALIC | TN_UNDERLINE);
-  if (std::strcmp(m_szFace, "宋体") != 0) SetFace("宋体");
+void ResetTextStyle(CTextBoxObject& box) {
+  box.SetTextColor(0);
+  box.SetFontSize(12);
+  box.SetStyleFlags(box.GetStyleFlags() & ~(TN_BOLD | TN_ITALIC | TN_UNDERLINE));
+  if (std::strcmp(box.GetFace(), "宋体") != 0) box.SetFace("宋体");
 }
+
+void CChatTextView::ResetStyle() { ResetTextStyle(*this); }
 
 void CChatTextView::OpenUrl(const char* pszTarget) {
   const std::string target = pszTarget != nullptr ? pszTarget : "";

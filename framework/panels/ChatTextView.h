@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <string>
 
+// The chat's plain style: black, 12 pixels, weight 400, upright, not
+// underlined, "宋体".
+void ResetTextStyle(CTextBoxObject& box);
+
 class CChatTextView : public CTextBoxObject {
  public:
   CChatTextView() = default;
@@ -25,7 +29,6 @@ class CChatTextView : public CTextBoxObject {
   int ParseObjectTag(const char* pszText) override { return AddFaceText(pszText); }
   virtual int ParseTextTag(const char* pszText);
   virtual int AddFaceText(const char* pszText);
-  // Black, 12 pixels, weight 400, upright, not underlined, "宋体".
   virtual void ResetStyle();
   // A clicked link's target.
   virtual void OpenUrl(const char* pszTarget);
