@@ -1,5 +1,6 @@
 #include "framework/panels/ChatTextView.h"
 
+#include "engine/controls/BoardObject.h"
 #include "engine/controls/GeneralObject.h"
 #include "engine/core/EngineLog.h"
 #include "framework/app/KeshIni.h"
@@ -71,14 +72,6 @@ std::vector<std::string> SplitCommas(std::string_view value) {
     if (nComma == std::string_view::npos) return parts;
     nStart = nComma + 1;
   }
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
 }
 
 // Whether the native path lies inside the folder (both existing).
@@ -270,10 +263,6 @@ void CChatTextView::ResetStyle() { ResetTextStyle(*this); }
 
 void CChatTextView::OpenUrl(const char* pszTarget) {
   const std::string target = pszTarget != nullptr ? pszTarget : "";
-  if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://")) {
-    LaunchOpener(target);
-    return;
-  }
   const std::string native = platform::NativePath(target);
   std::error_code error;
   if (!native.empty() && native[0] == '/' && std::filesystem::is_directory(native, error)) {
@@ -283,9 +272,35 @@ void CChatTextView::OpenUrl(const char* pszTarget) {
       return;
     }
   }
-  WriteRunLog("chat link not opened: %s", target.c_str());
+  // Web addresses open in the browser; anything else is logged there.
+  CTextBoxObject::OpenUrl(target.c_str());
 }
 
-void CChatTextView::LaunchOpener(const std::string& target) {
-  platform::StartDetachedProcess("xdg-open", {target}, true);
+void CChatTextView::LaunchOpener(const std::string& folder) {
+  if (!platform::StartDetachedProcess("xdg-open", {folder}, true)) GameLog("chat: no file manager for %.200s", folder.c_str());
+}
+
+void CChatTextView::OnFocusLost() {
+  ClearSelection();
+  CTextBoxObject::OnFocusLost();
+}
+
+void CChatTextView::DrawBackImage(const IMAGE_INFO& image, int x, int y, int nWidth, int nHeight) {
+  CBoardObject* pBoard = GetBoard();
+  if (pBoard == nullptr || image.pImage == nullptr) return;
+  const int w = image.nSrcWidth;
+  if (w >= nWidth) {
+    pBoard->DrawImage(&image, x, y, nWidth, nHeight, 0, 0, 1.0);
+    return;
+  }
+  const int nHalf = w / 2;
+  auto slice = [&](int nSrcX, int nSrcWidth, int nDestX, int nDestWidth) {
+    IMAGE_INFO part = image;
+    part.nSrcX = image.nSrcX + nSrcX;
+    part.nSrcWidth = nSrcWidth;
+    pBoard->DrawImage(&part, nDestX, y, nDestWidth, nHeight, 0, 0, 1.0);
+  };
+  slice(0, nHalf, x, nHalf);
+  slice(nHalf, std::min(2, w - nHalf), x + nHalf, nWidth - 2 * nHalf);
+  slice(w - nHalf, nHalf, x + nWidth - nHalf, nHalf);
 }

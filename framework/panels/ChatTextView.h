@@ -30,12 +30,20 @@ class CChatTextView : public CTextBoxObject {
   virtual int ParseTextTag(const char* pszText);
   virtual int AddFaceText(const char* pszText);
   virtual void ResetStyle();
-  // A clicked link's target.
-  virtual void OpenUrl(const char* pszTarget);
+  // A clicked link's target: a web address goes to the browser, an existing
+  // folder of the client's own to the desktop's file manager.
+  void OpenUrl(const char* pszTarget) override;
+  // Forgets the caret and the selection; hides a view that hides on focus
+  // loss.
+  void OnFocusLost() override;
+  // The image over the area of the back board: whole when it is at least
+  // as wide, else its left half, a two-pixel strip from its middle
+  // stretched across, and its right half.
+  virtual void DrawBackImage(const IMAGE_INFO& image, int x, int y, int nWidth, int nHeight);
 
  protected:
-  // Starts the desktop's opener with one argument; tests record instead.
-  virtual void LaunchOpener(const std::string& target);
+  // Opens a folder in the desktop's file manager; tests record instead.
+  virtual void LaunchOpener(const std::string& folder);
 
  private:
   // e=l and url=l: the text from after the tag up to a following "<>"

@@ -5,6 +5,7 @@
 #include "engine/controls/LinkObject.h"
 #include "engine/core/ObjectModule.h"
 #include "platform/Path.h"
+#include "tests/engine/controls/RecordingDesktop.h"
 #include "tests/engine/controls/TextBoxProbe.h"
 #include "tests/framework/panels/PanelKit.h"
 #include "tests/support/TempFolder.h"
@@ -27,7 +28,7 @@ class ProbeView : public CChatTextView {
     ResetStyle();
   }
   std::string Text() const { return NodeText(*this); }
-  TEXT_NODE* At(int n) const { return NodeAt(*this, n); }
+  TEXT_NODE* At(int n) const { return NthNode(*this, n); }
   std::vector<std::string> m_links;
   std::vector<std::string> m_opened;
 
@@ -140,6 +141,7 @@ TEST(ChatTextViewTest, OnlyWebAddressesAndTheClientsOwnFoldersAreOpened) {
   std::filesystem::create_directories(home + "/replays");
   std::filesystem::create_directories(folder.Path() + "/elsewhere");
   platform::SetModuleFileNameOverride(home + "/game");
+  RecordingDesktop desktop;
   ProbeView view;
   for (const char* pszTarget : {"http://example.com/a b", "HTTPS://example.com", "file:///etc", "ftp://x",
                                 "javascript:alert(1)", "-x", "/etc", "relative/path"}) {
@@ -151,7 +153,8 @@ TEST(ChatTextViewTest, OnlyWebAddressesAndTheClientsOwnFoldersAreOpened) {
   view.OpenUrl(nullptr);
   platform::SetModuleFileNameOverride("");
   const std::string replays = std::filesystem::canonical(home + "/replays").string();
-  EXPECT_EQ(view.m_opened, (std::vector<std::string>{"http://example.com/a b", "HTTPS://example.com", replays}));
+  EXPECT_EQ(view.m_opened, std::vector<std::string>{replays});
+  EXPECT_EQ(desktop.m_opened, (std::vector<std::string>{"http://example.com/a b", "HTTPS://example.com"}));
 }
 
 class ChatFaceTest : public ::testing::Test, public PanelKit {};
@@ -163,7 +166,7 @@ TEST_F(ChatFaceTest, AKnownFaceBecomesAnAnimationAndAnUnknownOneStaysTextWithNoO
   pView->ResetStyle();
   const size_t nObjects = m_pScene->GetObjectCount();
   pView->SetText("a#微笑b#哈哈");
-  TEXT_NODE* pFace = NodeAt(*pView, 1);
+  TEXT_NODE* pFace = NthNode(*pView, 1);
   ASSERT_NE(pFace, nullptr);
   EXPECT_EQ(NodeText(*pView), "a[" + std::to_string(pFace->code) + "]b#哈哈");
   auto* pObject = dynamic_cast<CGeneralObject*>(pView->FindObjectById(pFace->code));

@@ -2,6 +2,7 @@
 #include "engine/controls/TextButtonEx.h"
 #include "framework/panels/MatchList.h"
 #include "framework/panels/MatchListBlock.h"
+#include "tests/engine/controls/RecordingDesktop.h"
 #include "tests/framework/panels/PanelKit.h"
 
 #include <gtest/gtest.h>
@@ -110,11 +111,18 @@ TEST_F(MatchListTest, TheCallItemIsOnlyForPlayersAtThisTable) {
 }
 
 TEST_F(MatchListTest, PopupItemsDoNothingWithoutASelectedRow) {
+  RecordingDesktop desktop;
   for (int nCode : {ML_DETAILS, ML_CALL, ML_COPY_NAME}) Send(nCode);
   m_pList->ShowPopup(true);
   EXPECT_FALSE(m_pList->GetPopupBoard()->IsShown());
   EXPECT_TRUE(m_app.m_connection.m_calls.empty());
   EXPECT_TRUE(m_app.m_notify.m_pushes.empty());
+  EXPECT_EQ(desktop.m_nCopies, 0);
+
+  Send(MLB_RIGHT_DOWN, MakeRow(Row(13, "bob", 1)));
+  Send(ML_COPY_NAME);
+  EXPECT_EQ(desktop.m_clipboard, "bob");
+  EXPECT_FALSE(m_pList->GetPopupBoard()->IsShown());
 }
 
 }  // namespace

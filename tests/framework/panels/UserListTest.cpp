@@ -4,6 +4,7 @@
 #include "framework/panels/PopupMenuList.h"
 #include "framework/panels/SystemUserListBar.h"
 #include "framework/panels/UserListBlock.h"
+#include "tests/engine/controls/RecordingDesktop.h"
 #include "tests/framework/panels/PanelKit.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,21 @@ TEST_F(UserListTest, CallingAPlayerSendsTheRequestAndShowsMyOwnCallLine) {
   OpenMenuOn(pBlock, 12);
   Send(pBlock, 1057);
   EXPECT_EQ(m_app.m_connection.m_calls.size(), 1u);
+}
+
+TEST_F(UserListTest, CopyPutsTheRowsNameOnTheClipboardAndClosesTheMenu) {
+  RecordingDesktop desktop;
+  CUserListBlock* pBlock = MakeBar()->GetUserListBlock();
+  OpenMenuOn(pBlock, 12);
+  Send(pBlock, 1054);
+  EXPECT_EQ(desktop.m_clipboard, "bob");
+  EXPECT_FALSE(pBlock->GetPopupMenu()->IsShown());
+
+  desktop.m_bClipboardOpens = false;  // nothing copied, the menu closes all the same
+  OpenMenuOn(pBlock, 14);
+  Send(pBlock, 1054);
+  EXPECT_EQ(desktop.m_nCopies, 1);
+  EXPECT_FALSE(pBlock->GetPopupMenu()->IsShown());
 }
 
 }  // namespace
