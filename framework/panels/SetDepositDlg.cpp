@@ -82,13 +82,12 @@ void CSetDepositDlg::SetFixValues(const QUICK_SILVER_VALUES& values) {
 }
 
 void CSetDepositDlg::OnOK() {
-  QUICK_SILVER_VALUES typed = m_anFixValues;
   for (int i = 0; i < QUICK_SILVER_COUNT; ++i) {
     if (m_apValueBoxes[i] == nullptr) continue;
-    typed[i] = ParseLeadingInt(m_apValueBoxes[i]->GetText().c_str());
-    if (typed[i] >= 0) m_anFixValues[i] = typed[i];
+    const int32_t nTyped = ParseLeadingInt(m_apValueBoxes[i]->GetText().c_str());
+    if (nTyped >= 0) m_anFixValues[i] = nTyped;
   }
-  if (CGameWinApp* pApp = CGameWinApp::Get()) SaveQuickSilverValues(pApp->GetUserDataFile(), typed);
+  if (CGameWinApp* pApp = CGameWinApp::Get()) SaveQuickSilverValues(pApp->GetUserDataFile(), m_anFixValues);
   Close();
 }
 

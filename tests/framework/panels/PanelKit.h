@@ -25,6 +25,13 @@ inline void MakeFrameSkin(OwnedImage& image, int w, int h) {
   }
 }
 
+// The test application, with the connection a test gives it.
+class CPanelApp : public CTestApp {
+ public:
+  CGameConnection* GetConnection() override { return m_pConnection; }
+  CGameConnection* m_pConnection = nullptr;
+};
+
 class PanelKit : public ControlKit {
  public:
   PanelKit() {
@@ -88,5 +95,5 @@ class PanelKit : public ControlKit {
   std::deque<OwnedImage> m_images;
   CallLog m_log;
   CRecordingFrame* m_pFrame = nullptr;
-  CTestApp m_app;
+  CPanelApp m_app;
 };
