@@ -21,14 +21,9 @@ constexpr int BUTTON_GAP = 24;
 constexpr COLORREF LINE_COLOUR = 0x96AFA5;
 constexpr char OPEN_FAILED[] = "保险箱打开失败。";
 
-CGameConnection* Connection() {
-  CGameWinApp* pApp = CGameWinApp::Get();
-  return pApp != nullptr ? pApp->GetConnection() : nullptr;
-}
-
 // 200040: the reply's state, or false.
 bool QueryState(BYTE (&state)[SAFEBOX_STATE_SIZE]) {
-  CGameConnection* pConnection = Connection();
+  CGameConnection* pConnection = CDialogPanel::Connection();
   std::string text;
   return pConnection != nullptr && pConnection->QuerySafeBox(text, state);
 }
