@@ -182,6 +182,26 @@ TEST_F(SafeBoxDlgTest, ASaveRefusedWith60092OffersTheAllowedAmount) {
   EXPECT_EQ(UserKey("DEPOSIT", "Save"), "");
 }
 
+TEST_F(SafeBoxDlgTest, ANegativeAmountIsIgnoredByTheOpeningAndStoredByTheRefresh) {
+  ASSERT_NE(Open(), nullptr);
+  STANDIN_ANSWER negative;
+  negative.nCode = 10;
+  negative.data = std::vector<uint8_t>(32);
+  negative.data[4] = 0xFB;  // -5
+  std::fill(negative.data.begin() + 5, negative.data.begin() + 8, 0xFF);
+  m_server.SetAnswer(200040, negative);
+  Open();
+  EXPECT_EQ(m_pSafeBox->GetDeposit(), 100000);
+  m_pSafeBox->Refresh();
+  EXPECT_EQ(m_pSafeBox->GetDeposit(), -5);
+  STANDIN_ANSWER refused;
+  refused.nCode = 60019;
+  m_server.SetAnswer(200040, refused);
+  m_pSafeBox->Refresh();
+  EXPECT_EQ(m_pSafeBox->GetDeposit(), -5);
+  EXPECT_EQ(Boxes().back(), "保险箱打开失败。|-|-|10|48|jqf打牌");
+}
+
 class SafeBoxWithoutPassword : public SafeBoxDlgTest {
  protected:
   void SetUp() override { Start(""); }
