@@ -3,7 +3,7 @@
 #include "engine/controls/ButtonObject.h"
 #include "framework/panels/DialogTextField.h"
 #include "platform/Random.h"
-#include "tests/framework/panels/PanelKit.h"
+#include "tests/framework/panels/DialogKit.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(NumKeyPadCode, GroupsOfFourPlusTheChallengeHalves) {
   for (const auto& c : cases) EXPECT_EQ(CNumKeyPadDlg::ComputeCode(c.pszDigits, c.nChallenge), c.nCode) << c.pszDigits;
 }
 
-class NumKeyPadDlgTest : public ::testing::Test, public PanelKit {
+class NumKeyPadDlgTest : public ::testing::Test, public DialogKit {
  protected:
   NumKeyPadDlgTest() {
     m_pReceiver = Make<Probe>();

@@ -1,99 +1,131 @@
-// The boxes' and dialogs' test scene: the controls' headless engine kit with
-// the skin images the dialogs ask for, a recording table frame, and the test
-// application in a temporary folder whose hall folder holds the per-user
-// file. Message boxes land in the frame's log as "box text|ok|cancel|...".
+// The panels' test scene: the controls' headless engine (ControlKit) with
+// an application of five chairs whose connection, push sink and frame
+// record what the panels ask of them, a SubSystem that records chat notices,
+// and skin images made in the test.
 #pragma once
 
+#include "framework/app/GameFrame.h"
+#include "framework/app/GameNotifyBase.h"
+#include "framework/app/GameWinApp.h"
+#include "net/GameConnection.h"
 #include "tests/engine/controls/ControlKit.h"
-#include "tests/framework/app/AppKit.h"
-#include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <deque>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-// A skin image: opaque with a transparent middle, so panels find borders.
-inline void MakeFrameSkin(OwnedImage& image, int w, int h) {
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const bool bHole = x >= 6 && x < w - 6 && y >= 24 && y < h - 6;
-      if (!bHole) image.SetAlpha(0, x, y, 255);
-    }
-  }
-}
-
-// The test application, with the connection a test gives it.
-class CPanelApp : public CTestApp {
+class CPanelConnection : public CGameConnection {
  public:
-  CGameConnection* GetConnection() override { return m_pConnection; }
-  CGameConnection* m_pConnection = nullptr;
+  BOOL CallPlayer(int32_t nUserId) override {
+    m_calls.push_back("call " + std::to_string(nUserId));
+    return TRUE;
+  }
+  BOOL SetCardViewPermit(int32_t nUserId, BOOL bAllow) override {
+    m_calls.push_back("permit " + std::to_string(nUserId) + " " + std::to_string(bAllow));
+    return m_bAnswer;
+  }
+  BOOL Request201230(int32_t nUserId) override {
+    m_calls.push_back("detail " + std::to_string(nUserId));
+    return TRUE;
+  }
+  std::vector<std::string> m_calls;
+  BOOL m_bAnswer = TRUE;
 };
 
-class PanelKit : public ControlKit {
+class CPanelNotify : public CGameNotifyBase {
+ public:
+  using CGameNotifyBase::CGameNotifyBase;
+  void DispatchNotify(int32_t nId, const void* pData, size_t cbData) override {
+    const auto* p = static_cast<const int32_t*>(pData);
+    m_pushes.push_back({nId, std::vector<int32_t>(p, p + cbData / 4)});
+  }
+  std::vector<std::pair<int32_t, std::vector<int32_t>>> m_pushes;
+};
+
+class CPanelFrame : public CGameFrame {
+ public:
+  void ShowUserDetail(int32_t nUserId, int bHideBoard) override {
+    m_details.push_back({nUserId, bHideBoard});
+  }
+  void OnLayout() override { ++m_nLayouts; }
+  std::vector<std::pair<int32_t, int>> m_details;
+  int m_nLayouts = 0;
+};
+
+class CNoticeSink : public CRectObject {
+ public:
+  int OnEvent(ENGINE_EVENT* pEvent) override {
+    m_events.push_back(*pEvent);
+    if (pEvent->nEvent == EV_CHAT_NOTICE) m_notices.push_back(static_cast<const char*>(pEvent->pParam));
+    return 1;
+  }
+  std::vector<ENGINE_EVENT> m_events;
+  std::vector<std::string> m_notices;
+};
+
+class CPanelApp : public CGameWinApp {
+ public:
+  CPanelApp() : CGameWinApp("panels", 22429, 1, 0) {}
+  int GetChairCount() override { return 5; }
+  CGameConnection* GetConnection() override { return &m_connection; }
+  CGameNotifyBase* GetNotifyHandler() override { return &m_notify; }
+  CGameFrame* GetGameFrame() override { return m_pFrame; }
+
+  // Me: user id, chair, looker-on flag.
+  void SetMe(int32_t nUserId, int32_t nChair, int bLookOn) {
+    const std::string line = "1|h|0|0|0|" + std::to_string(nUserId) + "|3|" + std::to_string(nChair) + "|" +
+                             std::to_string(bLookOn);
+    Hall().ParseCommandLine(line.c_str());
+  }
+  USER_RECORD& Seat(int nChair, int32_t nUserId, const char* pszName) {
+    USER_RECORD& user = *Player(nChair);
+    user = USER_RECORD{};
+    user.nUserID = nUserId;
+    user.nChairNO = nChair;
+    std::strncpy(user.szUserName, pszName, sizeof user.szUserName - 1);
+    return user;
+  }
+  USER_RECORD& Watch(int nIndex, int32_t nUserId, int nChair, const char* pszName) {
+    USER_RECORD& user = *Looker(nIndex);
+    user = USER_RECORD{};
+    user.nUserID = nUserId;
+    user.nChairNO = nChair;
+    user.nIsLookOn = 1;
+    std::strncpy(user.szUserName, pszName, sizeof user.szUserName - 1);
+    return user;
+  }
+
+  CPanelConnection m_connection;
+  CPanelNotify m_notify{*this};
+  CPanelFrame* m_pFrame = nullptr;
+};
+
+// Outlives the scene, which may still point at its images while it goes.
+struct PanelKitData {
+  CPanelApp m_app;
+  std::vector<std::unique_ptr<OwnedImage>> m_owned;
+};
+
+class PanelKit : public PanelKitData, public ControlKit {
  public:
   PanelKit() {
-    const char* pszOld = std::getenv("XDG_CONFIG_HOME");
-    if (pszOld != nullptr) m_strOldConfig = pszOld;
-    setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
-    ::mkdir((m_folder.Path() + "/velt").c_str(), 0700);
-    ::mkdir((m_folder.Path() + "/hall").c_str(), 0700);
-    ::mkdir((m_folder.Path() + "/hall/users").c_str(), 0700);
-    m_folder.Write("velt/kesh.ini", "[SYSTEM]\nExePath=" + m_folder.Path() + "/hall/GameHall.exe\n");
-    m_pOwner->SetIntProperty(5, 14);
-    AddImage("系统信息框模板", 80, 64, 2, true);
-    AddImage("系统通知框模板", 80, 64, 2, true);
-    AddImage("系统信息框_确定", 72, 28, 4);
-    AddImage("系统信息框_取消", 72, 28, 4);
-    AddImage("系统信息框_关闭", 20, 20, 4);
-    AddImage("系统通知框_按钮", 72, 28, 4);
-    AddImage("同意", 72, 28, 4);
-    AddImage("拒绝", 72, 28, 4);
-    AddImage("保险箱按钮", 90, 28, 4);
-    AddImage("jqf打牌", 48, 48, 1);
-    AddImage("系统通知框_头像背景", 56, 56, 1);
-    AddImage("保险箱广告", 340, 60, 1);
-    AddImage("保险箱框线", 340, 70, 1);
-    m_pFrame = new CRecordingFrame(&m_log);
-    m_pScene->AddObject(m_pFrame, nullptr);
+    m_pFrame = Make<CPanelFrame>();
     m_app.m_pFrame = m_pFrame;
+    m_pSubSystem = new CNoticeSink();
+    m_pFrame->SetSubSystem(m_pSubSystem);
   }
-  ~PanelKit() {
-    if (m_strOldConfig.empty()) {
-      unsetenv("XDG_CONFIG_HOME");
-    } else {
-      setenv("XDG_CONFIG_HOME", m_strOldConfig.c_str(), 1);
-    }
+  // An image of nFrames frames of w x h, opaque in one colour.
+  IMAGE_INFO AddImage(const char* pszName, int w, int h, int nFrames = 1, BYTE value = 0x80) {
+    auto pImage = std::make_unique<OwnedImage>(w, h, nFrames);
+    std::memset(pImage->image.pPixels, value, pImage->image.dwPixelBytes);
+    const IMAGE_INFO info = pImage->Info();
+    m_pPaint->m_images[pszName] = info;
+    m_owned.push_back(std::move(pImage));
+    return info;
   }
 
-  void AddImage(const char* pszName, int w, int h, int nFrames, bool bFrameSkin = false) {
-    OwnedImage& image = m_images.emplace_back(w, h, nFrames);
-    if (bFrameSkin) MakeFrameSkin(image, w, h);
-    m_pPaint->m_images[pszName] = image.Info();
-  }
-  // The hall's command line: user 4711 on chair 2 of table 3; lookOn,
-  // room type and options as given.
-  void Enter(int nLookOn, DWORD dwRoomType, DWORD dwRoomOptions) {
-    const std::string line = "1|h|0|0|0|4711|3|2|" + std::to_string(nLookOn) + "|0|皇帝|0|" +
-                             std::to_string(dwRoomType) + "|" + std::to_string(dwRoomOptions);
-    EXPECT_EQ(m_app.Hall().ParseCommandLine(line.c_str()), HALL_PARSE::OK);
-  }
-  // The message boxes shown so far, in order.
-  std::vector<std::string> Boxes() const {
-    std::vector<std::string> boxes;
-    for (const std::string& line : m_log) {
-      if (line.rfind("box ", 0) == 0) boxes.push_back(line.substr(4));
-    }
-    return boxes;
-  }
-  std::string UserFile() const { return m_folder.Path() + "/hall/users/4711.dat"; }
-
-  TempFolder m_folder;
-  std::string m_strOldConfig;
-  std::deque<OwnedImage> m_images;
-  CallLog m_log;
-  CRecordingFrame* m_pFrame = nullptr;
-  CPanelApp m_app;
+  CPanelFrame* m_pFrame = nullptr;
+  CNoticeSink* m_pSubSystem = nullptr;
 };

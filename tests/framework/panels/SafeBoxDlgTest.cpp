@@ -8,7 +8,7 @@
 #include "platform/Profile.h"
 #include "platform/Random.h"
 #include "standins/server/StandinGameAnswers.h"
-#include "tests/framework/panels/PanelKit.h"
+#include "tests/framework/panels/DialogKit.h"
 #include "tests/net/GameServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace {
 
 // The safe box against the stand-in server: user 4711 in a silver room that
 // allows transfers, a protection password 12345678, challenge 5381.
-class SafeBoxDlgTest : public ::testing::Test, public PanelKit {
+class SafeBoxDlgTest : public ::testing::Test, public DialogKit {
  protected:
   void SetUp() override { Start("12345678"); }
   void TearDown() override { m_connection.Disconnect(); }

@@ -1,13 +1,13 @@
 #include "framework/panels/SetDepositDlg.h"
 
 #include "framework/panels/DialogTextField.h"
-#include "tests/framework/panels/PanelKit.h"
+#include "tests/framework/panels/DialogKit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class SetDepositDlgTest : public ::testing::Test, public PanelKit {};
+class SetDepositDlgTest : public ::testing::Test, public DialogKit {};
 
 TEST_F(SetDepositDlgTest, OkWritesTheTypedValuesAndIgnoresValuesBelowZero) {
   Enter(0, 4, 0);

@@ -6,7 +6,7 @@
 #include "framework/panels/ExitRequestBox.h"
 #include "framework/panels/LookOnRequestBox.h"
 #include "framework/panels/ReasonBox.h"
-#include "tests/framework/panels/PanelKit.h"
+#include "tests/framework/panels/DialogKit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t OK_CODE = 80000900;
 constexpr int32_t CANCEL_CODE = 80000901;
 
-class SystemInfoBoxTest : public ::testing::Test, public PanelKit {
+class SystemInfoBoxTest : public ::testing::Test, public DialogKit {
  protected:
   SystemInfoBoxTest() : m_ok(m_pOwner->GetId(), OK_CODE, nullptr, 1), m_cancel(m_pOwner->GetId(), CANCEL_CODE, nullptr, 0) {}
 
