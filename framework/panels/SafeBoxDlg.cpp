@@ -106,6 +106,8 @@ void CSafeBoxDlg::DrawContent() {
     if (m_pAdvert != nullptr) {
       m_pAdvert->MoveTo(m_pClient->GetX(), m_pClient->GetTop() + 1 + advert.nSrcHeight / 2.0);
       m_pAdvert->SetZ(m_pClient->GetZ() + 0.01);
+      m_pAdvert->SetInputEnabled(1);
+      m_pAdvert->AddEventHandler(EV_LCLICK, GetId(), EV_LCLICK, nullptr, 0);
       m_pClient->AddChild(m_pAdvert, DIALOG_LINK);
     }
   }
@@ -217,6 +219,15 @@ void CSafeBoxDlg::Refresh() {
   DrawContent();
 }
 
+void CSafeBoxDlg::OpenPayPage() {
+  CGameWinApp* pApp = CGameWinApp::Get();
+  if (pApp == nullptr) return;
+  const std::string address = pApp->GetPayUrl();
+  if (address.empty()) return;
+  const HWND hMain = pApp->m_pMainWnd != nullptr ? pApp->m_pMainWnd->GetSafeHwnd() : 0;
+  pApp->HallLink().OpenUrlInHall(hMain, address.c_str(), 1);
+}
+
 int CSafeBoxDlg::OnEvent(ENGINE_EVENT* pEvent) {
   switch (pEvent->nEvent) {
     case EV_SAFEBOX_TAKE:
@@ -230,6 +241,9 @@ int CSafeBoxDlg::OnEvent(ENGINE_EVENT* pEvent) {
       break;
     case EV_SAFEBOX_REFRESH:
       Refresh();
+      break;
+    case EV_LCLICK:
+      OpenPayPage();
       break;
     default:
       break;
