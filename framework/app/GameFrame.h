@@ -10,6 +10,7 @@
 
 #include "engine/core/EngineEvent.h"
 #include "engine/core/RectObject.h"
+#include "framework/app/HallRecords.h"
 
 #include <cstddef>
 
@@ -17,6 +18,12 @@
 inline constexpr int32_t EV_ENTER_REPLY_A = 80000011;
 inline constexpr int32_t EV_ENTER_REPLY_B = 80000012;
 inline constexpr int32_t EV_ENTER_REPLY_C = 80000013;
+inline constexpr int32_t EV_PLAYER_ENTER = 80000014;
+inline constexpr int32_t EV_PLAYER_LEAVE = 80000016;
+inline constexpr int32_t EV_LOOKON_LEAVE = 80000017;
+inline constexpr int32_t EV_RANDOM_TABLE = 80000018;
+inline constexpr int32_t EV_TABLE_USERS_CHANGED = 80000019;
+inline constexpr int32_t EV_MOVED_TABLE = 80000020;
 inline constexpr int32_t EV_CHAIR_VALUE = 80000021;
 inline constexpr int32_t EV_MATCH_SCORES_SORTED = 80000022;
 inline constexpr int32_t EV_ADVERT_BAR = 80000054;
@@ -71,6 +78,30 @@ class CGameFrame : public CRectObject {
 
   virtual void RefreshPlayerDetail() {}
 
+  // --- What the pushes ask of the scene ---
+  // 80000014, 80000016, 80000017 (p), 80000018 or 80000020 straight to the
+  // MainGame, then the SubSystem; then 80000019 to the SubSystem, which
+  // refreshes its user list. The looker-on's record given to 17 is zeroed
+  // after both have seen it.
+  virtual void RelayToMainGame14(void* p);
+  virtual void RelayToMainGame16(void* p);
+  virtual void RelayToMainGame17(USER_RECORD* p);
+  virtual void RelayToMainGame18();
+  virtual void RelayToMainGame20();
+  // The table frame's popups and match screens; each record as the push
+  // brought it, valid during the call.
+  virtual void ShowExitRequestBox(const void*, size_t) {}
+  virtual void ShowWashoutRound(const void*, size_t) {}
+  virtual void ShowMatchBegin(const void*, size_t) {}
+  virtual void ShowTablesLeft(const void*, size_t) {}
+  virtual void ShowPlayerDetailById(const void*, size_t) {}
+  // The first 40 bytes of the match end record, and the 224-byte match
+  // result, queued for the match screens.
+  virtual void SendMatchResultEvent(const void*, size_t) {}
+  virtual void SendMatchEvent29(const void*, size_t) {}
+  virtual void ShowSignUpSuccess() {}
+  virtual void ShowQuitMatchDone() {}
+  virtual void ShowSystemBoard(const char*, COLORREF, int) {}
   // The hall's start data is applied: the table frame builds the table;
   // here the application enters the game.
   virtual void OnStartupDone();
@@ -84,6 +115,9 @@ class CGameFrame : public CRectObject {
   // An event {0, code, p, 0} handed to the child's OnEvent at once; nothing
   // for a missing child.
   static void SendStraight(CEngineObject* pChild, int32_t nCode, void* p);
+  // The code (p) to the MainGame and the SubSystem, then 80000019 to the
+  // SubSystem.
+  void RelayToBoth(int32_t nCode, void* p);
 
   CRectObject* m_pMainGame = nullptr;
   CRectObject* m_pSubSystem = nullptr;

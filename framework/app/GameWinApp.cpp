@@ -9,6 +9,7 @@
 #include "framework/app/HallStart.h"
 #include "framework/app/KeshIni.h"
 #include "net/CommMessages.h"
+#include "net/GameConnection.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 
@@ -200,6 +201,10 @@ void CGameWinApp::ShowStatusTextFor(const char* pszText, int nSeconds) {
   if (dwThreadId == 0) return;
   platform::PostOwnedThreadMessage(dwThreadId, WM_COMM_WAITBOX, MakeWaitBoxText(pszText), nSeconds,
                                    &FreeWaitBoxText);
+}
+
+void CGameWinApp::CloseConnection() {
+  if (CGameConnection* pConnection = GetConnection()) pConnection->Disconnect();
 }
 
 void CGameWinApp::ShowTextAndClose(const char* pszText) {

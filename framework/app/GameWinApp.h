@@ -289,6 +289,18 @@ class CGameWinApp : public CWinApp {
   int32_t GetScoreTotal(int nChair) const { return m_nScoreTotal[nChair]; }
   int32_t GetScoreCount() const { return m_nScoreCount; }
 
+  // --- What the pushes ask of the application ---
+  // Ends the connection (its Disconnect), when there is one.
+  void CloseConnection();
+  // While set (the start), a player leaving closes the client; the frame
+  // window reads it, push 211000 clears it.
+  BOOL IsCloseAtEnd() const { return m_bCloseAtEnd; }
+  void SetCloseAtEnd(BOOL bClose) { m_bCloseAtEnd = bClose; }
+  // The advert text of push 211400 (GBK), empty when none came.
+  const std::string& GetAdvertText() const { return m_strAdvertText; }
+  void SetAdvertText(std::string strText) { m_strAdvertText = std::move(strText); }
+  void SetTablePlayerCount(int32_t nCount) { m_hall.Table().nPlayerCount = nCount; }
+
   BOOL m_bResumed = FALSE;
   BOOL m_bDropped = FALSE;
   BOOL m_bRelaunch = FALSE;
@@ -338,6 +350,8 @@ class CGameWinApp : public CWinApp {
   int32_t m_nScoreRing[HALL_MAX_PLAYERS][SCORE_HISTORY_SIZE]{};
   int32_t m_nScoreTotal[HALL_MAX_PLAYERS]{};
   int32_t m_nScoreCount = 0;
+  BOOL m_bCloseAtEnd = TRUE;
+  std::string m_strAdvertText;
 
   // Start-up and shut-down.
   CHallCipher m_hallCipher;
