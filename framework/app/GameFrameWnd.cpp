@@ -175,7 +175,7 @@ void CGameFrameWnd::OnTimer(UINT_PTR nIdEvent) {
         break;
       case FRAME_TIMER_CLOSE:
         KillFrameTimer(&m_nCloseTimer);
-        if (m_bCloseAtEnd && pApp->m_pMainWnd != nullptr) PostMessage(WM_CLOSE);
+        if (pApp->IsCloseAtEnd() && pApp->m_pMainWnd != nullptr) PostMessage(WM_CLOSE);
         break;
       case FRAME_TIMER_REPORT:
         if (pConnection != nullptr) pConnection->ReportNetSpeed();
@@ -244,7 +244,7 @@ void CGameFrameWnd::OnMatchStartData(const BYTE* pData, size_t cbData) {
 void CGameFrameWnd::OnAddLooker(const BYTE* pData, size_t cbData) { App()->Hall().AddLooker(pData, cbData); }
 
 void CGameFrameWnd::OnHallPlayerLeft(const BYTE* pData, size_t cbData) {
-  if (!m_bCloseAtEnd) return;
+  if (!App()->IsCloseAtEnd()) return;
   CGameWinApp* pApp = App();
   HALL_USER_LEFT_RECORD record{};
   if (!pApp->Hall().IsPlayerLeftForMe(pData, cbData, &record)) return;

@@ -64,7 +64,6 @@ class CGameFrameWnd : public CLumoraWnd {
   // A player of my table left (hall kind 6).
   virtual void OnPlayerAbort(const HALL_USER_LEFT_RECORD& record);
 
-  BOOL m_bCloseAtEnd = TRUE;
   // The address's scheme; tests reach their loopback server with it.
   std::string m_strNoticeScheme = "http://";
 

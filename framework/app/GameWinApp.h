@@ -163,7 +163,6 @@ class CGameWinApp : public CWinApp {
   virtual BOOL EnterGame() { return IsMatch() ? EnterMatch() : EnterGameRoom(); }
   virtual BOOL EnterGameRoom();
   virtual BOOL EnterMatch();
-  virtual void CloseConnection();
   virtual void LeaveGameAndClose();
   // What the leave record carries now.
   HALL_LEAVE_STATE GetLeaveState() const;
