@@ -16,11 +16,9 @@
 #include "standins/server/StandinGameAnswers.h"
 #include "standins/server/StandinServer.h"
 #include "tests/framework/app/AppKit.h"
+#include "tests/support/Loopback.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -33,19 +31,6 @@ constexpr char kHallKey[] = "00112233445566778899aabbccddeeff";
 constexpr char kServerKeyHex[] = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 const uint8_t kServerKey[16] = {0x0f, 0x1e, 0x2d, 0x3c, 0x4b, 0x5a, 0x69, 0x78,
                                 0x87, 0x96, 0xa5, 0xb4, 0xc3, 0xd2, 0xe1, 0xf0};
-
-// A loopback port with nothing listening on it.
-uint16_t ClosedPort() {
-  const int hSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t nSize = sizeof address;
-  bind(hSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(hSocket, reinterpret_cast<sockaddr*>(&address), &nSize);
-  close(hSocket);
-  return ntohs(address.sin_port);
-}
 
 class CShortWaitConnection : public CGameConnection {
  protected:
@@ -169,6 +154,13 @@ class GameFrameWndTest : public ::testing::Test {
     return false;
   }
 
+  std::vector<uint8_t> ReceivedData(int32_t nId) {
+    for (const STANDIN_RECEIVED& request : m_server.Received()) {
+      if (request.nId == nId) return request.data;
+    }
+    return {};
+  }
+
   // Start-up to the entered table.
   void StartAndEnter(bool bLookOn = false) {
     StartHall(0, bLookOn);
@@ -218,7 +210,7 @@ TEST_F(GameFrameWndTest, WithoutTheHallsCommandLineNothingStarts) {
 // Each failure shows its text for its seconds, sends the hall the leave
 // record without a window, and ends start-up.
 TEST_F(GameFrameWndTest, ConnectAndVersionFailuresShowTheirTextsAndSendTheLeaveRecord) {
-  const uint16_t nClosed = ClosedPort();
+  const uint16_t nClosed = ClosedLoopbackPort();
   const struct {
     const char* pszCase;
     uint16_t nPort;
@@ -255,6 +247,17 @@ TEST_F(GameFrameWndTest, ConnectAndVersionFailuresShowTheirTextsAndSendTheLeaveR
 TEST_F(GameFrameWndTest, StartsEntersAndStopsItsThreadOnce) {
   StartAndEnter();
   EXPECT_TRUE(Received(201001));
+  // The enter request carries what the hall's command line and start data
+  // said, read through the application.
+  const std::vector<uint8_t> enter = ReceivedData(200110);
+  ENTER_GAME_DATA data{};
+  ASSERT_GE(enter.size(), sizeof data);
+  std::memcpy(&data, enter.data(), sizeof data);
+  EXPECT_EQ(data.nUserID, 700);
+  EXPECT_EQ(data.nGameID, 218);
+  EXPECT_EQ(data.nTableNO, 6);
+  EXPECT_EQ(data.nChairNO, 1);
+  EXPECT_EQ(data.nLookOn, 0);
   EXPECT_NE(m_pHall->ClientWindow(), 0u);
   EXPECT_EQ(m_pHall->ClientWindow(), m_app->GetFrameWnd()->GetSafeHwnd());
   ASSERT_NE(CGameWinApp::GetCommThread(), nullptr);
@@ -278,17 +281,48 @@ TEST_F(GameFrameWndTest, PushesAreCheckedGuardedAndTheLostConnectionShowsTheQuit
   EXPECT_EQ(m_app->m_notify.m_dispatched, (std::vector<int32_t>{211230, 777}));
   EXPECT_TRUE(PumpUntil([&] { return Received(201162); })) << "the fault was not reported";
 
-  m_app->SetPlaying();
-  PostPush(nId, 2);
-  ASSERT_TRUE(PumpUntil([&] { return !m_app->m_connection.IsConnected(); }));
-  EXPECT_EQ(m_app->m_notify.m_remembered.size(), 2u) << "ids 1 and 2 never reach the sink";
-  EXPECT_NE(std::find(m_app->m_log.begin(), m_app->m_log.end(),
-                      "quit 断线了！请尽快重入房间续玩。\r\n\r\n您的位置【新手房_】。|30|49|jqf大哭"),
-            m_app->m_log.end());
-  m_app->GetFrameWnd()->SendMessage(WM_CLOSE);
-  ASSERT_EQ(m_pHall->LeaveRecords().size(), 1u);
-  EXPECT_EQ(LastLeave().nDropped, 1);
-  EXPECT_FALSE(IsWindow(m_app->GetFrameWnd()->GetSafeHwnd()));
+}
+
+// Pushes 1 and 2 mean the connection is lost: the quit box, with the room
+// when a hand ran (the leave record then carries kind 5); neither reaches
+// the sink.
+TEST_F(GameFrameWndTest, ALostConnectionShowsTheQuitBox) {
+  const struct {
+    int32_t nId;
+    bool bPlaying;
+    const char* pszBox;
+  } cases[] = {
+      {1, false, "quit 与服务器连接断开。|30|49|jqf大哭"},
+      {2, true, "quit 断线了！请尽快重入房间续玩。\r\n\r\n您的位置【新手房_】。|30|49|jqf大哭"},
+  };
+  for (const auto& c : cases) {
+    m_app = std::make_unique<CStartupApp>();
+    StartAndEnter();
+    if (c.bPlaying) m_app->SetPlaying();
+    PostPush(m_app->m_connection.GetConnectionId(), c.nId);
+    ASSERT_TRUE(PumpUntil([&] { return !m_app->m_connection.IsConnected(); })) << c.nId;
+    EXPECT_TRUE(m_app->m_notify.m_dispatched.empty()) << c.nId;
+    EXPECT_EQ(m_app->m_log.back(), c.pszBox);
+    m_app->GetFrameWnd()->SendMessage(WM_CLOSE);
+    ASSERT_EQ(m_pHall->LeaveRecords().size(), 1u);
+    EXPECT_EQ(LastLeave().nDropped, c.bPlaying ? 1 : 0) << c.nId;
+    EXPECT_FALSE(IsWindow(m_app->GetFrameWnd()->GetSafeHwnd()));
+  }
+}
+
+// The hall's records count only when they come from the hall's window.
+TEST_F(GameFrameWndTest, RecordsFromAnotherWindowAreDropped) {
+  StartAndEnter();
+  const HWND hFrame = m_app->GetFrameWnd()->GetSafeHwnd();
+  const HALL_USER_LEFT_RECORD record{static_cast<int32_t>(m_pHall->Window()), 701, 6, 3};
+  std::vector<BYTE> sealed(CHallCipher::EncipheredSize(sizeof record));
+  ASSERT_TRUE(m_app->HallCipher().EncryptHallData(sizeof record, &record, sealed.data()));
+  COPYDATASTRUCT cds{HALL_KIND_USER_LEFT, static_cast<DWORD>(sealed.size()), sealed.data()};
+  ::SendMessage(hFrame, WM_COPYDATA, hFrame, reinterpret_cast<LPARAM>(&cds));
+  EXPECT_FALSE(Received(201120)) << "a stranger's record was taken";
+  ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
+  EXPECT_TRUE(PumpUntil([&] { return Received(201120); })) << "no leave request for the player who left";
+  EXPECT_EQ(m_app->Seen().back(), "other已经退出,游戏结束。|3");
 }
 
 TEST_F(GameFrameWndTest, CloseFollowsTheTable) {
@@ -348,15 +382,7 @@ TEST_F(GameFrameWndTest, CloseDuringAHandWaitsForTheExitRequestOrTheServersLeave
 class COneAnswer {
  public:
   explicit COneAnswer(std::string body) : m_body(std::move(body)) {
-    m_hListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nSize = sizeof address;
-    bind(m_hListen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(m_hListen, 1);
-    getsockname(m_hListen, reinterpret_cast<sockaddr*>(&address), &nSize);
-    m_nPort = ntohs(address.sin_port);
+    m_hListen = BindLoopback(&m_nPort, true);
     m_thread = std::thread([this] {
       const int hClient = accept(m_hListen, nullptr, nullptr);
       if (hClient < 0) return;
