@@ -10,6 +10,7 @@
 #include "net/BrxMessage.h"
 #include "net/GameConnection.h"
 #include "platform/CommandLine.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/WindowBackendHeadless.h"
 #include "standins/hall/StandinHall.h"
@@ -53,6 +54,23 @@ class CRecordingNotify : public CGameNotifyBase {
   std::vector<int32_t> m_remembered;
 };
 
+// Lets the test start a notice download as timer 2 does.
+class CNoticeFrameWnd : public CGameFrameWnd {
+ public:
+  using CGameFrameWnd::CGameFrameWnd;
+  using CGameFrameWnd::StartNoticeDownload;
+};
+
+// Keeps a copy of the notice texts it is given.
+class CNoticeSink : public CRectObject {
+ public:
+  int OnEvent(ENGINE_EVENT* pEvent) override {
+    if (pEvent->nEvent == EV_MATCH_NOTICE) m_notices.emplace_back(static_cast<const char*>(pEvent->pParam));
+    return 1;
+  }
+  std::vector<std::string> m_notices;
+};
+
 class CStartupApp : public CGameWinApp {
  public:
   CStartupApp() : CGameWinApp("velt", 22429, 8, 0) {}
@@ -68,6 +86,7 @@ class CStartupApp : public CGameWinApp {
     return pThread;
   }
   void WaitSeconds(int nSeconds) override { m_waits.push_back(nSeconds); }
+  CGameFrameWnd* CreateFrameWnd() override { return new CNoticeFrameWnd(GetModuleFactory()); }
 
   std::vector<std::string> Seen() {
     if (m_pSeen == nullptr) return {};
@@ -393,7 +412,10 @@ class COneAnswer {
         if (n <= 0) break;
         request.append(buffer, static_cast<size_t>(n));
       }
-      m_request = request.substr(0, request.find("\r\n"));
+      {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_request = request.substr(0, request.find("\r\n"));
+      }
       const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
                                  "\r\nConnection: close\r\n\r\n" + m_body;
       send(hClient, answer.data(), answer.size(), MSG_NOSIGNAL);
@@ -406,9 +428,15 @@ class COneAnswer {
     close(m_hListen);
   }
   uint16_t Port() const { return m_nPort; }
-  std::string m_request;  // its first line
+  // The request's first line; empty until it came.
+  std::string Request() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_request;
+  }
 
  private:
+  std::mutex m_lock;
+  std::string m_request;
   std::string m_body;
   int m_hListen = -1;
   uint16_t m_nPort = 0;
@@ -424,15 +452,37 @@ TEST(NoticeDownloadTest, OnlyANoticeThatBeginsWithItsMarkIsWritten) {
     std::snprintf(job.szPath, sizeof job.szPath, "/notify/game/218.txt");
     const std::string file = folder.Path() + "/1_218.txt";
     std::snprintf(job.szLocalFile, sizeof job.szLocalFile, "%s", file.c_str());
-    DownloadNotice(job, "http://");
+    DownloadNotice(job);
     const bool bMarked = body[0] == '<';
     EXPECT_EQ(job.bDone, bMarked) << body;
     std::ifstream in(file, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, bMarked ? body : "") << body;
     std::remove(file.c_str());
-    EXPECT_EQ(server.m_request, "GET //notify/game/218.txt HTTP/1.1");
+    EXPECT_EQ(server.Request(), "GET //notify/game/218.txt HTTP/1.1");
   }
+}
+
+// Timer 2's download: the notice goes to the SubSystem and its file is
+// removed; one without its mark never shows.
+TEST_F(GameFrameWndTest, AMatchNoticeReachesTheSubSystemAndItsFileGoes) {
+  StartAndEnter();
+  auto* pSink = new CNoticeSink;
+  m_app->GetGameFrame()->SetSubSystem(pSink);
+  ROOM_INFO& room = m_app->Hall().Room();
+  room.nNoticeValue = 4;
+  const std::string file = platform::NativePath(m_app->GetTempDir() + "4_218.txt");
+  auto* pFrame = dynamic_cast<CNoticeFrameWnd*>(m_app->GetFrameWnd());
+  ASSERT_NE(pFrame, nullptr);
+  for (const std::string body : {"<notify>第一轮开始", "第二轮开始"}) {
+    COneAnswer server(body);
+    std::snprintf(room.szNoticeHost, sizeof room.szNoticeHost, "127.0.0.1:%u", server.Port());
+    pFrame->StartNoticeDownload();
+    EXPECT_TRUE(PumpUntil([&] { return !server.Request().empty(); })) << body;
+  }
+  EXPECT_TRUE(PumpUntil([&] { return !pSink->m_notices.empty(); }));
+  EXPECT_EQ(pSink->m_notices, std::vector<std::string>{"<notify>第一轮开始"});
+  EXPECT_FALSE(std::ifstream(file).good()) << "the notice file stayed";
 }
 
 }  // namespace
