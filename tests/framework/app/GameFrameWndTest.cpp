@@ -341,7 +341,9 @@ TEST_F(GameFrameWndTest, RecordsFromAnotherWindowAreDropped) {
   EXPECT_FALSE(Received(201120)) << "a stranger's record was taken";
   ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
   EXPECT_TRUE(PumpUntil([&] { return Received(201120); })) << "no leave request for the player who left";
-  EXPECT_EQ(m_app->Seen().back(), "other已经退出,游戏结束。|3");
+  // The text reaches the communication thread after the request went out.
+  EXPECT_TRUE(PumpUntil([&] { return m_app->Seen().back() == "other已经退出,游戏结束。|3"; }))
+      << ::testing::PrintToString(m_app->Seen());
 }
 
 TEST_F(GameFrameWndTest, CloseFollowsTheTable) {
