@@ -205,6 +205,12 @@ int ShowCursor(BOOL bShow) {
 
 UINT GetDoubleClickTime() { return DOUBLE_CLICK_MS; }
 
+SHORT GetKeyState(int nVirtualKey) {
+  if (nVirtualKey <= 0 || nVirtualKey > 0xFF) return 0;
+  std::lock_guard lock(Input().lock);
+  return Input().keys[static_cast<size_t>(nVirtualKey)] ? static_cast<SHORT>(0x8000) : 0;
+}
+
 void CWindowInput::ApplyCursor() {
   HCURSOR hCursor;
   BOOL bVisible;

@@ -41,6 +41,9 @@ HCURSOR GetCursor();
 int ShowCursor(BOOL bShow);
 // Milliseconds.
 UINT GetDoubleClickTime();
+// The key's state as the backend last reported it: the high bit (0x8000)
+// is set while the key is down.
+SHORT GetKeyState(int nVirtualKey);
 
 class CWindowInput {
  public:

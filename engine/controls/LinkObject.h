@@ -17,6 +17,13 @@ class CLinkObject : public CCompositeObject {
   // Stores the address and the owner; a non-empty image name makes the
   // hover picture from frame 0 of that image. Answers the picture or null.
   virtual CEngineObject* Create(const char* pszUrl, const char* pszImage, int nOwnerId);
+  // Posts the owner a heap copy of the address to open; nothing for an
+  // empty address.
+  virtual void OnClick(int x, int y);
+  // Fades the hover picture in over the middle of the owner's text area.
+  virtual void OnMouseEnter(int x, int y);
+  virtual void OnMouseLeave(int x, int y);
+  virtual void ShowHandCursor(int x, int y);
 
   const std::string& GetUrl() const { return m_url; }
   int GetOwnerId() const { return m_nOwnerId; }

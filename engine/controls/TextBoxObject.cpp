@@ -57,6 +57,7 @@ TEXT_NODE* CTextBoxObject::NewNode() {
 
 void CTextBoxObject::ClearText() {
   FreeAllObjects();
+  ClearSelection();
   m_ptEnd = TEXT_POINT{0, 0};
   m_nKeptTop = 0;
   m_nScrollX = 0;
@@ -79,6 +80,7 @@ void CTextBoxObject::ClearText() {
     m_pTextBoard->Clear();
     m_pTextBoard->Invalidate();
   }
+  if (m_bCaretShown) PlaceCaret();
 }
 
 int CTextBoxObject::AppendChar(const char* pszText) {
@@ -450,6 +452,7 @@ void CTextBoxObject::FreeNode(TEXT_NODE* pNode) {
   if (pNode == nullptr) return;
   FreeNodeObjects(pNode);
   if (pNode == m_pCaret) m_pCaret = nullptr;
+  if (m_bSelection && (pNode == m_pSelFrom || pNode == m_pSelTo)) ClearSelection();
   m_pPool->Free(pNode);
 }
 

@@ -71,6 +71,17 @@ struct TEXT_POINT {
   int y;
 };
 
+// The box's own event codes.
+inline constexpr int TB_EV_REDRAW = 80000002;
+inline constexpr int TB_EV_COPY = 80000003;
+inline constexpr int TB_EV_POINT = 80000004;
+inline constexpr int TB_EV_CLEAR = 80000005;
+inline constexpr int TB_EV_OPEN_LINK_TEXT = 80000006;
+// pParam: a heap copy of the address (AllocEventData), freed by the box.
+inline constexpr int TB_EV_OPEN_URL = 80000007;
+// pParam: a heap text (AllocEventData) the box appends and frees.
+inline constexpr int TB_EV_APPEND_TEXT = 80000008;
+
 class CTextBoxObject : public CCompositeObject {
  public:
   CTextBoxObject();
@@ -96,7 +107,10 @@ class CTextBoxObject : public CCompositeObject {
   const char* FindOrAddFace(const char* pszFace);
   void SetFontSize(int nSize) { m_nFontSize = nSize; }
   void SetFace(const char* pszFace);
-  virtual void SetTextColor(COLORREF crColor) { m_crColor = crColor; }
+  virtual void SetTextColor(COLORREF crColor) {
+    m_crColor = crColor;
+    SetCaretColor(crColor);
+  }
   void SetStyleFlags(DWORD dwStyle) { m_dwStyle = dwStyle; }
   // n pixels between lines (the spacing becomes -abs(n)).
   void SetLineSpacing(int n);
@@ -107,6 +121,91 @@ class CTextBoxObject : public CCompositeObject {
   DWORD GetBoxFlags() const { return m_dwBoxFlags; }
 
   virtual void ClearText();
+
+  // Flags and input. ApplyFlags stores the flags word and installs the
+  // handlers, the selection board and the caret it asks for.
+  virtual void ApplyFlags(DWORD dwFlags);
+  void SetSelectable(int bOn);
+  void EnableLinks(int bOn);
+  int OnEvent(ENGINE_EVENT* pEvent) override;
+
+  // Hit tests, in content coordinates. NodeAt: the node under the point;
+  // CaretNodeAt: the node the caret stands before (null: the end);
+  // SelectionNodeAt: where a selection ending at the point stops.
+  TEXT_POINT ScreenToContent(int x, int y);
+  TEXT_NODE* NodeAt(int x, int y);
+  TEXT_NODE* CaretNodeAt(int x, int y);
+  TEXT_NODE* SelectionNodeAt(int x, int y);
+
+  // Mouse, in scene coordinates.
+  virtual void OnMouseMove(int x, int y);
+  virtual void OnDragSelect(int x, int y);
+  virtual void OnButtonDown(int x, int y);
+  virtual void OnButtonUp(int x, int y);
+  virtual void OnDoubleClick(int x, int y);
+  virtual void OnKeyDown(int nKey);
+  virtual void OnFocusLost();
+  void SelectRunAt(int x, int y);
+  void SelectAll();
+  virtual void ShowHandCursor();
+  virtual void ShowArrowCursor();
+
+  // Links.
+  CEngineObject* FindLinkObject(TEXT_NODE* pNode);
+  CEngineObject* GetLinkObject(TEXT_NODE* pFirst);
+  void OpenLinkText(TEXT_NODE* pNode);
+  // Opens http and https addresses in the browser; others are logged.
+  virtual void OpenUrl(const char* pszUrl);
+
+  // Selection and clipboard.
+  void UpdateSelection();
+  void DrawSelection(TEXT_NODE* pFrom, TEXT_NODE* pTo);
+  void ClearSelection();
+  bool HasSelection() const { return m_bSelection; }
+  TEXT_NODE* GetSelectionStart() const { return m_pSelFrom; }
+  TEXT_NODE* GetSelectionEnd() const { return m_pSelTo; }
+  // The text of the selection: characters' bytes, objects' labels.
+  std::string GetSelectionText();
+  void CopySelection();
+  void PasteClipboard();
+
+  // Caret.
+  virtual void CreateCaret();
+  virtual void UpdateImeWindow(TEXT_NODE* pNode);
+  virtual void HideCaret();
+  void SetCaretColor(COLORREF crColor);
+  bool IsCaretShown() const { return m_bCaretShown; }
+  CBoardObject* GetCaretBoard() const { return m_pCaretBoard; }
+  CBoardObject* GetSelectionBoard() const { return m_pSelBoard; }
+  void CaretLeft();
+  void CaretRight();
+  void CaretUp();
+  void CaretDown();
+  virtual void DeleteBackward();
+  virtual void DeleteForward();
+
+  // Adding content: markup at the caret (editing) or at the end, then the
+  // view follows and is redrawn.
+  virtual int AppendText(const char* pszText);
+  // The text came from AllocEventData; it is freed here.
+  virtual int AppendTextAndFree(char* pszText);
+  virtual void InsertObject(CEngineObject* pObject);
+  TEXT_NODE* AppendObjectNode(CEngineObject* pObject);
+
+  // Redraws and scrolling.
+  virtual void RequestRedraw();
+  virtual void Refresh() { RequestRedraw(); }
+  bool IsRedrawPending() const { return m_bRedrawPending; }
+  void ScrollTo(int nOffset);
+  void ScrollToTop();
+  void ScrollToEnd();
+  virtual void ScrollUp() { ScrollLinesUp(); }
+  virtual void ScrollDown() { ScrollLinesDown(); }
+  void ScrollLinesUp();
+  void ScrollLinesDown();
+  virtual void AutoScroll();
+  int GetScrollX() const { return m_nScrollX; }
+  RECT GetTextAreaRect();
 
   // Markup. SetText parses one marked-up text into nodes and commits them;
   // style changes never outlive the call.
@@ -242,4 +341,28 @@ class CTextBoxObject : public CCompositeObject {
   int m_nCacheLeft = 0;
   TEXT_POINT m_ptCacheLimit{0, 0};
   bool m_bRedrawPending = false;
+
+  // Input.
+  CBoardObject* m_pSelBoard = nullptr;
+  CBoardObject* m_pCaretBoard = nullptr;
+  bool m_bCaretShown = false;
+  COLORREF m_crCaret = 0;
+  bool m_bSelection = false;
+  TEXT_NODE* m_pSelFrom = nullptr;
+  TEXT_NODE* m_pSelTo = nullptr;  // not selected; null: the end
+  bool m_bDragging = false;
+  TEXT_POINT m_ptAnchor{0, 0};
+  TEXT_POINT m_ptDrag{0, 0};
+  int m_nHoverLinkId = 0;
+
+ private:
+  // The pixels below a node's bottom that still belong to its line.
+  int SpacingBelow(const TEXT_NODE* pNode) const;
+  bool InLineRange(const TEXT_NODE* pNode, int y) const;
+  bool Contains(const TEXT_NODE* pNode) const;
+  // The node before p in the list; the last node for null (the end).
+  TEXT_NODE* NodeBefore(TEXT_NODE* pNode);
+  void LeaveHover();
+  void PlaceCaret() { UpdateImeWindow(m_pCaret); }
+  void InstallInputHandlers(int bOn);
 };

@@ -26,7 +26,7 @@ int CTextBoxObject::Create(int nWidth, int nHeight, DWORD dwFlags, int nReserved
   SetBody(m_pBackBoard, LINK_TEXT_BODY);
   AddChild(m_pTextBoard, LINK_TEXT_BOARD);
   m_nReserved = nReserved;
-  m_dwBoxFlags = dwFlags;
+  ApplyFlags(dwFlags);
   SetViewSize(nWidth, nHeight);
   AddFontFace("宋体");
   AddFontFace("黑体");
@@ -41,7 +41,17 @@ void CTextBoxObject::SetViewSize(int nWidth, int nHeight) {
   if (m_pTextBoard == nullptr || nWidth < 1 || nHeight < 1) return;
   SetViewArea(nWidth, nHeight);
   m_pTextBoard->Recreate(nWidth, nHeight);
+  m_pTextBoard->SetSize(nWidth, nHeight);
   m_pTextBoard->Clear();
+  if (m_pBackBoard != nullptr) {
+    m_pTextBoard->MoveTo(m_pBackBoard->GetLeft() + nWidth / 2.0, m_pBackBoard->GetTop() + nHeight / 2.0);
+  }
+  if (m_pSelBoard != nullptr) {
+    m_pSelBoard->Recreate(nWidth, nHeight);
+    m_pSelBoard->SetSize(nWidth, nHeight);
+    m_pSelBoard->MoveTo(m_pTextBoard->GetX(), m_pTextBoard->GetY());
+    m_pSelBoard->Clear();
+  }
   m_backBuffer.assign(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight), 0);
   m_nCacheTop = 0xF000000;
 
@@ -66,6 +76,7 @@ void CTextBoxObject::Redraw(int bUseCache) {
   m_bRedrawPending = false;
   if (m_pTextBoard == nullptr || m_backBuffer.empty()) return;
   if ((m_dwBoxFlags & TB_EDITING) != 0) bUseCache = 0;
+  if (m_bCaretShown) PlaceCaret();
   const int w = m_nViewWidth;
   const int h = m_nViewHeight;
   BYTE* pPixels = m_pTextBoard->GetPixels();
@@ -86,6 +97,7 @@ void CTextBoxObject::Redraw(int bUseCache) {
   m_pTextBoard->Invalidate();
   m_nCacheTop = m_nScrollY;
   m_nCacheLeft = m_nScrollX;
+  if (m_bSelection) DrawSelection(m_pSelFrom, m_pSelTo);
 }
 
 void CTextBoxObject::DrawNode(TEXT_NODE* pNode, int bUseCache) {

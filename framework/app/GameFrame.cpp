@@ -1,5 +1,7 @@
 #include "framework/app/GameFrame.h"
 
+#include "framework/app/GameWinApp.h"
+
 void CGameFrame::SetMainGame(CRectObject* pMainGame) {
   m_pMainGame = pMainGame;
   if (pMainGame == nullptr) return;
@@ -70,4 +72,8 @@ BOOL CGameFrame::IsDetailShownFor(int32_t nUserId) {
   return m_pDetailBox != nullptr && m_pDetailBox->IsShown() && m_nDetailUserId >= 0 && m_nDetailUserId == nUserId
              ? TRUE
              : FALSE;
+}
+
+void CGameFrame::OnStartupDone() {
+  if (CGameWinApp* pApp = CGameWinApp::Get()) pApp->EnterGame();
 }

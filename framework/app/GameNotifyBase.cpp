@@ -1,6 +1,7 @@
 #include "framework/app/GameNotifyBase.h"
 
 #include "framework/app/GameFrame.h"
+#include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/app/HallLink.h"
 #include "platform/Clock.h"
@@ -376,7 +377,9 @@ void CGameNotifyBase::OnAdvertUpdate(NOTIFY_DATA push) {
 }
 
 void CGameNotifyBase::OnCloseConnection(NOTIFY_DATA) {
-  m_app.SetCloseAtEnd(FALSE);
+  // The main window is the frame window once it exists: a player leaving
+  // no longer closes the client.
+  if (auto* pFrameWnd = dynamic_cast<CGameFrameWnd*>(m_app.GetMainWnd())) pFrameWnd->m_bCloseAtEnd = FALSE;
   m_app.ShowStatusText(nullptr, FALSE);
   m_app.CloseConnection();
 }
@@ -466,7 +469,7 @@ void CGameNotifyBase::OnRandomSeat(NOTIFY_DATA push) {
 
 void CGameNotifyBase::OnMatchWashoutRound(NOTIFY_DATA push) {
   if (!m_app.OnMatchTableInfo(push.pData, push.cbData)) return;
-  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowWashoutRound(push.pData, push.cbData);
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowWashoutRound();
   m_app.SetPlaying();
 }
 

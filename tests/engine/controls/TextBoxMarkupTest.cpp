@@ -15,7 +15,7 @@ class MarkupBox : public CTextBoxObject {
   MarkupBox() { SetViewArea(1000, 200); }
 
   std::string Text() const { return NodeText(*this); }
-  TEXT_NODE* At(int n) const { return NodeAt(*this, n); }
+  TEXT_NODE* At(int n) const { return NthNode(*this, n); }
 
   std::vector<std::string> m_links;  // "url|image"
   std::vector<TAG_OBJECT_REQUEST> m_requests;

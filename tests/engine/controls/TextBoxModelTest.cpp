@@ -21,7 +21,7 @@ class TestBox : public CTextBoxObject {
     CommitPendingNodes();
   }
   std::string Text() const { return NodeText(*this); }
-  TEXT_NODE* At(int n) const { return NodeAt(*this, n); }
+  TEXT_NODE* At(int n) const { return NthNode(*this, n); }
 };
 
 TEST(TextBoxModel, AppendingContinuesTheLastLineFromTheEndPoint) {

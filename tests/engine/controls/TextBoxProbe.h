@@ -19,7 +19,7 @@ inline std::string NodeText(const CTextBoxObject& box) {
   return s;
 }
 
-inline TEXT_NODE* NodeAt(const CTextBoxObject& box, int n) {
+inline TEXT_NODE* NthNode(const CTextBoxObject& box, int n) {
   TEXT_NODE* p = box.GetHead();
   while (n-- > 0 && p != nullptr) p = p->next;
   return p;

@@ -1,3 +1,5 @@
+#include "engine/render/StandardModuleFactory.h"
+#include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameNotifyBase.h"
 #include "platform/CWnd.h"
 #include "platform/WindowBackendHeadless.h"
@@ -129,7 +131,7 @@ TEST_F(GameNotifyBaseTest, PushesReachTheirHandlersAndShortRecordsAreIgnored) {
       {GN_TABLE_CHANGED, Push(68).Int(12, -1).m_bytes,
        {"MainGame 80000020", "SubSystem 80000020", "SubSystem 80000019"}},
       {GN_TABLE_CHANGED, Push(68).Int(16, 9).m_bytes, {}},
-      {GN_MATCH_WASHOUT, Push(244).m_bytes, {"ShowWashoutRound 244"}},
+      {GN_MATCH_WASHOUT, Push(244).m_bytes, {"ShowWashoutRound"}},
       {GN_MATCH_WASHOUT, Push(243).m_bytes, {}},
   };
   for (const CASE& c : cases) EXPECT_EQ(Dispatch(c.nId, c.bytes), c.expected) << c.nId;
@@ -195,9 +197,14 @@ TEST_F(GameNotifyBaseTest, UsersUpdateTakesOnlyTheEntriesThePushHolds) {
 TEST_F(GameNotifyBaseTest, PushesLeaveTheirStateWithTheApplication) {
   Dispatch(GN_ADVERT, Push(40).Text(32, "广告").m_bytes);
   EXPECT_EQ(m_app.GetAdvertText(), "广告");
-  EXPECT_TRUE(m_app.IsCloseAtEnd());
-  Dispatch(GN_CLOSE_CONNECTION, {});
-  EXPECT_FALSE(m_app.IsCloseAtEnd());
+  {
+    CStandardModuleFactory modules;
+    CGameFrameWnd frameWnd(modules);
+    m_app.m_pMainWnd = &frameWnd;
+    EXPECT_EQ(Dispatch(GN_CLOSE_CONNECTION, {}), CallLog{"Disconnect"});
+    EXPECT_FALSE(frameWnd.m_bCloseAtEnd);
+    m_app.m_pMainWnd = &m_mainWnd;
+  }
   Dispatch(GN_MATCH_BEGIN, {});
   EXPECT_TRUE(m_app.IsMatchStarted());
   EXPECT_FALSE(m_app.IsMatchOver());

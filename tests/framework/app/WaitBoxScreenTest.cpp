@@ -1,8 +1,8 @@
-// The wait box on a real display (the test script starts Xvfb when there is
-// none): while the UI thread waits 3 s inside a request to the stand-in
-// server, screenshots of the screen taken 400 ms apart show the box centred
-// over the main window, with its text, the skin's bar colour and a bar that
-// moved; after the reply the box is gone.
+// The wait box on a real display, an X server of the test's own: while the
+// UI thread waits 3 s inside a request to the stand-in server, screenshots
+// of the screen taken 400 ms apart show the box centred over the main
+// window, with its text, the skin's bar colour and a bar that moved; after
+// the reply the box is gone.
 #include <gtest/gtest.h>  // before Xlib, whose macros break it
 
 #include "framework/app/GameCommThread.h"
@@ -12,6 +12,7 @@
 #include "platform/WindowBackendSdl.h"
 #include "standins/server/StandinServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,8 +32,7 @@ constexpr uint8_t KEY[16] = {2, 7, 1, 8, 2, 8, 1, 8, 2, 8, 4, 5, 9, 0, 4, 5};
 constexpr int32_t REQUEST_ID = 201999;
 constexpr DWORD MAIN_COLOUR = 0x204060;
 constexpr DWORD SKIN_MAIN = 0xC80A14;  // WaitBarfg 200 10 20
-// Clear of the other real-window tests that may share the display.
-constexpr RECT MAIN_RECT{880, 760, 1280, 1000};
+constexpr RECT MAIN_RECT{200, 150, 600, 390};
 constexpr int32_t BOX_X = (MAIN_RECT.right - MAIN_RECT.left - CWaitDlg::WIDTH) / 2;
 constexpr int32_t BOX_Y = (MAIN_RECT.bottom - MAIN_RECT.top - CWaitDlg::HEIGHT) / 2;
 
@@ -88,8 +88,11 @@ bool IsDark(DWORD dwPixel) {
 }
 
 TEST(WaitBoxScreen, ShowsOverTheMainWindowWhileARequestWaitsAndGoesAfterTheReply) {
-  Display* pDisplay = XOpenDisplay(nullptr);
-  if (pDisplay == nullptr) GTEST_SKIP() << "no X display";
+  CVirtualDisplay server;
+  ASSERT_TRUE(server.Start(800, 600, 24));
+  CScopedDisplayVariable variable(server.Name().c_str());
+  Display* pDisplay = XOpenDisplay(server.Name().c_str());
+  ASSERT_NE(pDisplay, nullptr);
   std::unique_ptr<Display, int (*)(Display*)> display(pDisplay, XCloseDisplay);
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened";
@@ -118,22 +121,22 @@ TEST(WaitBoxScreen, ShowsOverTheMainWindowWhileARequestWaitsAndGoesAfterTheReply
   platform::PostOwnedThreadMessage(dwThread, WM_COMM_WAITBOX, MakeWaitBoxText("正在查询，请稍候..."), 0,
                                    &FreeWaitBoxText);
 
-  CStandinServer server;
-  ASSERT_TRUE(server.Start(KEY, 128));
+  CStandinServer game;
+  ASSERT_TRUE(game.Start(KEY, 128));
   STANDIN_ANSWER slow;
   slow.dwDelayMs = 3000;
-  server.SetAnswer(REQUEST_ID, slow);
+  game.SetAnswer(REQUEST_ID, slow);
   CGameConnection connection;
   connection.SetCipherKey(KEY);
   ASSERT_TRUE(connection.EnableCipher());
   connection.SetNotifyThreadId(dwThread);
   BOOL bProxyFailed = FALSE;
-  ASSERT_TRUE(connection.Connect("game", "127.0.0.1", server.GetPort(), &bProxyFailed));
+  ASSERT_TRUE(connection.Connect("game", "127.0.0.1", game.GetPort(), &bProxyFailed));
 
   // The screenshots come from a thread of their own while this one waits.
   SHOT shots[2];
-  std::thread camera([&shots] {
-    Display* pCamera = XOpenDisplay(nullptr);
+  std::thread camera([&shots, &server] {
+    Display* pCamera = XOpenDisplay(server.Name().c_str());
     if (pCamera == nullptr) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     shots[0] = Grab(pCamera);
@@ -186,7 +189,7 @@ TEST(WaitBoxScreen, ShowsOverTheMainWindowWhileARequestWaitsAndGoesAfterTheReply
   EXPECT_EQ(after.Box(CWaitDlg::WIDTH / 2, CWaitDlg::HEIGHT / 2), MAIN_COLOUR);
 
   connection.Disconnect();
-  server.Stop();
+  game.Stop();
   PostThreadMessage(dwThread, WM_COMM_QUIT, 0, 0);
   EXPECT_TRUE(pEnd->Wait(5000));
   DestroyWindow(hMain);
