@@ -88,6 +88,7 @@ bool IsDark(DWORD dwPixel) {
 }
 
 TEST(WaitBoxScreen, ShowsOverTheMainWindowWhileARequestWaitsAndGoesAfterTheReply) {
+  g_nMainPaints = 0;
   CVirtualDisplay server;
   ASSERT_TRUE(server.Start(800, 600, 24));
   CScopedDisplayVariable variable(server.Name().c_str());
