@@ -1,7 +1,6 @@
 #include "framework/app/GameNotifyBase.h"
 
 #include "framework/app/GameFrame.h"
-#include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/app/HallLink.h"
 #include "platform/Clock.h"
@@ -377,9 +376,7 @@ void CGameNotifyBase::OnAdvertUpdate(NOTIFY_DATA push) {
 }
 
 void CGameNotifyBase::OnCloseConnection(NOTIFY_DATA) {
-  // The main window is the frame window once it exists: a player leaving
-  // no longer closes the client.
-  if (auto* pFrameWnd = dynamic_cast<CGameFrameWnd*>(m_app.GetMainWnd())) pFrameWnd->m_bCloseAtEnd = FALSE;
+  m_app.SetCloseAtEnd(FALSE);
   m_app.ShowStatusText(nullptr, FALSE);
   m_app.CloseConnection();
 }

@@ -291,6 +291,10 @@ class CGameWinApp : public CWinApp {
   int32_t GetScoreCount() const { return m_nScoreCount; }
 
   // --- What the pushes ask of the application ---
+  // While set (the start), a player leaving closes the client; the frame
+  // window reads it, push 211000 clears it.
+  BOOL IsCloseAtEnd() const { return m_bCloseAtEnd; }
+  void SetCloseAtEnd(BOOL bClose) { m_bCloseAtEnd = bClose; }
   // The advert text of push 211400 (GBK), empty when none came.
   const std::string& GetAdvertText() const { return m_strAdvertText; }
   void SetAdvertText(std::string strText) { m_strAdvertText = std::move(strText); }
@@ -345,6 +349,7 @@ class CGameWinApp : public CWinApp {
   int32_t m_nScoreRing[HALL_MAX_PLAYERS][SCORE_HISTORY_SIZE]{};
   int32_t m_nScoreTotal[HALL_MAX_PLAYERS]{};
   int32_t m_nScoreCount = 0;
+  BOOL m_bCloseAtEnd = TRUE;
   std::string m_strAdvertText;
 
   // Start-up and shut-down.

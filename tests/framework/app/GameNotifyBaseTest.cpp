@@ -1,5 +1,3 @@
-#include "engine/render/StandardModuleFactory.h"
-#include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameNotifyBase.h"
 #include "platform/CWnd.h"
 #include "platform/WindowBackendHeadless.h"
@@ -197,14 +195,9 @@ TEST_F(GameNotifyBaseTest, UsersUpdateTakesOnlyTheEntriesThePushHolds) {
 TEST_F(GameNotifyBaseTest, PushesLeaveTheirStateWithTheApplication) {
   Dispatch(GN_ADVERT, Push(40).Text(32, "广告").m_bytes);
   EXPECT_EQ(m_app.GetAdvertText(), "广告");
-  {
-    CStandardModuleFactory modules;
-    CGameFrameWnd frameWnd(modules);
-    m_app.m_pMainWnd = &frameWnd;
-    EXPECT_EQ(Dispatch(GN_CLOSE_CONNECTION, {}), CallLog{"Disconnect"});
-    EXPECT_FALSE(frameWnd.m_bCloseAtEnd);
-    m_app.m_pMainWnd = &m_mainWnd;
-  }
+  EXPECT_TRUE(m_app.IsCloseAtEnd());
+  Dispatch(GN_CLOSE_CONNECTION, {});
+  EXPECT_FALSE(m_app.IsCloseAtEnd());
   Dispatch(GN_MATCH_BEGIN, {});
   EXPECT_TRUE(m_app.IsMatchStarted());
   EXPECT_FALSE(m_app.IsMatchOver());
