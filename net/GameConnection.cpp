@@ -15,6 +15,7 @@ namespace {
 constexpr int kMaxChunk = 4000;
 constexpr DWORD kGreetingWaitMs = 10000;
 constexpr int kDirectConnectTimeout = 10;
+constexpr int kProxyConnectTimeout = 10;
 constexpr DWORD kMaxReportedDelayMs = 60000;
 
 struct CODE_TEXT {
@@ -136,15 +137,22 @@ BOOL CGameConnection::Connect(const char* pszName, const char* pszHost, int nPor
     BrxLog("game connection: no server key is set; not connecting");
     return FALSE;
   }
+  BOOL bOk = FALSE;
   if (m_bUseProxy) {
-    // The proxy client is not part of this build yet: a proxy the settings
-    // ask for cannot be reached.
-    BrxLog("game connection: proxy %s:%d unavailable", m_szProxyHost, m_nProxyPort);
-    if (pbProxyFailed != nullptr) *pbProxyFailed = TRUE;
-    return FALSE;
+    const char* pszUser = m_szProxyUser[0] != '\0' ? m_szProxyUser : nullptr;
+    if (!m_proxySocket.ConnectWithTimeout(pszHost, nPort, m_nProxyType, m_szProxyHost, m_nProxyPort, pszUser,
+                                          m_szProxyPassword, kProxyConnectTimeout)) {
+      BrxLog("game connection: proxy %s:%d failed (error %d)", m_szProxyHost, m_nProxyPort,
+             static_cast<int>(m_proxySocket.GetLastProxyError()));
+      if (pbProxyFailed != nullptr) *pbProxyFailed = TRUE;
+      return FALSE;
+    }
+    bOk = OpenOnSocket(m_proxySocket.Detach(), 0, m_dwNotifyThreadId, FALSE, BRX_GAME_GREETING,
+                       sizeof BRX_GAME_GREETING, kGreetingWaitMs);
+  } else {
+    bOk = Open(pszHost, nPort, kDirectConnectTimeout, 0, m_dwNotifyThreadId, FALSE, BRX_GAME_GREETING,
+               sizeof BRX_GAME_GREETING, kGreetingWaitMs);
   }
-  const BOOL bOk = Open(pszHost, nPort, kDirectConnectTimeout, 0, m_dwNotifyThreadId, FALSE, BRX_GAME_GREETING,
-             sizeof BRX_GAME_GREETING, kGreetingWaitMs);
   if (bOk) {
     m_nServerPort = nPort;
     CopyName(m_szServerName, pszName);

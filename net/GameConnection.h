@@ -11,6 +11,7 @@
 #include "net/BrxSocket.h"
 #include "net/GameConnectionHost.h"
 #include "net/GameRequestRecords.h"
+#include "net/ProxyConnectSocket.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,12 +32,6 @@ inline constexpr int32_t GR_CLAIM_RELIEF = 214000;
 inline constexpr int32_t GR_CLAIM_RELIEF_CHECKED = 214001;
 inline constexpr int32_t GR_QUERY_RELIEF_CONFIG = 214010;
 
-// The proxy kinds of the [PROXY] "Sock" key.
-inline constexpr int PROXY_TYPE_SOCKS4 = 1;
-inline constexpr int PROXY_TYPE_SOCKS4A = 2;
-inline constexpr int PROXY_TYPE_SOCKS5 = 3;
-inline constexpr int PROXY_TYPE_HTTP = 4;
-
 inline constexpr size_t GAME_CIPHER_KEY_SIZE = 16;
 
 class CGameConnection : public CBrxSocket {
@@ -54,8 +49,10 @@ class CGameConnection : public CBrxSocket {
   // Installs the key as the codec's AES key. FALSE when no key is set.
   virtual BOOL EnableCipher();
   virtual void Disconnect();
-  // Connects directly or through the proxy. Refuses (0, logged) while no
-  // cipher key is set. *pbProxyFailed := 1 only when the proxy failed.
+  // Connects directly or through the proxy ([PROXY] "Sock" holds a
+  // PROXY_TYPE; an empty user offers no credentials). Refuses (0, logged)
+  // while no cipher key is set. *pbProxyFailed := 1 only when the proxy
+  // failed.
   virtual BOOL Connect(const char* pszName, const char* pszHost, int nPort, BOOL* pbProxyFailed);
   virtual std::string GetProxyHost() { return m_szProxyHost; }
   virtual void SetNotifyThreadId(DWORD dwThreadId) { m_dwNotifyThreadId = dwThreadId; }
@@ -174,6 +171,7 @@ class CGameConnection : public CBrxSocket {
   BYTE m_key[GAME_CIPHER_KEY_SIZE] = {};
   bool m_bHasKey = false;
   IGameConnectionHost* m_pApp = nullptr;
+  CProxyConnectSocket m_proxySocket;
 };
 
 // The reply's nth int; bytes a short reply lacks read as 0.

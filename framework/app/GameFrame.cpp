@@ -1,5 +1,7 @@
 #include "framework/app/GameFrame.h"
 
+#include "framework/app/GameWinApp.h"
+
 void CGameFrame::SetMainGame(CRectObject* pMainGame) {
   m_pMainGame = pMainGame;
   if (pMainGame == nullptr) return;
@@ -45,8 +47,33 @@ void CGameFrame::RelayToMainGame62(void* p) {
   SendStraight(m_pMainGame, EV_PLAYER_NAMES, p);
 }
 
+void CGameFrame::RelayToBoth(int32_t nCode, void* p) {
+  SendStraight(m_pMainGame, nCode, p);
+  SendStraight(m_pSubSystem, nCode, p);
+  SendStraight(m_pSubSystem, EV_TABLE_USERS_CHANGED, nullptr);
+}
+
+void CGameFrame::RelayToMainGame14(void* p) { RelayToBoth(EV_PLAYER_ENTER, p); }
+
+void CGameFrame::RelayToMainGame16(void* p) { RelayToBoth(EV_PLAYER_LEAVE, p); }
+
+void CGameFrame::RelayToMainGame17(USER_RECORD* p) {
+  SendStraight(m_pMainGame, EV_LOOKON_LEAVE, p);
+  SendStraight(m_pSubSystem, EV_LOOKON_LEAVE, p);
+  if (p != nullptr) *p = USER_RECORD{};
+  SendStraight(m_pSubSystem, EV_TABLE_USERS_CHANGED, nullptr);
+}
+
+void CGameFrame::RelayToMainGame18() { RelayToBoth(EV_RANDOM_TABLE, nullptr); }
+
+void CGameFrame::RelayToMainGame20() { RelayToBoth(EV_MOVED_TABLE, nullptr); }
+
 BOOL CGameFrame::IsDetailShownFor(int32_t nUserId) {
   return m_pDetailBox != nullptr && m_pDetailBox->IsShown() && m_nDetailUserId >= 0 && m_nDetailUserId == nUserId
              ? TRUE
              : FALSE;
+}
+
+void CGameFrame::OnStartupDone() {
+  if (CGameWinApp* pApp = CGameWinApp::Get()) pApp->EnterGame();
 }

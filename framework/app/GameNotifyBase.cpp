@@ -2,8 +2,10 @@
 
 #include "framework/app/GameFrame.h"
 #include "framework/app/GameWinApp.h"
+#include "framework/app/HallLink.h"
 #include "platform/Clock.h"
 #include "platform/CWnd.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +54,15 @@ constexpr int32_t TIME_LIMIT_PERIODS = 8;
 // Push 211170: a count at 4, 64-byte entries from offset 24.
 constexpr size_t MATCH_SCORES_ENTRIES = 24;
 constexpr size_t MATCH_SCORES_ENTRY = 64;
+// Push 211028: the 64-byte head holds the count; the seats follow it.
+constexpr size_t RANDOM_SEAT_HEAD = 64;
+// The record sizes the match screens copy.
+constexpr size_t MATCH_END_HEAD = 40;
+constexpr size_t MATCH_RESULT_SIZE = 224;
+// Rooms where players may sit down and leave while a hand runs.
+constexpr DWORD ROOM_OPTION_COME_AND_GO = 0x1000;
+constexpr COLORREF SYSTEM_BOARD_COLOR = 0xFFFFFF;
+constexpr int SYSTEM_BOARD_FONT = 16;
 
 }  // namespace
 
@@ -59,10 +70,14 @@ void CGameNotifyBase::DispatchNotify(int32_t nId, const void* pData, size_t cbDa
   const NOTIFY_DATA push{static_cast<const BYTE*>(pData), pData == nullptr ? 0 : cbData};
   switch (nId) {
     case GR_CALL_PLAYER: OnCallPlayer(push); break;
+    case GN_ADVERT: OnAdvertUpdate(push); break;
     case GR_CHAT_MESSAGE: OnChatMessage(push); break;
     case GN_USERS_UPDATE: OnUsersUpdate(push); break;
+    case GN_CLOSE_CONNECTION: OnCloseConnection(push); break;
+    case GR_EXIT_REQUEST: OnExitRequest(push); break;
     case GR_EXIT_REPLY: OnExitReply(push); break;
     case GN_HALL_NOTICE: OnPostHallNotice(push); break;
+    case GN_LOOKON_LEAVE: OnLookOnLeave(push); break;
     case GN_END_UNSEATED: OnGameEndUnseated(push); break;
     case GN_END_NO_SILVER: OnGameEndNoSilver(push); break;
     case GN_END_LOW_SCORE: OnGameEndLowScore(push); break;
@@ -72,16 +87,35 @@ void CGameNotifyBase::DispatchNotify(int32_t nId, const void* pData, size_t cbDa
     case GN_END_TIME_LIMIT: OnGameEndTimeLimit(push); break;
     case GN_END_TEXT: OnGameEndText(push); break;
     case GN_CHAT2: OnChatMessage2(push); break;
+    case GN_VIEW_SCORE: OnViewScoreNotice(push); break;
     case GN_IDLE_ROUNDS: OnIdleRoundsWarning(push); break;
     case GN_MEMBER_AMULET: OnMemberAmulet(push); break;
     case GN_PLAYER_NAMES: OnPlayerNamesUpdate(push); break;
     case GN_QR_TEXT: OnNotify211920(push); break;
+    case GN_PLAYER_ENTER: OnPlayerEnter(push); break;
+    case GN_PLAYER_LEAVE: OnPlayerLeave(push); break;
+    case GN_RANDOM_SEAT: OnRandomSeat(push); break;
+    case GN_MATCH_WASHOUT: OnMatchWashoutRound(push); break;
     case GN_MATCH_SCORES: OnMatchScores(push); break;
+    case GN_SERVER_MESSAGEBOX: OnServerMessageBox(push); break;
+    case GN_MATCH_BEGIN: OnMatchBegin(push); break;
+    case GN_MATCH_TABLES_LEFT: OnMatchTablesLeft(push); break;
+    case GN_USER_DETAIL: OnMatchNotify211241(push); break;
+    case GN_MATCH_STATE: OnMatchStateChange(push); break;
+    case GN_MATCH_RESULT: OnMatchNotify211191(push); break;
     case GN_MATCH_OUT_FULL: OnMatchOutFull(push); break;
     case GN_GAME_TIMEOUT: OnGameTimeout(); break;
+    case GN_MATCH_CANCELLED: OnMatchCancelled(push); break;
+    case GN_MATCH_RESERVED: OnMatchNotify211202(push); break;
+    case GN_MATCH_SIGNUP_OK: OnMatchSignUpOk(push); break;
+    case GN_MATCH_QUIT_OK: OnMatchQuitOk(push); break;
+    case GN_MATCH_SIGNUP_FAILED: OnMatchSignUpFailed(push); break;
+    case GN_MATCH_QUIT_FAILED: OnMatchQuitFailed(push); break;
     case GN_MATCH_LIST: OnMatchListUpdate(push); break;
+    case GN_MATCH_BOARD_TEXT: OnMatchBoardText(push); break;
     case GN_PLAYER_SILVER: OnPlayerSilverUpdate(push); break;
     case GN_CHAIR_VALUE: OnChairValueUpdate(push); break;
+    case GN_TABLE_CHANGED: OnTableChanged(push); break;
     case GN_USER_VALUE: OnNotify211430(push); break;
     case GN_USER_FLAG: OnNotify211440(push); break;
     case GN_LOTTERY_STATE: OnLotteryState(push); break;
@@ -331,4 +365,172 @@ void CGameNotifyBase::OnLotteryBroadcast(NOTIFY_DATA push) {
 
 void CGameNotifyBase::OnSystemNotice(NOTIFY_DATA push) {
   SendToBoth(EV_SYSTEM_NOTICE, const_cast<BYTE*>(push.pData));
+}
+
+void CGameNotifyBase::OnAdvertUpdate(NOTIFY_DATA push) {
+  if (push.cbData <= 32) return;
+  m_app.SetAdvertText(ReadText(push, 32));
+  // The SubSystem reads its own copy during the call; the copy is freed here.
+  std::string copy = m_app.GetAdvertText();
+  SendToSubSystem(EV_ADVERT_TEXT, copy.data());
+}
+
+void CGameNotifyBase::OnCloseConnection(NOTIFY_DATA) {
+  m_app.SetCloseAtEnd(FALSE);
+  m_app.ShowStatusText(nullptr, FALSE);
+  m_app.CloseConnection();
+}
+
+void CGameNotifyBase::OnExitRequest(NOTIFY_DATA push) {
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowExitRequestBox(push.pData, push.cbData);
+}
+
+void CGameNotifyBase::OnLookOnLeave(NOTIFY_DATA push) {
+  int32_t nUserId = 0;
+  if (!ReadInt(push, 0, &nUserId)) return;
+  USER_RECORD* pUser = m_app.FindUser(nUserId);
+  CGameFrame* pFrame = m_app.GetGameFrame();
+  if (pUser != nullptr && pFrame != nullptr) pFrame->RelayToMainGame17(pUser);
+}
+
+void CGameNotifyBase::OnViewScoreNotice(NOTIFY_DATA push) {
+  if (CGameConnection* pConnection = m_app.GetConnection()) pConnection->Disconnect();
+  const std::string text = ReadText(push, 32);
+  const size_t nBar = text.find('|');
+  const std::string message = nBar == std::string::npos ? std::string() : text.substr(0, nBar);
+  std::string address = nBar == std::string::npos ? text : text.substr(nBar + 1);
+  // The server names the address: anything but a web page is never opened.
+  if (!IsWebAddress(address)) address.clear();
+  m_app.ShowMessageBoxEx(message.c_str(), address.c_str(), 1, 60, 1, nullptr, "查看成绩", "退出");
+}
+
+bool CGameNotifyBase::IsTableLocked() {
+  return m_app.IsPlaying() && (m_app.GetRoomOptions() & ROOM_OPTION_COME_AND_GO) == 0;
+}
+
+void CGameNotifyBase::OnPlayerEnter(NOTIFY_DATA push) {
+  if (IsTableLocked()) return;
+  WIRE_USER_RECORD wire;
+  if (push.cbData < sizeof wire) return;
+  std::memcpy(&wire, push.pData, sizeof wire);
+  const int nChairs = std::min(m_app.GetChairCount(), HALL_MAX_PLAYERS);
+  // A chair outside the table is refused before any record changes.
+  if (wire.nUserID <= 0 || wire.nChairNO < 0 || wire.nChairNO >= nChairs) return;
+  if (!m_app.IsChairOccupied(wire.nChairNO)) {
+    m_app.SetTablePlayerCount(std::min(m_app.GetTablePlayerCount() + 1, nChairs));
+  }
+  USER_RECORD* pPlayer = m_app.Player(wire.nChairNO);
+  *pPlayer = USER_RECORD{};
+  m_app.WireToUserRecord(wire, pPlayer);
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->RelayToMainGame14(pPlayer);
+}
+
+void CGameNotifyBase::OnPlayerLeave(NOTIFY_DATA push) {
+  if (IsTableLocked()) return;
+  int32_t nUserId = 0;
+  int32_t nChair = 0;
+  int32_t nTable = 0;
+  int32_t bExitAgreed = 0;
+  if (!ReadInt(push, 0, &nUserId) || !ReadInt(push, 4, &nChair) || !ReadInt(push, 28, &nTable) ||
+      !ReadInt(push, 32, &bExitAgreed)) {
+    return;
+  }
+  USER_RECORD* pUser = m_app.FindUser(nUserId);
+  if (pUser == nullptr || pUser->nTableNO != nTable || pUser->nChairNO != nChair || pUser->nIsLookOn != 0) return;
+  USER_RECORD* pPlayer = m_app.Player(nChair);
+  if (pPlayer == nullptr) return;
+  if (nChair == m_app.GetMyChairNo()) {
+    if (m_app.IsLookOn()) {
+      m_app.ShowQuitMessageBox(Format("%s 已经离开，旁观结束。", m_app.GetChairDisplayName(nChair).c_str()).c_str(),
+                               10, 0x30, "jqf抱歉");
+    } else if (bExitAgreed != 0) {
+      m_app.ShowQuitMessageBox("其他玩家同意您退出游戏！", 10, 0x30, "jqf胜利");
+    }
+  }
+  if (m_app.IsChairOccupied(nChair)) {
+    if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->RelayToMainGame16(pPlayer);
+  }
+  *pPlayer = USER_RECORD{};
+  m_app.SetTablePlayerCount(std::max(m_app.GetTablePlayerCount() - 1, 0));
+  *pUser = USER_RECORD{};
+}
+
+void CGameNotifyBase::OnRandomSeat(NOTIFY_DATA push) {
+  // The application refuses a count above 8 or one the record cannot hold.
+  const int nCount = m_app.ApplyTablePlayers(push.pData, push.cbData);
+  if (nCount < 0) return;
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->RelayToMainGame18();
+  const size_t nSeats = RANDOM_SEAT_HEAD + sizeof(WIRE_USER_RECORD) * static_cast<size_t>(nCount);
+  OnRandomSeatDone(NOTIFY_DATA{push.pData + nSeats, push.cbData - nSeats});
+}
+
+void CGameNotifyBase::OnMatchWashoutRound(NOTIFY_DATA push) {
+  if (!m_app.OnMatchTableInfo(push.pData, push.cbData)) return;
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowWashoutRound();
+  m_app.SetPlaying();
+}
+
+void CGameNotifyBase::OnServerMessageBox(NOTIFY_DATA push) {
+  CWnd* pMainWnd = m_app.GetMainWnd();
+  ::MessageBox(pMainWnd == nullptr ? 0 : pMainWnd->GetSafeHwnd(), ReadText(push, 0).c_str(), "", MB_OK);
+}
+
+void CGameNotifyBase::OnMatchBegin(NOTIFY_DATA push) {
+  m_app.GetMatchState().nPhase = MATCH_PHASE_STARTED;
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowMatchBegin(push.pData, push.cbData);
+}
+
+void CGameNotifyBase::OnMatchTablesLeft(NOTIFY_DATA push) {
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowTablesLeft(push.pData, push.cbData);
+}
+
+void CGameNotifyBase::OnMatchNotify211241(NOTIFY_DATA push) {
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowPlayerDetailById(push.pData, push.cbData);
+}
+
+void CGameNotifyBase::OnMatchStateChange(NOTIFY_DATA push) {
+  m_app.GetMatchState().nPhase = MATCH_PHASE_OVER;
+  SendToSubSystem(EV_MATCH_OVER, nullptr);
+  CGameFrame* pFrame = m_app.GetGameFrame();
+  if (pFrame != nullptr && push.cbData >= MATCH_END_HEAD) pFrame->SendMatchResultEvent(push.pData, push.cbData);
+}
+
+void CGameNotifyBase::OnMatchNotify211191(NOTIFY_DATA push) {
+  CGameFrame* pFrame = m_app.GetGameFrame();
+  if (pFrame != nullptr && push.cbData >= MATCH_RESULT_SIZE) pFrame->SendMatchEvent29(push.pData, push.cbData);
+}
+
+void CGameNotifyBase::OnMatchCancelled(NOTIFY_DATA push) {
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowMatchSystemCancel(push.pData, push.cbData);
+}
+
+void CGameNotifyBase::OnMatchSignUpOk(NOTIFY_DATA) {
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowSignUpSuccess();
+}
+
+void CGameNotifyBase::OnMatchQuitOk(NOTIFY_DATA) {
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowQuitMatchDone();
+}
+
+void CGameNotifyBase::ShowMatchFailure(NOTIFY_DATA push, const char* pszFallback) {
+  const std::string text = ReadText(push, 16);
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) {
+    pFrame->ShowSystemBoard(text.empty() ? pszFallback : text.c_str(), SYSTEM_BOARD_COLOR, SYSTEM_BOARD_FONT);
+  }
+}
+
+void CGameNotifyBase::OnMatchSignUpFailed(NOTIFY_DATA push) { ShowMatchFailure(push, "报名失败,请重试!"); }
+
+void CGameNotifyBase::OnMatchQuitFailed(NOTIFY_DATA push) { ShowMatchFailure(push, "退赛失败,请重试!"); }
+
+void CGameNotifyBase::OnMatchBoardText(NOTIFY_DATA push) {
+  if (push.cbData <= 24) return;
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) {
+    pFrame->ShowSystemBoard(ReadText(push, 24).c_str(), SYSTEM_BOARD_COLOR, SYSTEM_BOARD_FONT);
+  }
+}
+
+void CGameNotifyBase::OnTableChanged(NOTIFY_DATA push) {
+  if (!m_app.OnEnterTable(push.pData, push.cbData)) return;
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->RelayToMainGame20();
 }

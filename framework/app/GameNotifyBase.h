@@ -114,10 +114,16 @@ class CGameNotifyBase {
 
  protected:
   virtual void OnCallPlayer(NOTIFY_DATA push);
+  // The text at 32 becomes the application's advert text; the SubSystem
+  // gets it as event 80000060, valid during the call.
+  virtual void OnAdvertUpdate(NOTIFY_DATA push);
   virtual void OnChatMessage(NOTIFY_DATA push);
   virtual void OnUsersUpdate(NOTIFY_DATA push);
+  virtual void OnCloseConnection(NOTIFY_DATA push);
+  virtual void OnExitRequest(NOTIFY_DATA push);
   virtual void OnExitReply(NOTIFY_DATA push);
   virtual void OnPostHallNotice(NOTIFY_DATA push);
+  virtual void OnLookOnLeave(NOTIFY_DATA push);
   virtual void OnGameEndUnseated(NOTIFY_DATA push);
   virtual void OnGameEndNoSilver(NOTIFY_DATA push);
   virtual void OnGameEndLowScore(NOTIFY_DATA push);
@@ -127,16 +133,40 @@ class CGameNotifyBase {
   virtual void OnGameEndTimeLimit(NOTIFY_DATA push);
   virtual void OnGameEndText(NOTIFY_DATA push);
   virtual void OnChatMessage2(NOTIFY_DATA push);
+  // The text at 32 is a message, "|", then an address; the connection ends
+  // and a box offers to open the address. Only an http or https address is
+  // carried to the box, whose confirmation opens it outside the client.
+  virtual void OnViewScoreNotice(NOTIFY_DATA push);
   virtual void OnIdleRoundsWarning(NOTIFY_DATA push);
   virtual void OnMemberAmulet(NOTIFY_DATA push);
   virtual void OnPlayerNamesUpdate(NOTIFY_DATA push);
   virtual void OnNotify211920(NOTIFY_DATA push);
+  virtual void OnPlayerEnter(NOTIFY_DATA push);
+  virtual void OnPlayerLeave(NOTIFY_DATA push);
+  virtual void OnRandomSeat(NOTIFY_DATA push);
+  // What follows the seat list of push 211028; nothing here.
+  virtual void OnRandomSeatDone(NOTIFY_DATA) {}
+  virtual void OnMatchWashoutRound(NOTIFY_DATA push);
   virtual void OnMatchScores(NOTIFY_DATA push);
+  virtual void OnServerMessageBox(NOTIFY_DATA push);
+  virtual void OnMatchBegin(NOTIFY_DATA push);
+  virtual void OnMatchTablesLeft(NOTIFY_DATA push);
+  virtual void OnMatchNotify211241(NOTIFY_DATA push);
+  virtual void OnMatchStateChange(NOTIFY_DATA push);
+  virtual void OnMatchNotify211191(NOTIFY_DATA push);
   virtual void OnMatchOutFull(NOTIFY_DATA push);
   virtual void OnGameTimeout();
+  virtual void OnMatchCancelled(NOTIFY_DATA push);
+  virtual void OnMatchNotify211202(NOTIFY_DATA) {}
+  virtual void OnMatchSignUpOk(NOTIFY_DATA push);
+  virtual void OnMatchQuitOk(NOTIFY_DATA push);
+  virtual void OnMatchSignUpFailed(NOTIFY_DATA push);
+  virtual void OnMatchQuitFailed(NOTIFY_DATA push);
   virtual void OnMatchListUpdate(NOTIFY_DATA push);
+  virtual void OnMatchBoardText(NOTIFY_DATA push);
   virtual void OnPlayerSilverUpdate(NOTIFY_DATA push);
   virtual void OnChairValueUpdate(NOTIFY_DATA push);
+  virtual void OnTableChanged(NOTIFY_DATA push);
   virtual void OnNotify211430(NOTIFY_DATA push);
   virtual void OnNotify211440(NOTIFY_DATA push);
   virtual void OnLotteryState(NOTIFY_DATA push);
@@ -158,4 +188,8 @@ class CGameNotifyBase {
   void SendToBoth(int32_t nCode, void* p);
   void SendToSubSystem(int32_t nCode, void* p);
   void SendToMainGame(int32_t nCode, void* p);
+  // A hand runs in a room where players may not come and go meanwhile.
+  bool IsTableLocked();
+  // The match's failure board: the text at 16, or the fallback when empty.
+  void ShowMatchFailure(NOTIFY_DATA push, const char* pszFallback);
 };

@@ -9,6 +9,7 @@
 #include "framework/app/HallStart.h"
 #include "framework/app/KeshIni.h"
 #include "net/CommMessages.h"
+#include "net/GameConnection.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 

@@ -20,11 +20,15 @@
 #pragma once
 
 #include "engine/core/EngineEvent.h"
+#include "framework/app/AppConnectionHost.h"
 #include "framework/app/GameDataBase.h"
+#include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameStateRecords.h"
 #include "framework/app/HallData.h"
+#include "framework/app/HallLink.h"
 #include "platform/CWinApp.h"
 
+#include <memory>
 #include <string>
 
 class CGameConnection;
@@ -48,7 +52,9 @@ class CGameWinApp : public CWinApp {
   // Reads [Test] IsMatch of the game ini, the skin ini's path and its
   // colours. The table and chair start at -1.
   CGameWinApp(const char* pszAppName, int32_t nDefaultPort, int32_t nVersionMajor, int32_t nVersionMinor);
-  ~CGameWinApp() override = default;
+  // Relaunches when asked to (m_bRelaunch), then deletes the main window
+  // object if it still exists.
+  ~CGameWinApp() override;
 
   // The process's application as this class, or null.
   static CGameWinApp* Get();
@@ -136,6 +142,37 @@ class CGameWinApp : public CWinApp {
   virtual BOOL ApplyNotify211430(const void* pData, size_t cbData);
   virtual BOOL ApplyNotify211440(const void* pData, size_t cbData);
 
+  // --- Start-up and shut-down (GameWinAppStartup.cpp) ---
+  // Log, hall command line (its box when missing), hall key, communication
+  // thread, connection and version check; FALSE ends the program.
+  BOOL InitInstance() override;
+  // Closes the log, stops the communication thread; the exit code.
+  int ExitInstance() override;
+  virtual BOOL StartCommThread();
+  // Asks the thread to quit and waits at most 1000 ms; a thread that has
+  // not ended by then is left to end on its own, never killed. Nothing
+  // when no thread runs.
+  virtual void StopCommThread();
+  // Connects with the proxy settings of the hall's ini and the key of
+  // kesh.ini, then checks the version. A failure shows its text for 2 or 3
+  // seconds and sends the hall the leave record.
+  virtual BOOL ConnectGameServer();
+  // Creates the frame window with its scene root and tells the
+  // communication thread and the hall that it exists.
+  virtual BOOL CreateMainWindow();
+  virtual BOOL EnterGame() { return IsMatch() ? EnterMatch() : EnterGameRoom(); }
+  virtual BOOL EnterGameRoom();
+  virtual BOOL EnterMatch();
+  // Ends the connection (its Disconnect), when there is one.
+  virtual void CloseConnection();
+  virtual void LeaveGameAndClose();
+  // What the leave record carries now.
+  HALL_LEAVE_STATE GetLeaveState() const;
+  CGameFrameWnd* GetFrameWnd() const { return m_pFrameWnd.get(); }
+  CHallCipher& HallCipher() { return m_hallCipher; }
+  CHallLink& HallLink() { return m_hallLink; }
+  IGameConnectionHost& ConnectionHost() { return m_connectionHost; }
+
   // --- Accessors ---
   const char* GetAppName() const { return m_strAppName.c_str(); }
   int32_t GetVersionMajor() const { return m_nVersionMajor; }
@@ -207,6 +244,9 @@ class CGameWinApp : public CWinApp {
   void ShowStatusText(const char* pszText, BOOL bShow);
   // Shows a copy of the text, hidden again after nSeconds.
   void ShowStatusTextFor(const char* pszText, int nSeconds);
+  // Shows the text and holds the UI thread for nSeconds (a failure that
+  // ends the client).
+  void HoldStatusText(const char* pszText, int nSeconds);
   int ShowMessageBox(const char* pszText, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel, int nSeconds,
                      int nFlags, const char* pszFace);
   void ShowQuitMessageBox(const char* pszText, int nSeconds, int nFlags, const char* pszFace);
@@ -250,6 +290,16 @@ class CGameWinApp : public CWinApp {
   int32_t GetScoreTotal(int nChair) const { return m_nScoreTotal[nChair]; }
   int32_t GetScoreCount() const { return m_nScoreCount; }
 
+  // --- What the pushes ask of the application ---
+  // While set (the start), a player leaving closes the client; the frame
+  // window reads it, push 211000 clears it.
+  BOOL IsCloseAtEnd() const { return m_bCloseAtEnd; }
+  void SetCloseAtEnd(BOOL bClose) { m_bCloseAtEnd = bClose; }
+  // The advert text of push 211400 (GBK), empty when none came.
+  const std::string& GetAdvertText() const { return m_strAdvertText; }
+  void SetAdvertText(std::string strText) { m_strAdvertText = std::move(strText); }
+  void SetTablePlayerCount(int32_t nCount) { m_hall.Table().nPlayerCount = nCount; }
+
   BOOL m_bResumed = FALSE;
   BOOL m_bDropped = FALSE;
   BOOL m_bRelaunch = FALSE;
@@ -269,6 +319,13 @@ class CGameWinApp : public CWinApp {
   // move silver from or to the safe box (bMinimum: the room's minimum).
   void CheckRoomSilverLimit(const void* pData, size_t cbData, const char* pszQuitText, const char* pszQuitFace,
                             const char* pszTransferFormat, bool bMinimum);
+  // A new frame window object (the final class makes its own frame class);
+  // the application owns it.
+  virtual CGameFrameWnd* CreateFrameWnd();
+  // The engine modules of the frame window; the application keeps them.
+  virtual IEngineModuleFactory& GetModuleFactory();
+  // A new communication thread object, not yet started.
+  virtual CWinThread* CreateCommThread();
 
  private:
   void ReadSettings();
@@ -292,4 +349,13 @@ class CGameWinApp : public CWinApp {
   int32_t m_nScoreRing[HALL_MAX_PLAYERS][SCORE_HISTORY_SIZE]{};
   int32_t m_nScoreTotal[HALL_MAX_PLAYERS]{};
   int32_t m_nScoreCount = 0;
+  BOOL m_bCloseAtEnd = TRUE;
+  std::string m_strAdvertText;
+
+  // Start-up and shut-down.
+  CHallCipher m_hallCipher;
+  CHallLink m_hallLink{m_hall, m_hallCipher};
+  CAppConnectionHost m_connectionHost{*this};
+  std::unique_ptr<IEngineModuleFactory> m_pModules;
+  std::unique_ptr<CGameFrameWnd> m_pFrameWnd;
 };

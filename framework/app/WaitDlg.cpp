@@ -1,12 +1,18 @@
 #include "framework/app/WaitDlg.h"
 
 #include "engine/controls/FreeTypeGlyphSource.h"
+#include "engine/render/ImageDecoderStb.h"
+#include "engine/render/RasterScale.h"
 #include "framework/app/AppUtil.h"
+#include "net/BrxPath.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
-
 #include "platform/WindowBus.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -49,7 +55,30 @@ void CWaitDlg::LoadSkin(const std::string& strSkinIni) {
     GetPrivateProfileString("CommColors", "WaitBarbg", "", szSecond, sizeof szSecond, strSkinIni.c_str());
   }
   m_bar.SetBarColors(ParseRGB(szMain, CWaitBar::DEFAULT_MAIN), ParseRGB(szSecond, CWaitBar::DEFAULT_SECOND));
+  LoadBackground(strSkinIni);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CWaitDlg::LoadBackground(const std::string& strSkinIni) {
+  m_back.clear();
+  char szName[258] = "";
+  if (strSkinIni.empty()) return;
+  GetPrivateProfileString("BitmapResource", "CommDlgBK", "", szName, sizeof szName, strSkinIni.c_str());
+  if (szName[0] == '\0') return;
+  char szFolder[MAX_PATH];
+  MakePathFromParts(strSkinIni.c_str(), BRX_PATH_DRIVE | BRX_PATH_DIR, szFolder);
+  std::ifstream file(platform::NativePath(std::string(szFolder) + szName), std::ios::binary);
+  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  IMAGE_DATA image{};
+  if (bytes.empty() || !DecodeBmp(bytes.data(), bytes.size(), &image)) return;
+  DWORD* pScaled = ScaleImage32(reinterpret_cast<const DWORD*>(image.pPixels), image.wWidth, image.wHeight, 0, 0,
+                                image.wWidth, image.wHeight, WIDTH, HEIGHT);
+  FreeImageData(&image);
+  if (pScaled == nullptr) return;
+  // The box is opaque: a mask in the file does not show through.
+  m_back.assign(pScaled, pScaled + static_cast<size_t>(WIDTH) * HEIGHT);
+  std::free(pScaled);
+  for (DWORD& dwPixel : m_back) dwPixel |= 0xFF000000;
 }
 
 void CWaitDlg::CentreOn(HWND hWnd) {
@@ -86,7 +115,12 @@ void CWaitDlg::OnPaint() {
   if (!::BeginPaint(m_hWnd, &ps)) return;
   WINDOW_PIXELS pixels;
   if (platform::GetWindowPixels(m_hWnd, &pixels)) {
-    std::fill(pixels.pBits, pixels.pBits + static_cast<size_t>(pixels.nWidth) * pixels.nHeight, BUTTON_FACE);
+    const size_t nPixels = static_cast<size_t>(pixels.nWidth) * pixels.nHeight;
+    if (m_back.size() == nPixels) {
+      std::copy(m_back.begin(), m_back.end(), pixels.pBits);
+    } else {
+      std::fill(pixels.pBits, pixels.pBits + nPixels, BUTTON_FACE);
+    }
     if (!m_strText.empty() && m_pRenderer != nullptr) {
       TEXT_STYLE style{};
       CopyFaceName(style.szFace, "宋体");

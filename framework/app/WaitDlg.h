@@ -7,8 +7,10 @@
 //
 // It is hidden after creation, shown by every text, and hidden by HideText or
 // by its auto-hide timer. It takes no input. The bar's colours come from the
-// skin ini's [CommColors] WaitBarfg and WaitBarbg; the text is drawn in 宋体
-// 9 pt by a text renderer of the box's own.
+// skin ini's [CommColors] WaitBarfg and WaitBarbg, the background from the
+// BMP named by [BitmapResource] CommDlgBK (beside the skin ini, stretched
+// over the box; the button-face colour without one); the text is drawn in
+// 宋体 9 pt by a text renderer of the box's own.
 #pragma once
 
 #include "engine/controls/TextRenderer.h"
@@ -19,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Where the hall's sign replies (kind 14) to the wait box go: they are taken
 // only from the hall's window, deciphered and handed to the sign requests.
@@ -56,6 +59,7 @@ class CWaitDlg : public CWnd {
   void HideText();
   const std::string& GetText() const { return m_strText; }
   const CWaitBar& GetBar() const { return m_bar; }
+  bool HasBackground() const { return !m_back.empty(); }
 
  protected:
   LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
@@ -67,12 +71,16 @@ class CWaitDlg : public CWnd {
  private:
   void Show(bool bShow);
   void LoadSkin(const std::string& strSkinIni);
+  // The skin's background bitmap stretched to the box; empty when the skin
+  // names none or the file is no BMP.
+  void LoadBackground(const std::string& strSkinIni);
   // TRUE when the record was a sign reply from the hall and was handed on.
   BOOL OnHallReply(HWND hFrom, const COPYDATASTRUCT& cds);
 
   WAIT_BOX_HALL m_hall;
   UINT_PTR m_nHideTimer = 0;  // the auto-hide timer while one runs
   CWaitBar m_bar;
+  std::vector<DWORD> m_back;  // WIDTH x HEIGHT opaque pixels, or empty
   std::string m_strText;  // GBK
   std::unique_ptr<CTextRenderer> m_pRenderer;
 };

@@ -49,7 +49,9 @@ BOOL CStandinHall::Create() {
   }
   const std::string kesh = GetKeshIniPath();
   if (kesh.empty() || !WritePrivateProfileString("SYSTEM", "ExePath", platform::ModuleFileName().c_str(), kesh.c_str()) ||
-      !WritePrivateProfileString("SYSTEM", "HallKey", m_setup.keyHex.c_str(), kesh.c_str())) {
+      !WritePrivateProfileString("SYSTEM", "HallKey", m_setup.keyHex.c_str(), kesh.c_str()) ||
+      (!m_setup.serverKeyHex.empty() &&
+       !WritePrivateProfileString("SYSTEM", "ServerKey", m_setup.serverKeyHex.c_str(), kesh.c_str()))) {
     Log("cannot write kesh.ini");
     return FALSE;
   }

@@ -31,6 +31,7 @@ struct HALL_PERSON {
 
 struct HALL_SETUP {
   std::string keyHex;  // 32 hexadecimal digits, shared with the client through kesh.ini
+  std::string serverKeyHex;  // the game server's key for the client (kesh.ini ServerKey); empty: none
   int32_t nGameId = 1;
   std::string server = "127.0.0.1";
   int32_t nPort = 0;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "net/BrxSocket.h"
+#include "net/GameConnection.h"
 #include "net/ProxyConnectSocket.h"
 #include "standins/server/StandinServer.h"
 #include "tests/net/FakeProxy.h"
@@ -123,6 +124,50 @@ TEST_F(RealProxyTest, MicrosocksSocks5WithAndWithoutAUserAndPassword) {
   EXPECT_EQ(Through(PROXY_TYPE_SOCKS5, nAuthPort, "player", "wrong", &bAnswered), PROXY_ERROR_AUTH_REFUSED);
   // Offered no credentials, it accepts none of our methods.
   EXPECT_EQ(Through(PROXY_TYPE_SOCKS5, nAuthPort, nullptr, nullptr, &bAnswered), PROXY_ERROR_SOCKS5_METHODS);
+}
+
+// The game connection takes the proxy from [PROXY] of the hall's ini: the
+// tunnel carries its requests; a refused password or an empty user at a
+// guarded proxy fails with the proxy flag set.
+TEST_F(RealProxyTest, GameConnectionConnectsThroughTheProxyOfItsSettings) {
+  const uint16_t nPort = FreePort();
+  CRealProxy proxy;
+  ASSERT_TRUE(proxy.Start({"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(nPort), "-u", "player",
+                           "-P", "s3cret"},
+                          nPort));
+  STANDIN_ANSWER answer;
+  answer.nCode = 10;
+  answer.data = {1, 2, 3};
+  m_server.SetAnswer(201001, answer);
+  const struct {
+    const char* pszUser;
+    const char* pszPassword;
+    bool bConnects;
+  } cases[] = {{"player", "s3cret", true}, {"player", "wrong", false}, {"", "", false}};
+  for (const auto& c : cases) {
+    CGameConnection connection;
+    connection.SetCipherKey(kKey);
+    ASSERT_TRUE(connection.EnableCipher());
+    connection.ReadProxySettings(m_folder
+                                     .Write("GameHall.ini", std::string("[PROXY]\nNeed=1\nSock=3\nHost=127.0.0.1\nPort=") +
+                                                                std::to_string(nPort) + "\nUser=" + c.pszUser +
+                                                                "\npwd=" + c.pszPassword + "\n")
+                                     .c_str());
+    BOOL bProxyFailed = FALSE;
+    EXPECT_EQ(connection.Connect("game", "127.0.0.1", m_server.GetPort(), &bProxyFailed), c.bConnects)
+        << c.pszPassword;
+    EXPECT_EQ(bProxyFailed, !c.bConnects) << c.pszPassword;
+    if (!c.bConnects) continue;
+    EXPECT_EQ(connection.GetServerPort(), m_server.GetPort());
+    std::string text;
+    int32_t nSize = 0, nCode = 0;
+    BYTE* pReply = nullptr;
+    EXPECT_TRUE(connection.ProcessRequest(text, 201001, &nSize, nullptr, &nCode, &pReply, TRUE));
+    EXPECT_EQ(nCode, 10);
+    EXPECT_EQ(std::vector<BYTE>(pReply, pReply + nSize), answer.data);
+    delete[] pReply;
+    connection.Disconnect();
+  }
 }
 
 TEST_F(RealProxyTest, TinyproxyHttpConnectWithBasicAuthorisation) {

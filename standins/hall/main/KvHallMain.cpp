@@ -23,14 +23,14 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: kvhall [--ini FILE] [--key HEX32] [--client PATH] [--game N] [--server ADDR] [--port N]\n"
+    "usage: kvhall [--ini FILE] [--key HEX32] [--server-key HEX32] [--client PATH] [--game N] [--server ADDR] [--port N]\n"
     "              [--user N] [--table N] [--chair N] [--lookon] [--match] [--game-name TEXT]\n"
     "              [--room-name TEXT] [--room-texts A|B|...] [--room-type N] [--room-options N]\n"
     "              [--game-options N] [--hall2 N] [--hall4 N] [--player ID:CHAIR:NAME]...\n"
     "              [--looker ID:NAME]... [--sign-replies now,unknown,late] [--script FILE]\n"
     "       kvhall --replay FILE [--client PATH]\n";
 
-const char* const INI_KEYS[] = {"key",       "client",       "game",          "server",       "port",
+const char* const INI_KEYS[] = {"key",       "server-key",   "client",       "game",          "server",       "port",
                                 "user",      "table",        "chair",         "lookon",       "match",
                                 "game-name", "room-name",    "room-texts",    "room-type",    "room-options",
                                 "game-options", "hall2",     "hall4",         "sign-replies", "script"};
@@ -50,6 +50,7 @@ bool ParsePerson(const std::string& text, bool bWithChair, HALL_PERSON* pPerson)
 bool Apply(const std::string& key, const std::string& value, HALL_SETUP* pSetup, std::string* pScript) {
   HALL_PERSON person;
   if (key == "key") pSetup->keyHex = value;
+  else if (key == "server-key") pSetup->serverKeyHex = value;
   else if (key == "client") pSetup->clientPath = value;
   else if (key == "game") pSetup->nGameId = std::atoi(value.c_str());
   else if (key == "server") pSetup->server = value;

@@ -63,6 +63,19 @@ class CRecordingFrame : public CGameFrame {
     m_pLog->push_back("ShowMatchEnd " + std::to_string(cbData));
   }
   void RefreshPlayerDetail() override { m_pLog->push_back("RefreshPlayerDetail"); }
+  void ShowExitRequestBox(const void*, size_t cbData) override { Record("ShowExitRequestBox", cbData); }
+  void ShowWashoutRound() override { m_pLog->push_back("ShowWashoutRound"); }
+  void ShowMatchBegin(const void*, size_t cbData) override { Record("ShowMatchBegin", cbData); }
+  void ShowTablesLeft(const void*, size_t cbData) override { Record("ShowTablesLeft", cbData); }
+  void ShowPlayerDetailById(const void*, size_t cbData) override { Record("ShowPlayerDetailById", cbData); }
+  void SendMatchResultEvent(const void*, size_t cbData) override { Record("SendMatchResultEvent", cbData); }
+  void SendMatchEvent29(const void*, size_t cbData) override { Record("SendMatchEvent29", cbData); }
+  void ShowMatchSystemCancel(const void*, size_t cbData) override { Record("ShowMatchSystemCancel", cbData); }
+  void ShowSignUpSuccess() override { m_pLog->push_back("ShowSignUpSuccess"); }
+  void ShowQuitMatchDone() override { m_pLog->push_back("ShowQuitMatchDone"); }
+  void ShowSystemBoard(const char* pszText, COLORREF crText, int nSize) override {
+    m_pLog->push_back("board " + std::string(pszText) + "|" + std::to_string(crText) + "|" + std::to_string(nSize));
+  }
   void ShowDetailOf(CEngineObject* pBox, int32_t nUserId) {
     m_pDetailBox = pBox;
     m_nDetailUserId = nUserId;
@@ -74,6 +87,7 @@ class CRecordingFrame : public CGameFrame {
                                     std::to_string(p->nParam);
   }
   static std::string Face(const char* psz) { return psz == nullptr ? "-" : psz; }
+  void Record(const char* pszName, size_t cbData) { m_pLog->push_back(pszName + (" " + std::to_string(cbData))); }
   CallLog* m_pLog;
 };
 

@@ -9,6 +9,8 @@
 #include "platform/Window.h"
 #include "platform/WindowBus.h"
 #include "standins/hall/StandinHall.h"
+#include "standins/server/StandinGameAnswers.h"
+#include "standins/server/StandinServer.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +31,14 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -374,6 +381,123 @@ TEST(HallBusTest, AWindowThatLeftTheBusIsNoWindow) {
   EXPECT_EQ(SendMessageTimeout(hWnd, WM_USER + 1, 0, 0, SMTO_NORMAL, 100, &dwResult), 0);
   EXPECT_EQ(dwResult, 0u);
   EXPECT_EQ(platform::BusFindWindow("CountingBusWindow"), 0u);
+}
+
+
+// The pixels of the screen's area as 0xRRGGBB, read from the X server.
+std::vector<uint32_t> ScreenPixels(const RECT& rc) {
+  std::vector<uint32_t> pixels;
+  Display* pDisplay = XOpenDisplay(nullptr);
+  if (pDisplay == nullptr) return pixels;
+  XImage* pImage = XGetImage(pDisplay, DefaultRootWindow(pDisplay), rc.left, rc.top,
+                             static_cast<unsigned>(rc.right - rc.left), static_cast<unsigned>(rc.bottom - rc.top),
+                             AllPlanes, ZPixmap);
+  if (pImage != nullptr) {
+    for (int y = 0; y < rc.bottom - rc.top; ++y) {
+      for (int x = 0; x < rc.right - rc.left; ++x) pixels.push_back(static_cast<uint32_t>(XGetPixel(pImage, x, y)) & 0xffffff);
+    }
+    XDestroyImage(pImage);
+  }
+  XCloseDisplay(pDisplay);
+  return pixels;
+}
+
+size_t CountPixels(const std::vector<uint32_t>& pixels, uint32_t nRgb) {
+  return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), nRgb));
+}
+
+// The three commonest colours with their counts, for a failure message.
+std::string ColourSummary(const std::vector<uint32_t>& pixels) {
+  std::map<uint32_t, size_t> counts;
+  for (const uint32_t nRgb : pixels) ++counts[nRgb];
+  std::vector<std::pair<size_t, uint32_t>> order;
+  for (const auto& [nRgb, nCount] : counts) order.emplace_back(nCount, nRgb);
+  std::sort(order.rbegin(), order.rend());
+  std::string text;
+  for (size_t i = 0; i < order.size() && i < 3; ++i) {
+    char szItem[40];
+    std::snprintf(szItem, sizeof szItem, "%06x x %zu; ", order[i].second, order[i].first);
+    text += szItem;
+  }
+  return text;
+}
+
+bool Received(CStandinServer& server, int32_t nId) {
+  for (const STANDIN_RECEIVED& request : server.Received()) {
+    if (request.nId == nId) return true;
+  }
+  return false;
+}
+
+// The whole client over real processes: the hall starts it, it connects
+// to the stand-in server, passes the version check, shows its frame on the
+// X display, enters the table, takes a push (which it turns into a message
+// to the hall) and, closed by SIGTERM as by its close button, leaves the
+// table and sends the hall its leave record.
+TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+  static const uint8_t kServerKey[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
+                                         1,    2,    3,    4,    5,    6,    7,    8};
+  CStandinServer server;
+  ASSERT_TRUE(server.Start(kServerKey, 128));
+  InstallGameAnswers(server);
+  HALL_SETUP setup;
+  setup.keyHex = KEY;
+  setup.serverKeyHex = "1032547698badcfe0102030405060708";
+  setup.nPort = server.GetPort();
+  setup.clientPath = KV_FRAMECHECK;
+  setup.nGameId = 218;
+  setup.nUserId = 700;
+  setup.nTable = 6;
+  setup.nChair = 1;
+  setup.gameName = "皇帝";
+  setup.players = {{700, 1, "me"}, {701, 3, "other"}};
+  std::vector<std::string> hallLog;
+  CStandinHall hall(setup, [&hallLog](const std::string& line) { hallLog.push_back(line); });
+  ASSERT_TRUE(hall.Create());
+  const pid_t pid = hall.LaunchClient();
+  ASSERT_GT(pid, 0);
+  const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopClient(&pid, [](const pid_t* p) {
+    if (kill(*p, SIGKILL) == 0) waitpid(*p, nullptr, 0);
+  });
+  const auto dumpHall = [&hallLog] {
+    for (const std::string& line : hallLog) std::printf("hall: %s\n", line.c_str());
+  };
+
+  ASSERT_TRUE(PumpUntil([&] { return Received(server, 200110); })) << "no enter request";
+  EXPECT_TRUE(Received(server, 201001)) << "no version check";
+  EXPECT_NE(hall.ClientWindow(), 0u);
+
+  // The frame fills the screen's corner with the table colour and writes
+  // the game's name and its state at the top left.
+  const RECT rcFrame{0, 0, 1024, 768};
+  const RECT rcText{40, 40, 600, 100};
+  ASSERT_TRUE(PumpUntil([&] {
+    return CountPixels(ScreenPixels(rcFrame), 0x1F6B2E) > 1024 * 768 / 2 &&
+           ScreenPixels(rcText).size() - CountPixels(ScreenPixels(rcText), 0x1F6B2E) > 200;
+  })) << "the frame is not on the screen: " << ColourSummary(ScreenPixels(rcFrame));
+
+  const std::string hallNotice = "message 0x9107";
+  EXPECT_EQ(server.Push(211025, std::vector<uint8_t>(8, 0)), 1);
+  EXPECT_TRUE(PumpUntil([&] {
+    return std::any_of(hallLog.begin(), hallLog.end(),
+                       [&](const std::string& line) { return line.rfind(hallNotice, 0) == 0; });
+  })) << "the push did not reach the client";
+
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  const bool bLeft = PumpUntil([&] { return !hall.LeaveRecords().empty(); });
+  if (!bLeft) dumpHall();
+  ASSERT_TRUE(bLeft) << "no leave record";
+  EXPECT_TRUE(Received(server, 201125)) << "no leave request";
+  HALL_LEAVE_RECORD expected{};
+  expected.hMainWnd = static_cast<int32_t>(hall.ClientWindow());
+  expected.nUserID = 700;
+  expected.nTableNO = 6;
+  expected.nChairNO = 1;
+  expected.nGameID = 218;
+  ASSERT_EQ(hall.LeaveRecords()[0].size(), sizeof expected);
+  EXPECT_EQ(std::memcmp(hall.LeaveRecords()[0].data(), &expected, sizeof expected), 0);
+  EXPECT_EQ(WaitChild(pid), 0);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// A small final application on the framework alone, for the end-to-end
+// tests and for a person trying the client with the stand-in hall and
+// server: it owns the game connection and the push sink, opens the frame
+// window after start-up, and its scene root shows the framework's state on
+// a table-coloured board (waiting for the hall, the table entered, the last
+// push). The game's own application replaces it.
+#pragma once
+
+#include "framework/app/GameFrame.h"
+#include "framework/app/GameNotifyBase.h"
+#include "framework/app/GameWinApp.h"
+#include "net/GameConnection.h"
+
+#include <string>
+
+class CBoardObject;
+
+inline constexpr COLORREF FRAME_CHECK_TABLE_COLOR = 0x2E6B1F;
+
+class CFrameCheckScene : public CGameFrame {
+ public:
+  void OnLayout() override;
+  void OnStartupDone() override;
+  // Shows the text on the board (GBK); kept for the next layout.
+  void SetStatus(const std::string& strText);
+
+ private:
+  void Draw();
+
+  CBoardObject* m_pBoard = nullptr;
+  std::string m_strStatus = "等待大厅的开局数据……";
+};
+
+// Counts the pushes and shows the last one on the scene.
+class CFrameCheckNotify : public CGameNotifyBase {
+ public:
+  using CGameNotifyBase::CGameNotifyBase;
+  void DispatchNotify(int32_t nId, const void* pData, size_t cbData) override;
+  int m_nPushes = 0;
+};
+
+class CFrameCheckApp : public CGameWinApp {
+ public:
+  CFrameCheckApp() : CGameWinApp("velt", 22429, 8, 0) {}
+
+  BOOL InitInstance() override;
+  int GetChairCount() override { return 5; }
+  CGameConnection* GetConnection() override { return &m_connection; }
+  CGameNotifyBase* GetNotifyHandler() override { return &m_notify; }
+  CGameFrame* CreateGameFrame() override { return new CFrameCheckScene; }
+  CFrameCheckScene* GetCheckScene() { return dynamic_cast<CFrameCheckScene*>(GetGameFrame()); }
+
+ private:
+  CGameConnection m_connection;
+  CFrameCheckNotify m_notify{*this};
+};
