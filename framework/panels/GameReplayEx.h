@@ -3,9 +3,11 @@
 // header with the match name and table info id, 252-byte table record,
 // 180-byte player records), and uploads each written file when the match
 // table asks for it. Playing is the panel's, by the variant of the file it
-// opens. UI thread only; the upload runs on a thread of its own.
+// opens. UI thread only; the upload runs on a thread of its own with its
+// own copy of the path and the account.
 #pragma once
 
+#include "framework/app/FtpUpload.h"
 #include "framework/panels/ReplayPanel.h"
 
 class CGameReplayEx : public CReplayPanel {
@@ -20,6 +22,15 @@ class CGameReplayEx : public CReplayPanel {
   // A written file of a match whose match value is not 0 goes to the
   // replay upload; the user is told nothing either way.
   void OnRecordSaved(const std::string& strPath, BOOL bWritten) override;
-  // Starts the upload of the file; answers whether it started.
+  // Starts the upload of the file to the game ini's [REPLAY] UploadHost
+  // (UploadPort, 21 by default) with its UploadUser and UploadPassword;
+  // nothing without a host. Answers whether it started.
   virtual BOOL UploadReplay(const std::string& strPath);
+
+ public:
+  // The end of the last upload started, for whoever must wait for it.
+  const FTP_UPLOAD_HANDLE& GetLastUpload() const { return m_pLastUpload; }
+
+ private:
+  FTP_UPLOAD_HANDLE m_pLastUpload;
 };

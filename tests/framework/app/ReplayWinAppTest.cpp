@@ -80,7 +80,8 @@ TEST(ReplayWinAppTest, StartUpRegistersTheFileTypeForTheHallsViewer) {
   WritePrivateProfileString("SYSTEM", "ExePath", (folder.Path() + "/hall/kvhall").c_str(), GetKeshIniPath().c_str());
   {
     CTestReplayApp app;
-    app.InitInstance();
+    app.SetReplayMode(TRUE);  // no hall line, no server
+    EXPECT_TRUE(app.InitInstance());
     EXPECT_NE(folder.Read("applications/velt-kvrep.desktop").find("/hall/kvhall\" --replay %f"), std::string::npos);
     EXPECT_TRUE(folder.Exists("mime/packages/velt-kvrep.xml"));
     app.ExitInstance();

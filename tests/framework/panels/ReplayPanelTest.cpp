@@ -9,10 +9,13 @@
 #include "framework/panels/ReplayFileChooser.h"
 #include "framework/panels/ReplayPanelSetup.h"
 #include "framework/panels/ReplayPanelState.h"
+#include "engine/core/EngineFile.h"
+#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "tests/engine/controls/ControlKit.h"
 #include "tests/framework/app/AppKit.h"
 #include "tests/framework/panels/ReplayImageKit.h"
+#include "tests/support/FtpServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +416,40 @@ TEST_F(ReplayPanelTest, AMatchRecordingIsUploadedOnlyWhenWrittenAndTheMatchAsks)
     EXPECT_FALSE(path.empty());
   }
   EXPECT_EQ(p->m_uploads.size(), 1u);
+}
+
+TEST_F(ReplayPanelTest, AWrittenMatchRecordingReachesTheFtpServerByteForByte) {
+  const std::string hall = m_folder.Path() + "/hall/";
+  WritePrivateProfileString("SYSTEM", "ExePath", (hall + "kvhall").c_str(), GetKeshIniPath().c_str());
+  ASSERT_EQ(m_app.Hall().ParseCommandLine("\"7|127.0.0.1|0|0|0|4321|3|2|0\""), HALL_PARSE::OK);
+  TempFolder served;
+  CFtpServer server;
+  ASSERT_TRUE(server.Start(served.Path(), m_folder.File("ftp.port"), "rep", "secret"));
+  const std::string ini = m_app.GetGameIniPath();
+  WritePrivateProfileString("REPLAY", "UploadHost", "127.0.0.1", ini.c_str());
+  WritePrivateProfileString("REPLAY", "UploadPort", std::to_string(server.Port()).c_str(), ini.c_str());
+  WritePrivateProfileString("REPLAY", "UploadUser", "rep", ini.c_str());
+  WritePrivateProfileString("REPLAY", "UploadPassword", "secret", ini.c_str());
+  m_app.m_bMatch = TRUE;
+  std::vector<BYTE> match(sizeof(MATCH_TABLE_INFO));
+  MATCH_TABLE_INFO head{};
+  head.nMatchValue = 1;
+  std::memcpy(match.data(), &head, sizeof head);
+  ASSERT_TRUE(m_app.OnMatchTableInfo(match.data(), match.size()));
+
+  auto* p = MakePanel<CGameReplayEx>();
+  p->BeginRecord();
+  p->RecordTable();
+  const BYTE push[] = {1, 2, 3, 4};
+  p->RecordMessage(211040, push, 4);
+  std::string path;
+  ASSERT_TRUE(p->SaveRecord(&path, TRUE));
+  ASSERT_NE(p->GetLastUpload(), nullptr);
+  ASSERT_TRUE(p->GetLastUpload()->Wait(10000));
+  const std::string name = GetFileNameLowerExt(path.c_str());
+  const std::string local = m_folder.Read(platform::NativePath(path).substr(m_folder.Path().size() + 1));
+  ASSERT_FALSE(local.empty());
+  EXPECT_EQ(served.Read(platform::NativePath(name)), local);
 }
 
 TEST_F(ReplayPanelTest, TheTableMakesItsReplayObjectOnlyWhenItRecordsOrReplays) {
