@@ -3,23 +3,14 @@
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
 #include "engine/controls/TextButtonEx.h"
+#include "framework/panels/FramedField.h"
 #include "framework/panels/HistoryDropList.h"
 #include "framework/panels/TextLine.h"
 
 namespace {
 
-constexpr DWORD BODY_LINK = 0x1BC0EB;
 constexpr DWORD PART_LINK = 0x1980A2;
-constexpr DWORD LINE_FLAGS = 0x42000;
-constexpr COLORREF LINE_BACK = 0xDCF0E6;
-constexpr const char* FIELD_IMAGE = "InputBoxBkg";
 constexpr const char* ARROW_IMAGE = "btnQuickChat";
-
-IMAGE_INFO FieldImage(CSceneObject* pScene) {
-  IMAGE_INFO image{};
-  pScene->GetImageInfo(&image, FIELD_IMAGE, 0);
-  return image;
-}
 
 // Copies the column band [x, x + w) of the whole image height to the board
 // at x, stretched to nDestWidth.
@@ -34,27 +25,11 @@ void CopyColumns(CBoardObject* pBoard, const IMAGE_INFO& image, int x, int w, in
 }  // namespace
 
 int CHistoryCombo::OnAdded() {
-  const IMAGE_INFO image = FieldImage(this);
-  const int w0 = image.nSrcWidth;
-  const int h0 = image.nSrcHeight;
-  m_pBody = dynamic_cast<CBoardObject*>(CreateBoard(w0, h0, BOARD_KEY));
-  m_pBackground = dynamic_cast<CBoardObject*>(CreateBoard(w0, h0, BOARD_KEY));
-  if (m_pBody == nullptr || m_pBackground == nullptr) return CCompositeObject::OnAdded();
-  m_pBody->Show();
-  m_pBody->Invalidate();
-  SetBody(m_pBody, BODY_LINK);
-  m_pBackground->DrawImage(&image, 0, 0, -1, -1, 0, 0, 1.0);
-  m_pBackground->SetZ(GetZ() + 0.1);
-  m_pBody->AddChild(m_pBackground, PART_LINK);
-
-  m_pLine = new CTextLine();
-  RegisterObject(m_pLine);
-  m_pLine->Create(w0 - 20, h0 - 4, LINE_FLAGS);
-  m_pLine->SetBackColor(LINE_BACK);
-  m_pLine->SetTextColor(0);
-  m_pLine->SetZ(GetZ() + 0.2);
-  m_pLine->TakeFocus();
-  m_pBody->AddChild(m_pLine, PART_LINK);
+  const FRAMED_FIELD field = MakeFramedField(this, 20);
+  if (field.pBody == nullptr) return CCompositeObject::OnAdded();
+  m_pBody = field.pBody;
+  m_pBackground = field.pBackground;
+  m_pLine = field.pLine;
 
   IMAGE_INFO arrow{};
   GetImageInfo(&arrow, ARROW_IMAGE, 0);

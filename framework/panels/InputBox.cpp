@@ -1,17 +1,13 @@
 #include "framework/panels/InputBox.h"
 
 #include "engine/controls/BoardObject.h"
+#include "framework/panels/FramedField.h"
 #include "framework/panels/TextLine.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr DWORD BODY_LINK = 0x1BC0EB;
-constexpr DWORD PART_LINK = 0x1980A2;
-constexpr DWORD LINE_FLAGS = 0x42000;
-constexpr COLORREF LINE_BACK = 0xDCF0E6;
-constexpr const char* FRAME_IMAGE = "InputBoxBkg";
 constexpr int LINE_HEIGHT = 14;
 // The object flag that lets the text line fill the box's height.
 constexpr DWORD FULL_HEIGHT_FLAG = 0x4;
@@ -30,29 +26,10 @@ void CopyPiece(CBoardObject* pBoard, const IMAGE_INFO& image, RECT src, RECT des
 }  // namespace
 
 int CInputBox::OnAdded() {
-  IMAGE_INFO image{};
-  GetImageInfo(&image, FRAME_IMAGE, 0);
-  const int w0 = image.nSrcWidth;
-  const int h0 = image.nSrcHeight;
-  m_pBody = dynamic_cast<CBoardObject*>(CreateBoard(w0, h0, BOARD_KEY));
-  m_pBackground = dynamic_cast<CBoardObject*>(CreateBoard(w0, h0, BOARD_KEY));
-  if (m_pBody == nullptr || m_pBackground == nullptr) return CCompositeObject::OnAdded();
-  m_pBody->Show();
-  m_pBody->Invalidate();
-  SetBody(m_pBody, BODY_LINK);
-  m_pBackground->DrawImage(&image, 0, 0, -1, -1, 0, 0, 1.0);
-  m_pBackground->SetZ(GetZ() + 0.1);
-  m_pBody->AddChild(m_pBackground, PART_LINK);
-
-  m_pLine = new CTextLine();
-  RegisterObject(m_pLine);
-  m_pLine->Create(w0 - 4, h0 - 4, LINE_FLAGS);
-  m_pLine->SetBackColor(LINE_BACK);
-  m_pLine->SetTextColor(0);
-  m_pLine->SetZ(GetZ() + 0.2);
-  m_pLine->TakeFocus();
-  m_pLine->Invalidate();
-  m_pBody->AddChild(m_pLine, PART_LINK);
+  const FRAMED_FIELD field = MakeFramedField(this, 4);
+  m_pBody = field.pBody;
+  m_pBackground = field.pBackground;
+  m_pLine = field.pLine;
   FillInsideFrame();
   return CCompositeObject::OnAdded();
 }
@@ -84,8 +61,7 @@ void CInputBox::SetHeight(int nHeight) {
 
 void CInputBox::Layout() {
   if (m_pBody == nullptr || m_pBackground == nullptr) return;
-  IMAGE_INFO image{};
-  GetImageInfo(&image, FRAME_IMAGE, 0);
+  const IMAGE_INFO image = FieldImage(this);
   const int w0 = image.nSrcWidth;
   const int h0 = image.nSrcHeight;
   const int w = m_nWidth != 0 ? m_nWidth : w0;
