@@ -57,13 +57,14 @@ size_t CollectNotice(char* pData, size_t nSize, size_t nCount, void* pUser) {
 
 }  // namespace
 
-void DownloadNotice(NOTICE_JOB& job, const std::string& strScheme) {
-  const std::string strUrl = strScheme + job.szHost + "/" + job.szPath;
+void DownloadNotice(NOTICE_JOB& job) {
+  // The path keeps its own leading slash: two follow the host.
+  const std::string strUrl = std::string("http://") + job.szHost + "/" + job.szPath;
   CURL* pCurl = curl_easy_init();
   if (pCurl == nullptr) return;
   std::string answer;
   curl_easy_setopt(pCurl, CURLOPT_URL, strUrl.c_str());
-  curl_easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http");
   curl_easy_setopt(pCurl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(pCurl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(pCurl, CURLOPT_TIMEOUT, kNoticeTimeoutSeconds);
@@ -175,7 +176,7 @@ void CGameFrameWnd::OnTimer(UINT_PTR nIdEvent) {
         break;
       case FRAME_TIMER_CLOSE:
         KillFrameTimer(&m_nCloseTimer);
-        if (m_bCloseAtEnd && pApp->m_pMainWnd != nullptr) PostMessage(WM_CLOSE);
+        if (pApp->IsCloseAtEnd() && pApp->m_pMainWnd != nullptr) PostMessage(WM_CLOSE);
         break;
       case FRAME_TIMER_REPORT:
         if (pConnection != nullptr) pConnection->ReportNetSpeed();
@@ -244,7 +245,7 @@ void CGameFrameWnd::OnMatchStartData(const BYTE* pData, size_t cbData) {
 void CGameFrameWnd::OnAddLooker(const BYTE* pData, size_t cbData) { App()->Hall().AddLooker(pData, cbData); }
 
 void CGameFrameWnd::OnHallPlayerLeft(const BYTE* pData, size_t cbData) {
-  if (!m_bCloseAtEnd) return;
+  if (!App()->IsCloseAtEnd()) return;
   CGameWinApp* pApp = App();
   HALL_USER_LEFT_RECORD record{};
   if (!pApp->Hall().IsPlayerLeftForMe(pData, cbData, &record)) return;
@@ -374,8 +375,8 @@ void CGameFrameWnd::StartNoticeDownload() {
   std::snprintf(pJob->szLocalFile, sizeof pJob->szLocalFile, "%s%d_%d.txt", pApp->GetTempDir().c_str(),
                 static_cast<int>(pApp->Hall().Room().nNoticeValue), static_cast<int>(pApp->GetGameId()));
   m_noticeJobs.push_back(pJob);
-  m_noticeThreads.emplace_back([pJob, strScheme = m_strNoticeScheme] {
-    DownloadNotice(*pJob, strScheme);
+  m_noticeThreads.emplace_back([pJob] {
+    DownloadNotice(*pJob);
     ::PostMessage(pJob->hWnd, WM_NOTICE_DOWNLOADED, 0, reinterpret_cast<LPARAM>(pJob.get()));
   });
 }

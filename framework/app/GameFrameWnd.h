@@ -64,9 +64,6 @@ class CGameFrameWnd : public CLumoraWnd {
   // A player of my table left (hall kind 6).
   virtual void OnPlayerAbort(const HALL_USER_LEFT_RECORD& record);
 
-  BOOL m_bCloseAtEnd = TRUE;
-  // The address's scheme; tests reach their loopback server with it.
-  std::string m_strNoticeScheme = "http://";
 
  protected:
   LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
@@ -102,7 +99,7 @@ class CGameFrameWnd : public CLumoraWnd {
   std::vector<std::thread> m_noticeThreads;
 };
 
-// Downloads the job's notice over HTTP (libcurl) into its local file: the
-// answer must begin with "<notify>" (any case); bDone when it was written
-// whole. Runs on any thread; posts nothing.
-void DownloadNotice(NOTICE_JOB& job, const std::string& strScheme);
+// Downloads the job's notice (http://host/path, libcurl) into its local
+// file: the answer must begin with "<notify>" (any case); bDone when it was
+// written whole. Runs on any thread; posts nothing.
+void DownloadNotice(NOTICE_JOB& job);

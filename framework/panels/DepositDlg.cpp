@@ -1,7 +1,6 @@
 #include "framework/panels/DepositDlg.h"
 
 #include "engine/controls/BoardObject.h"
-#include "engine/controls/ButtonObject.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/panels/DialogTextField.h"
 #include "framework/panels/SafeBoxDlg.h"
@@ -11,7 +10,6 @@ namespace {
 constexpr int PANEL_WIDTH = 260;
 constexpr int PANEL_HEIGHT = 190;
 constexpr int CLIENT_INSET = 15;
-constexpr int BUTTON_GAP = 24;
 
 }  // namespace
 
@@ -51,16 +49,7 @@ void CDepositDlg::CreateAmountBox() {
 
 void CDepositDlg::CreateButtons() {
   const RECT rc = GetClientRectInScene();
-  const double y = rc.top + 7.0 * (rc.bottom - rc.top) / 8 - 2;
-  CButtonObject* pOk = MakeTextButton("确定", 12, Spec().nOkEvent, GetX(), y);
-  CButtonObject* pCancel = MakeTextButton("取消", 12, Spec().nCancelEvent, GetX(), y);
-  if (pOk != nullptr && pCancel != nullptr) {
-    const double dTotal = pOk->GetWidth() + BUTTON_GAP + pCancel->GetWidth();
-    const double dLeft = (rc.left + rc.right) / 2.0 - dTotal / 2;
-    pOk->MoveTo(dLeft + pOk->GetWidth() / 2, y);
-    pCancel->MoveTo(dLeft + dTotal - pCancel->GetWidth() / 2, y);
-  }
-  MakeCloseButton(Spec().nCancelEvent);
+  MakeOkCancelButtons(rc.top + 7.0 * (rc.bottom - rc.top) / 8 - 2, Spec().nOkEvent, Spec().nCancelEvent);
 }
 
 void CDepositDlg::FocusAmountBox() {

@@ -79,6 +79,19 @@ CButtonObject* CDialogPanel::MakeTextButton(const char* pszCaption, int nSize, i
   return pButton;
 }
 
+void CDialogPanel::MakeOkCancelButtons(double y, int32_t nOkEvent, int32_t nCancelEvent) {
+  const RECT rc = GetClientRectInScene();
+  CButtonObject* pOk = MakeTextButton("确定", 12, nOkEvent, GetX(), y);
+  CButtonObject* pCancel = MakeTextButton("取消", 12, nCancelEvent, GetX(), y);
+  if (pOk != nullptr && pCancel != nullptr) {
+    const double dTotal = pOk->GetWidth() + 24 + pCancel->GetWidth();
+    const double dLeft = (rc.left + rc.right) / 2.0 - dTotal / 2;
+    pOk->MoveTo(dLeft + pOk->GetWidth() / 2, y);
+    pCancel->MoveTo(dLeft + dTotal - pCancel->GetWidth() / 2, y);
+  }
+  MakeCloseButton(nCancelEvent);
+}
+
 CBoardObject* CDialogPanel::MakeClientBoard(int nInset, int nExtraWidth) {
   const RECT rc = GetClientRectInScene();
   const int w = rc.right - rc.left - 2 * nInset + nExtraWidth;
@@ -96,4 +109,9 @@ CBoardObject* CDialogPanel::MakeClientBoard(int nInset, int nExtraWidth) {
 
 void CDialogPanel::ShowNotice(const char* pszText, const ENGINE_EVENT* pOk) {
   if (CGameWinApp* pApp = CGameWinApp::Get()) pApp->ShowMessageBox(pszText, pOk, nullptr, 10, 48, "jqf打牌");
+}
+
+CGameConnection* CDialogPanel::Connection() {
+  CGameWinApp* pApp = CGameWinApp::Get();
+  return pApp != nullptr ? pApp->GetConnection() : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 class CButtonObject;
+class CGameConnection;
 
 inline constexpr int DIALOG_BUTTON_STYLE = 4;
 inline constexpr DWORD DIALOG_LINK = 0x1BC0EB;
@@ -32,6 +33,9 @@ class CDialogPanel : public CFramePanelObject {
   CButtonObject* MakeButton(const char* pszSkin, int32_t nEvent, double x, double y, void* pParam = nullptr);
   // The same with a caption in "宋体" of that size and colour.
   CButtonObject* MakeTextButton(const char* pszCaption, int nSize, int32_t nEvent, double x, double y);
+  // "确定" and "取消" side by side, 24 px apart, centred on the client
+  // rectangle at height y, then the close button sending nCancelEvent.
+  void MakeOkCancelButtons(double y, int32_t nOkEvent, int32_t nCancelEvent);
   // A board one pixel wider than the client rectangle and as high, or inset
   // by nInset on every side, placed on it and linked; null without boards.
   CBoardObject* MakeClientBoard(int nInset, int nExtraWidth);
@@ -45,6 +49,8 @@ class CDialogPanel : public CFramePanelObject {
   // The framework's message box (10 seconds, flags 48, face "jqf打牌") with
   // an optional OK event.
   static void ShowNotice(const char* pszText, const ENGINE_EVENT* pOk = nullptr);
+  // The application's game connection; null without one.
+  static CGameConnection* Connection();
   const std::string& GetCaption() const { return m_strCaption; }
 
  private:

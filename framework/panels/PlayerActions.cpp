@@ -4,6 +4,7 @@
 #include "framework/app/GameNotifyBase.h"
 #include "framework/app/GameWinApp.h"
 #include "net/GameConnection.h"
+#include "platform/Desktop.h"
 
 namespace {
 
@@ -35,4 +36,6 @@ void ShowUserDetailOf(CGameWinApp& app, int32_t nUserId) {
   if (CGameFrame* pFrame = app.GetGameFrame()) pFrame->ShowUserDetail(nUserId, 1);
 }
 
-BOOL CopyTextToClipboard(const char*) { return FALSE; }
+BOOL CopyTextToClipboard(const char* pszText) {
+  return pszText != nullptr && platform::Desktop().SetClipboardText(pszText);
+}

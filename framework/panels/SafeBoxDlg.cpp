@@ -21,14 +21,9 @@ constexpr int BUTTON_GAP = 24;
 constexpr COLORREF LINE_COLOUR = 0x96AFA5;
 constexpr char OPEN_FAILED[] = "保险箱打开失败。";
 
-CGameConnection* Connection() {
-  CGameWinApp* pApp = CGameWinApp::Get();
-  return pApp != nullptr ? pApp->GetConnection() : nullptr;
-}
-
 // 200040: the reply's state, or false.
 bool QueryState(BYTE (&state)[SAFEBOX_STATE_SIZE]) {
-  CGameConnection* pConnection = Connection();
+  CGameConnection* pConnection = CDialogPanel::Connection();
   std::string text;
   return pConnection != nullptr && pConnection->QuerySafeBox(text, state);
 }
@@ -111,6 +106,8 @@ void CSafeBoxDlg::DrawContent() {
     if (m_pAdvert != nullptr) {
       m_pAdvert->MoveTo(m_pClient->GetX(), m_pClient->GetTop() + 1 + advert.nSrcHeight / 2.0);
       m_pAdvert->SetZ(m_pClient->GetZ() + 0.01);
+      m_pAdvert->SetInputEnabled(1);
+      m_pAdvert->AddEventHandler(EV_LCLICK, GetId(), EV_LCLICK, nullptr, 0);
       m_pClient->AddChild(m_pAdvert, DIALOG_LINK);
     }
   }
@@ -222,6 +219,15 @@ void CSafeBoxDlg::Refresh() {
   DrawContent();
 }
 
+void CSafeBoxDlg::OpenPayPage() {
+  CGameWinApp* pApp = CGameWinApp::Get();
+  if (pApp == nullptr) return;
+  const std::string address = pApp->GetPayUrl();
+  if (address.empty()) return;
+  const HWND hMain = pApp->m_pMainWnd != nullptr ? pApp->m_pMainWnd->GetSafeHwnd() : 0;
+  pApp->HallLink().OpenUrlInHall(hMain, address.c_str(), 1);
+}
+
 int CSafeBoxDlg::OnEvent(ENGINE_EVENT* pEvent) {
   switch (pEvent->nEvent) {
     case EV_SAFEBOX_TAKE:
@@ -235,6 +241,9 @@ int CSafeBoxDlg::OnEvent(ENGINE_EVENT* pEvent) {
       break;
     case EV_SAFEBOX_REFRESH:
       Refresh();
+      break;
+    case EV_LCLICK:
+      OpenPayPage();
       break;
     default:
       break;

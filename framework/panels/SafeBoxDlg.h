@@ -53,6 +53,9 @@ class CSafeBoxDlg : public CDialogPanel {
   // Asks the server again and redraws a changed amount (a negative one
   // too); a failure shows "保险箱打开失败。".
   void Refresh();
+  // The advert's click: the pay page ([ADVERT] Pay of the game ini), when
+  // set, opened by the hall.
+  void OpenPayPage();
 
   CSaveDepositDlg* GetSaveDialog() { return m_pSaveDlg; }
   CTakeDepositDlg* GetTakeDialog() { return m_pTakeDlg; }

@@ -46,8 +46,7 @@ void CSaveDepositDlg::OnOK() {
 }
 
 void CSaveDepositDlg::DoSave() {
-  CGameWinApp* pApp = CGameWinApp::Get();
-  CGameConnection* pConnection = pApp != nullptr ? pApp->GetConnection() : nullptr;
+  CGameConnection* pConnection = Connection();
   if (pConnection == nullptr) return;
   std::string text;
   int32_t nCode = 0;

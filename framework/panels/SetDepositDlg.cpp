@@ -1,7 +1,6 @@
 #include "framework/panels/SetDepositDlg.h"
 
 #include "engine/controls/BoardObject.h"
-#include "engine/controls/ButtonObject.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/panels/DialogTextField.h"
 
@@ -12,7 +11,6 @@ namespace {
 constexpr int PANEL_WIDTH = 260;
 constexpr int PANEL_HEIGHT = 270;
 constexpr int CLIENT_INSET = 15;
-constexpr int BUTTON_GAP = 24;
 constexpr COLORREF RULE_COLOUR = 0x64A08C;
 
 }  // namespace
@@ -60,16 +58,7 @@ void CSetDepositDlg::CreateValueBoxes() {
 
 void CSetDepositDlg::CreateButtons() {
   const RECT rc = GetClientRectInScene();
-  const double y = rc.top + 9.0 * (rc.bottom - rc.top) / 10 + 2;
-  CButtonObject* pOk = MakeTextButton("确定", 12, EV_SET_DEPOSIT_OK, GetX(), y);
-  CButtonObject* pCancel = MakeTextButton("取消", 12, EV_SET_DEPOSIT_CLOSE, GetX(), y);
-  if (pOk != nullptr && pCancel != nullptr) {
-    const double dTotal = pOk->GetWidth() + BUTTON_GAP + pCancel->GetWidth();
-    const double dLeft = (rc.left + rc.right) / 2.0 - dTotal / 2;
-    pOk->MoveTo(dLeft + pOk->GetWidth() / 2, y);
-    pCancel->MoveTo(dLeft + dTotal - pCancel->GetWidth() / 2, y);
-  }
-  MakeCloseButton(EV_SET_DEPOSIT_CLOSE);
+  MakeOkCancelButtons(rc.top + 9.0 * (rc.bottom - rc.top) / 10 + 2, EV_SET_DEPOSIT_OK, EV_SET_DEPOSIT_CLOSE);
 }
 
 void CSetDepositDlg::SetFixValues(const QUICK_SILVER_VALUES& values) {
@@ -82,13 +71,12 @@ void CSetDepositDlg::SetFixValues(const QUICK_SILVER_VALUES& values) {
 }
 
 void CSetDepositDlg::OnOK() {
-  QUICK_SILVER_VALUES typed = m_anFixValues;
   for (int i = 0; i < QUICK_SILVER_COUNT; ++i) {
     if (m_apValueBoxes[i] == nullptr) continue;
-    typed[i] = ParseLeadingInt(m_apValueBoxes[i]->GetText().c_str());
-    if (typed[i] >= 0) m_anFixValues[i] = typed[i];
+    const int32_t nTyped = ParseLeadingInt(m_apValueBoxes[i]->GetText().c_str());
+    if (nTyped >= 0) m_anFixValues[i] = nTyped;
   }
-  if (CGameWinApp* pApp = CGameWinApp::Get()) SaveQuickSilverValues(pApp->GetUserDataFile(), typed);
+  if (CGameWinApp* pApp = CGameWinApp::Get()) SaveQuickSilverValues(pApp->GetUserDataFile(), m_anFixValues);
   Close();
 }
 

@@ -1,7 +1,7 @@
 // CSetDepositDlg, "SetDepositDlg" ("快速设银"): edits the six quick silver
 // values of [FIXDEPOSIT] in the per-user file. It shows the values it is
-// given when it opens; OK writes what is typed (a value below 0 is not
-// stored). UI thread only.
+// given when it opens; OK writes what is typed, except that a value below
+// 0 keeps the value shown. UI thread only.
 #pragma once
 
 #include "framework/panels/DepositValues.h"

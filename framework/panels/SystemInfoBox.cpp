@@ -231,7 +231,10 @@ void CSystemInfoBox::SetLink(const char* pszAddress, int nFlag) {
 void CSystemInfoBox::OpenLink() {
   if (m_strLink.empty() || !IsWebAddress(m_strLink)) return;
   if (m_pfnLinkHosts == nullptr || !m_pfnLinkHosts(UrlHost(m_strLink))) return;
-  std::thread([address = m_strLink] { OpenWebAddress(address); }).detach();
+  CGameWinApp* pApp = CGameWinApp::Get();
+  const std::string address =
+      pApp != nullptr ? pApp->HallLink().BuildSignedUrl(m_strLink, m_nLinkFlag != 0, 0) : m_strLink;
+  std::thread([address] { OpenWebAddress(address); }).detach();
 }
 
 void CSystemInfoBox::OnOK() {

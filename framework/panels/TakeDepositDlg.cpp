@@ -15,11 +15,6 @@ namespace {
 
 constexpr COLORREF RULE_COLOUR = 0x64A08C;
 
-CGameConnection* Connection() {
-  CGameWinApp* pApp = CGameWinApp::Get();
-  return pApp != nullptr ? pApp->GetConnection() : nullptr;
-}
-
 }  // namespace
 
 const CDepositDlg::SPEC& CTakeDepositDlg::Spec() const {

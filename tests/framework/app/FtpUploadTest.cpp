@@ -4,12 +4,10 @@
 #include "platform/Message.h"
 #include "platform/Window.h"
 #include "tests/support/FtpServer.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/TempFolder.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/stat.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -32,19 +30,6 @@ std::string BinaryContent() {
   for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i * 7 % 256);
   for (int i = 0; i < 100; ++i) bytes += "line\r\nnext\n";
   return bytes + "\r";
-}
-
-// A port of 127.0.0.1 that nobody listens on.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t nLength = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength);
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 class FtpUploadTest : public ::testing::Test {
@@ -125,7 +110,7 @@ TEST_F(FtpUploadTest, StoresTheFolderTextDirectlyFollowedByTheName) {
 TEST_F(FtpUploadTest, EveryFailurePostsResultZero) {
   const std::string local = m_folder.Write("local.bin", "payload");
   const std::string tooLong(300, 'f');
-  const int nClosedPort = ClosedPort();
+  const int nClosedPort = ClosedLoopbackPort();
   struct CASE {
     const char* pszWhat;
     std::string local;

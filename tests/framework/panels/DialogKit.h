@@ -25,6 +25,13 @@ inline void MakeFrameSkin(OwnedImage& image, int w, int h) {
   }
 }
 
+// The test application, with the connection a test gives it.
+class CDialogTestApp : public CTestApp {
+ public:
+  CGameConnection* GetConnection() override { return m_pConnection; }
+  CGameConnection* m_pConnection = nullptr;
+};
+
 class DialogKit : public ControlKit {
  public:
   DialogKit() {
@@ -88,5 +95,5 @@ class DialogKit : public ControlKit {
   std::deque<OwnedImage> m_images;
   CallLog m_log;
   CRecordingFrame* m_pFrame = nullptr;
-  CTestApp m_app;
+  CDialogTestApp m_app;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 class SplitterBarTest : public ::testing::Test, public PanelKit {
@@ -58,6 +60,28 @@ TEST_F(SplitterBarTest, PressingTwiceRestoresTheSystemAreaAndTheRightArrow) {
   pBar->SetCollapsed(1);
   EXPECT_FALSE(pBar->IsExpanded());
   EXPECT_EQ(m_pFrame->m_nLayouts, 2);
+}
+
+TEST_F(SplitterBarTest, HoverShowsFrameOneOfTheArrowInForce) {
+  AddImage("箭头右", 6, 40, 2, 0x10);
+  AddImage("箭头左", 6, 40, 2, 0x90);
+  for (OwnedImage* pImage : {m_owned[0].get(), m_owned[1].get()}) {  // frame 1 brighter
+    std::memset(pImage->image.pPixels + 6 * 40 * 4, 0xF0, 6 * 40 * 4);
+  }
+  CSplitterBar* pBar = MakeBar();
+  CBoardObject* pArrow = pBar->GetArrowBoard();
+  const COLORREF crNormal = pArrow->GetPixel(3, 5);
+  Send(pBar, SPLITTER_ARROW_ENTER);
+  const COLORREF crHover = pArrow->GetPixel(3, 5);
+  EXPECT_NE(crHover, crNormal);
+  EXPECT_EQ(m_pSound->m_played, std::vector<std::string>{"SndTouchButton"});
+  Send(pBar, SPLITTER_ARROW_LEAVE);
+  EXPECT_EQ(pArrow->GetPixel(3, 5), crNormal);
+  pBar->SetCollapsed(1);
+  Send(pBar, SPLITTER_ARROW_ENTER);  // the left arrow's hover frame looks the same here
+  EXPECT_EQ(pArrow->GetPixel(3, 5), crHover);
+  Send(pBar, SPLITTER_ARROW_LEAVE);
+  EXPECT_NE(pArrow->GetPixel(3, 5), crNormal);
 }
 
 }  // namespace

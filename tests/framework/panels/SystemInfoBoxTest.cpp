@@ -166,4 +166,21 @@ TEST_F(SystemInfoBoxTest, TheReasonReachesTheFrameAsACopyThatTheFrameFrees) {
   EXPECT_EQ(nSeen, 1);
 }
 
+std::vector<std::string> g_askedHosts;
+
+TEST_F(SystemInfoBoxTest, OkOpensOnlyWebLinksOfHostsTheFilterAllows) {
+  g_askedHosts.clear();
+  for (const char* pszLink : {"file:///etc/passwd", "javascript:alert(1)", "https://pay.example:8443/top?x=1"}) {
+    CSystemInfoBox* pBox = MakeBox(0, 0);
+    pBox->SetLinkHostFilter([](const std::string& strHost) {
+      g_askedHosts.push_back(strHost);
+      return false;
+    });
+    pBox->SetLink(pszLink, 1);
+    ClickAt(pBox->GetOkButton());
+  }
+  EXPECT_EQ(g_askedHosts, std::vector<std::string>{"pay.example"}) << "only the web address reaches the host check";
+  EXPECT_EQ(m_pOwner->Count(OK_CODE), 3) << "the OK event goes all the same";
+}
+
 }  // namespace

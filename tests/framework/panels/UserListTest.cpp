@@ -4,6 +4,7 @@
 #include "framework/panels/PopupMenuList.h"
 #include "framework/panels/SystemUserListBar.h"
 #include "framework/panels/UserListBlock.h"
+#include "tests/engine/controls/RecordingDesktop.h"
 #include "tests/framework/panels/PanelKit.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,57 @@ TEST_F(UserListTest, CallingAPlayerSendsTheRequestAndShowsMyOwnCallLine) {
   OpenMenuOn(pBlock, 12);
   Send(pBlock, 1057);
   EXPECT_EQ(m_app.m_connection.m_calls.size(), 1u);
+}
+
+TEST_F(UserListTest, RowsPaintPicturesByKindAndTheWatchedPlayerOnlyForLookersOn) {
+  AddImage("bit_LookOn", 20, 18, 1, 0xFF);
+  AddImage("Character7Type1", 16, 16, 1, 0xFF);
+  m_app.Player(1)->nWire32 = 7;  // bob's character
+  CUserListBlock* pBlock = MakeBar()->GetUserListBlock();
+  CBoardObject* pBoard = pBlock->GetBoard();
+  const int bob = RowOf(pBlock, 12) * 30;
+  const int looker = RowOf(pBlock, 21) * 30;
+  auto white = [&](int x, int y) { return (pBoard->GetPixel(x, y) & 0xFF) > 0xF0; };
+  EXPECT_TRUE(white(3, bob + 3));  // the character, stretched to 32 x 30
+  EXPECT_TRUE(white(32, bob + 29));
+  EXPECT_FALSE(white(3, looker + 3));  // the mark, centred in its cell
+  EXPECT_TRUE(white(8, looker + 10));
+  EXPECT_TRUE(white(26, looker + 26));
+  EXPECT_FALSE(white(27, looker + 27));
+
+  // The watched player's column (x 278 to 358) holds text on a looker-on's
+  // row only.
+  auto inked = [&](int nTop) {
+    for (int y = nTop; y < nTop + 30; ++y) {
+      for (int x = 278; x < 358; ++x) {
+        if (pBoard->GetPixel(x, y) != 0x808080u) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(inked(looker));
+  EXPECT_FALSE(inked(bob));
+  EXPECT_FALSE(inked(7 * 30));  // a filler row shows its stripe only
+
+  pBlock->DrawRow(RowOf(pBlock, 11));
+  EXPECT_EQ(pBoard->GetFontBlock().nWeight, 700);  // my own row
+  pBlock->DrawRow(RowOf(pBlock, 12));
+  EXPECT_EQ(pBoard->GetFontBlock().nWeight, 400);
+}
+
+TEST_F(UserListTest, CopyPutsTheRowsNameOnTheClipboardAndClosesTheMenu) {
+  RecordingDesktop desktop;
+  CUserListBlock* pBlock = MakeBar()->GetUserListBlock();
+  OpenMenuOn(pBlock, 12);
+  Send(pBlock, 1054);
+  EXPECT_EQ(desktop.m_clipboard, "bob");
+  EXPECT_FALSE(pBlock->GetPopupMenu()->IsShown());
+
+  desktop.m_bClipboardOpens = false;  // nothing copied, the menu closes all the same
+  OpenMenuOn(pBlock, 14);
+  Send(pBlock, 1054);
+  EXPECT_EQ(desktop.m_nCopies, 1);
+  EXPECT_FALSE(pBlock->GetPopupMenu()->IsShown());
 }
 
 }  // namespace
