@@ -154,9 +154,9 @@ class GameFrameWndTest : public ::testing::Test {
     platform::SetCommandLineArgs(3, argv);
   }
 
-  // Pumps until done() or 5 s pass.
-  bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
+  // Pumps until done() or about nMs pass.
+  bool PumpUntil(const std::function<bool()>& done, int nMs = 5000) {
+    for (int i = 0; i < nMs && !done(); ++i) {
       MSG msg;
       while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) m_bQuit = true;
@@ -394,7 +394,9 @@ TEST_F(GameFrameWndTest, CloseDuringAHandWaitsForTheExitRequestOrTheServersLeave
   EXPECT_TRUE(m_pHall->LeaveRecords().empty());
 
   // The hall's window gone, the watchdog ends the client within a second.
+  m_bQuit = false;
   m_pHall->Quit();
+  EXPECT_FALSE(PumpUntil([&] { return m_bQuit; }, 50));
   clock.Advance(1000);
   EXPECT_TRUE(PumpUntil([&] { return m_bQuit; }));
 }
