@@ -23,6 +23,7 @@
 
 #include "engine/controls/TextRenderer.h"
 #include "engine/controls/TextStyle.h"
+#include "engine/core/BoardObject.h"
 #include "engine/core/EngineObject.h"
 #include "engine/core/ImageData.h"
 #include "engine/core/ImageRef.h"
@@ -33,7 +34,7 @@ inline constexpr COLORREF BOARD_KEY = 0xff00ff;
 // Bytes of the copy DrawTextFit fits.
 inline constexpr int BOARD_FIT_TEXT_BYTES = 255;
 
-class CBoardObject : public CEngineObject {
+class CBoardObject : public CEngineObject, public IBoardObject {
  public:
   CBoardObject() = default;
   ~CBoardObject() override;
@@ -50,10 +51,10 @@ class CBoardObject : public CEngineObject {
   virtual DWORD ColorToPixel(COLORREF crColor, COLORREF crKey);
   // The background colour over x1 <= x < x2, y1 <= y < y2.
   virtual void FillRect(int x1, int y1, int x2, int y2);
-  virtual void Clear();
+  void Clear() override;
   virtual void SetPixel(int x, int y, COLORREF crColor);
   virtual void SetPixelAlpha(int x, int y, double dAlpha);
-  virtual void DrawBorder(COLORREF crColor, int nThickness);
+  void DrawBorder(COLORREF crColor, int nThickness) override;
   virtual void DrawDottedBorder(COLORREF crColor);
   // Lines and rectangles are drawn in the font block's text colour.
   virtual void DrawLine(int x1, int y1, int x2, int y2);
@@ -75,34 +76,35 @@ class CBoardObject : public CEngineObject {
   // Sizes the board to nWidth and the height of the text wrapped at it.
   virtual void SizeToText(const char* pszText, int nWidth);
   // Scales the pixels to the new size; nothing when either is below 1.
-  virtual void Recreate(int nWidth, int nHeight);
+  void Recreate(int nWidth, int nHeight) override;
   virtual void ApplyColorKey();
   virtual void Tint(COLORREF crColor, double dAmount);
   // Keeps a pixel's alpha only where the info's frame has alpha there.
   virtual void MaskWithImage(const IMAGE_INFO* pInfo);
   virtual void Darken();
-  virtual void SetBackColor(COLORREF crBack) { m_crBack = crBack; }
+  void SetBackColor(COLORREF crBack) override { m_crBack = crBack; }
   virtual void SetImageTag(DWORD dwTag) { m_image.SetMatte(dwTag); }
   virtual void SetImageColorKey(COLORREF crKey);
-  virtual void SetTextColor(COLORREF crColor, double dAlpha);
-  virtual void SetFont(int nSize, int nWeight, const char* pszFace);
+  void SetTextColor(COLORREF crColor, double dAlpha) override;
+  void SetFont(int nSize, int nWeight, const char* pszFace) override;
+  int GetFontSize() override { return m_font.nSize; }
   // A negative value leaves that spacing as it is.
   virtual void SetSpacing(int nPitch, int nRowSpace);
   virtual void SetItalic(int bItalic) { m_font.bItalic = bItalic; }
   virtual void SetUnderline(int bUnderline) { m_font.bUnderline = bUnderline; }
-  virtual void SetMargins(int nLeft, int nRight);
+  void SetMargins(int nLeft, int nRight) override;
   virtual void SetFontBlock(const TEXT_STYLE* pStyle);
-  virtual void DrawText(int x, int y, const char* pszText);
+  void DrawText(int x, int y, const char* pszText) override;
   virtual void DrawTextCentered(int cx, int cy, const char* pszText);
   // Centred lines from top y down, wrapped at the margins; a line after
   // which nothing more fits ends in "..." (".." after a double-byte
   // character) when text remains.
-  virtual void DrawTextMultiLine(const char* pszText, int y);
+  void DrawTextMultiLine(const char* pszText, int y) override;
   // Fits the text (at most 255 bytes of it) with FitTextToBox and draws it.
   virtual void DrawTextFit(const char* pszText, int nSize, int nHMargin, int nVMargin);
   virtual COLORREF GetTextColor() { return m_font.crColor; }
   // The height of the text wrapped at nWidth with the board's font block.
-  virtual int MeasureText(const char* pszText, int nWidth);
+  int MeasureText(const char* pszText, int nWidth) override;
   virtual COLORREF GetImageColorKey() { return m_pData != nullptr ? m_pData->dwKey : BOARD_KEY; }
   virtual COLORREF GetBackColor() { return m_crBack; }
   virtual DWORD GetImageTag() { return m_image.GetMatte(); }

@@ -1,6 +1,7 @@
 #include "engine/controls/ControlFactory.h"
 
 #include "engine/controls/BoardObject.h"
+#include "engine/controls/CountdownObject.h"
 #include "engine/controls/FreeTypeGlyphSource.h"
 #include "engine/controls/PictureObject.h"
 #include "engine/controls/TextRenderer.h"
@@ -20,3 +21,5 @@ CEngineObject* CControlFactory::NewBoard(int nWidth, int nHeight, DWORD crBack, 
   pBoard->Create(nWidth, nHeight, crBack, dynamic_cast<CTextRenderer*>(pRenderer));
   return pBoard;
 }
+
+CEngineObject* CControlFactory::NewCountdown() { return new CCountdownObject(); }

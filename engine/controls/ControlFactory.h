@@ -12,4 +12,5 @@ class CControlFactory : public IControlFactory {
   CEngineObject* NewPicture(const IMAGE_INFO* pInfo) override;
   // A renderer that is not a CTextRenderer leaves the board without text.
   CEngineObject* NewBoard(int nWidth, int nHeight, DWORD crBack, ITextRenderer* pRenderer) override;
+  CEngineObject* NewCountdown() override;
 };

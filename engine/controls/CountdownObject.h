@@ -8,33 +8,33 @@
 // UI thread only.
 #pragma once
 
+#include "engine/controls/BoardObject.h"
+#include "engine/controls/TextButton.h"
 #include "engine/core/CompositeObject.h"
+#include "engine/core/CountdownObject.h"
 #include "engine/core/EngineEvent.h"
 
 #include <cstdint>
-
-class CBoardObject;
-class CTextButton;
 
 // Engine int property: the background colour of the countdown's buttons.
 inline constexpr int PROP_COUNTDOWN_BUTTON_BACK = 11;
 // The most seconds a countdown shows.
 inline constexpr int COUNTDOWN_MAX_SECONDS = 99;
 
-class CCountdownObject : public CCompositeObject {
+class CCountdownObject : public CCompositeObject, public ICountdownObject {
  public:
   CCountdownObject() = default;
   ~CCountdownObject() override = default;
 
   // A width x height transparent box; a button for each record given; a
   // counter when nSeconds is above 0 (at most 99). Answers the body board.
-  virtual CBoardObject* Create(int nWidth, int nHeight, const ENGINE_EVENT* pFirst, const ENGINE_EVENT* pSecond,
-                               int nSeconds);
-  virtual CBoardObject* GetBoard() { return m_pBoard; }
-  virtual CTextButton* GetFirstButton() { return m_pFirst; }
-  virtual CTextButton* GetSecondButton() { return m_pSecond; }
+  CBoardObject* Create(int nWidth, int nHeight, const ENGINE_EVENT* pFirst, const ENGINE_EVENT* pSecond,
+                       int nSeconds) override;
+  CBoardObject* GetBoard() override { return m_pBoard; }
+  CTextButton* GetFirstButton() override { return m_pFirst; }
+  CTextButton* GetSecondButton() override { return m_pSecond; }
   virtual int GetReservedZero() { return 0; }
-  virtual CBoardObject* GetValueBoard() { return m_pValue; }
+  CBoardObject* GetValueBoard() override { return m_pValue; }
   virtual void DrawValue();
   // Fades the box out and then deletes it; later calls do nothing.
   virtual void Close();

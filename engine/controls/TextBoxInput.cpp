@@ -53,6 +53,12 @@ void CTextBoxObject::ApplyFlags(DWORD dwFlags) {
     }
     if ((dwFlags & TB_EDITING) != 0) CreateCaret();
   }
+  if ((dwFlags & TB_SCROLLBAR) != 0) {
+    CreateScrollBar();
+    UpdateScrollBar();
+  } else {
+    DeleteScrollBars();
+  }
 }
 
 void CTextBoxObject::SetSelectable(int bOn) {

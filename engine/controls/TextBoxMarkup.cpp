@@ -2,16 +2,20 @@
 // `<` and `>`, links and object tags.
 #include "engine/controls/TextBoxObject.h"
 
+#include "engine/controls/GeneralObject.h"
 #include "engine/controls/LinkObject.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+constexpr const char* PICTURE_LABEL = "[图片]";
 
 bool ColourOfLetter(char c, COLORREF* pColour) {
   switch (c) {
@@ -283,15 +287,37 @@ int CTextBoxObject::MakeLinkObject(const char* pszUrl, const char* pszImage) {
 }
 
 TAG_OBJECT CTextBoxObject::MakeTagObject(const TAG_OBJECT_REQUEST& request) {
-  TAG_OBJECT object{};
-  if (request.nKind != TAG_PICTURE) return object;
+  TAG_OBJECT made{};
   IMAGE_INFO info{};
-  if (GetImageInfo(&info, request.pszImage, request.nFrame) == nullptr || info.pImage == nullptr) return object;
-  CEngineObject* pPicture = CreatePicture(&info);
-  if (pPicture == nullptr) return object;
-  if (request.nWidth > 0 && request.nHeight > 0) pPicture->SetSize(request.nWidth, request.nHeight);
-  object.nId = pPicture->GetId();
-  object.nWidth = static_cast<int>(pPicture->GetWidth());
-  object.nHeight = static_cast<int>(pPicture->GetHeight());
-  return object;
+  const int nFrame = request.nKind == TAG_PICTURE ? request.nFrame : 0;
+  if (GetImageInfo(&info, request.pszImage, nFrame) == nullptr || info.pImage == nullptr) return made;
+  auto pObject = std::make_unique<CGeneralObject>();
+  RegisterObject(pObject.get());
+  if (pObject->GetId() == 0) return made;  // an unregistered box makes no objects
+  CGeneralObject* pMade = pObject.release();
+  int nId = 0;
+  switch (request.nKind) {
+    case TAG_PICTURE:
+      nId = pMade->SetPicture(info, request.nWidth, request.nHeight);
+      pMade->SetLabel(PICTURE_LABEL);
+      break;
+    case TAG_ANIMATION:
+      nId = pMade->SetAnimation(request.pszImage, request.nWidth, request.nHeight);
+      pMade->SetLabel(PICTURE_LABEL);
+      break;
+    case TAG_LINK_BUTTON:
+      nId = pMade->SetButton(request.pszImage, GetId(), request.nWidth, request.nHeight);
+      pMade->SetParam(request.pszParam);
+      pMade->SetLabel(request.pszParam);
+      break;
+  }
+  if (nId == 0) {
+    DeleteObject(pMade, TRUE);
+    return made;
+  }
+  PrepareObject(pMade);
+  made.nId = pMade->GetId();
+  made.nWidth = static_cast<int>(pMade->GetWidth());
+  made.nHeight = static_cast<int>(pMade->GetHeight());
+  return made;
 }

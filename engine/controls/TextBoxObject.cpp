@@ -56,6 +56,7 @@ TEXT_NODE* CTextBoxObject::NewNode() {
 }
 
 void CTextBoxObject::ClearText() {
+  HideShownObjects();
   FreeAllObjects();
   ClearSelection();
   m_ptEnd = TEXT_POINT{0, 0};
@@ -80,6 +81,7 @@ void CTextBoxObject::ClearText() {
     m_pTextBoard->Clear();
     m_pTextBoard->Invalidate();
   }
+  UpdateScrollBar();
   if (m_bCaretShown) PlaceCaret();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/controls/TextStyle.h"
 
 class CBoardObject;
+class CSliderObject;
 #include "engine/core/CompositeObject.h"
 #include "engine/core/MemPool.h"
 #include "platform/WinTypes.h"
@@ -207,6 +208,20 @@ class CTextBoxObject : public CCompositeObject {
   int GetScrollX() const { return m_nScrollX; }
   RECT GetTextAreaRect();
 
+  // Background, scroll bars and the text area's place.
+  virtual void SetBackColor(COLORREF crColor);
+  virtual void SetBackImage(const char* pszName);
+  virtual void ClearBackground();
+  virtual void ResizeBoard(int nWidth, int nHeight);
+  virtual void CreateScrollBar();
+  virtual void UpdateScrollBar();
+  int GetLineStep();
+  CSliderObject* GetVerticalBar() const { return m_pVBar; }
+  CSliderObject* GetHorizontalBar() const { return m_pHBar; }
+  void SetTextOffset(int x, int y);
+  void MoveTo(double x, double y) override;
+  void MoveBy(double dx, double dy) override;
+
   // Markup. SetText parses one marked-up text into nodes and commits them;
   // style changes never outlive the call.
   virtual void SetText(const char* pszText);
@@ -291,6 +306,19 @@ class CTextBoxObject : public CCompositeObject {
   // A url= or url_text= link over the text.
   void AppendLink(const std::string& url, const std::string& text, const std::string& image);
   void AddObjectNode(const TAG_OBJECT& object, DWORD dwFlags, int nGap);
+  // An embedded object takes the text area as its clip and a z above the
+  // text; with flag 0x40 it is made topmost.
+  void PrepareObject(CEngineObject* pObject);
+  // Takes the placed objects off the text board and hides them.
+  void HideShownObjects();
+  void PlaceObject(const TEXT_NODE* pNode);
+  IMAGE_INFO BarImage(int nProperty, const char* pszDefault);
+  void DeleteScrollBars();
+  void PlaceScrollBars(int* pWidth, int* pHeight);
+  void UpdateScreenRect();
+  void ResizeObjects();
+  // Sends the object EV_FIT_SIZE with the view's size.
+  void FitToView(CEngineObject* pObject);
 
   DWORD m_dwBoxFlags = 0x202;
   // Style state.
@@ -341,6 +369,14 @@ class CTextBoxObject : public CCompositeObject {
   int m_nCacheLeft = 0;
   TEXT_POINT m_ptCacheLimit{0, 0};
   bool m_bRedrawPending = false;
+  std::vector<int> m_shownObjects;  // ids of the objects placed on the text board
+  std::string m_backImage;
+  TEXT_POINT m_ptTextOffset{0, 0};
+  CSliderObject* m_pVBar = nullptr;
+  CSliderObject* m_pHBar = nullptr;
+  bool m_bVBarShown = false;
+  bool m_bHBarShown = false;
+  bool m_bUpdatingBars = false;
 
   // Input.
   CBoardObject* m_pSelBoard = nullptr;

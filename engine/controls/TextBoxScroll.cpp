@@ -1,6 +1,5 @@
 // Adding content to a text box, the deferred redraw and scrolling.
 #include "engine/controls/BoardObject.h"
-#include "engine/controls/GeneralObject.h"
 #include "engine/controls/TextBoxObject.h"
 
 #include <algorithm>
@@ -32,14 +31,18 @@ int CTextBoxObject::AppendTextAndFree(char* pszText) {
   return nResult;
 }
 
+void CTextBoxObject::PrepareObject(CEngineObject* pObject) {
+  if ((m_dwBoxFlags & TB_TOPMOST_OBJECTS) != 0 || (GetFlags() & OBJ_TOPMOST) != 0) pObject->SetTopmost();
+  pObject->SetScreenRect(GetTextAreaRect());
+  if (m_pTextBoard != nullptr) pObject->SetZ(m_pTextBoard->GetZ() + 0.01);
+  pObject->Invalidate();
+}
+
 TEXT_NODE* CTextBoxObject::AppendObjectNode(CEngineObject* pObject) {
   if (pObject == nullptr) return nullptr;
   TEXT_NODE* pNode = NewNode();
   if (pNode == nullptr) return nullptr;
-  if ((m_dwBoxFlags & TB_TOPMOST_OBJECTS) != 0) pObject->SetTopmost();
-  pObject->SetScreenRect(GetTextAreaRect());
-  if (m_pTextBoard != nullptr) pObject->SetZ(m_pTextBoard->GetZ() + 0.01);
-  pObject->Invalidate();
+  PrepareObject(pObject);
   pNode->flags = TN_OBJECT;
   pNode->width = static_cast<uint16_t>(std::clamp(static_cast<int>(pObject->GetWidth()), 0, 0xFFFF));
   pNode->height = static_cast<uint16_t>(std::clamp(static_cast<int>(pObject->GetHeight()), 0, 0xFFFF));
@@ -50,11 +53,7 @@ TEXT_NODE* CTextBoxObject::AppendObjectNode(CEngineObject* pObject) {
 
 void CTextBoxObject::InsertObject(CEngineObject* pObject) {
   if (pObject == nullptr) return;
-  if (pObject->GetWidth() > m_nViewWidth || pObject->GetHeight() > m_nViewHeight) {
-    ENGINE_EVENT ev(pObject->GetId(), EV_FIT_SIZE, reinterpret_cast<void*>(static_cast<intptr_t>(m_nViewWidth)),
-                    m_nViewHeight);
-    SendEvent(&ev);
-  }
+  if (pObject->GetWidth() > m_nViewWidth || pObject->GetHeight() > m_nViewHeight) FitToView(pObject);
   if (m_bSelection && (m_dwBoxFlags & TB_EDITING) != 0) {
     DeleteForward();
     ClearSelection();
@@ -140,7 +139,7 @@ void CTextBoxObject::AutoScroll() {
     if (nScreen - m_nHeight > m_nContentHeight && m_nContentHeight != m_nViewHeight && m_nContentHeight > 0) {
       const double dTop = GetTop();
       m_nHeight = m_nContentHeight;
-      m_pBackBoard->Recreate(m_nWidth, m_nHeight);
+      ResizeBoard(m_nWidth, m_nHeight);
       SetViewSize(m_nViewWidth, m_nContentHeight);
       MoveTo(GetX(), dTop + m_nHeight / 2.0);
       Invalidate();

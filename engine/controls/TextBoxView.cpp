@@ -39,19 +39,24 @@ int CTextBoxObject::Create(int nWidth, int nHeight, DWORD dwFlags, int nReserved
 
 void CTextBoxObject::SetViewSize(int nWidth, int nHeight) {
   if (m_pTextBoard == nullptr || nWidth < 1 || nHeight < 1) return;
+  PlaceScrollBars(&nWidth, &nHeight);
+  if (nWidth < 1 || nHeight < 1) return;
   SetViewArea(nWidth, nHeight);
+  if (m_pBackBoard != nullptr) {
+    m_pTextBoard->MoveTo(m_pBackBoard->GetLeft() + m_ptTextOffset.x + nWidth / 2.0,
+                         m_pBackBoard->GetTop() + m_ptTextOffset.y + nHeight / 2.0);
+  }
   m_pTextBoard->Recreate(nWidth, nHeight);
   m_pTextBoard->SetSize(nWidth, nHeight);
   m_pTextBoard->Clear();
-  if (m_pBackBoard != nullptr) {
-    m_pTextBoard->MoveTo(m_pBackBoard->GetLeft() + nWidth / 2.0, m_pBackBoard->GetTop() + nHeight / 2.0);
-  }
   if (m_pSelBoard != nullptr) {
     m_pSelBoard->Recreate(nWidth, nHeight);
     m_pSelBoard->SetSize(nWidth, nHeight);
     m_pSelBoard->MoveTo(m_pTextBoard->GetX(), m_pTextBoard->GetY());
     m_pSelBoard->Clear();
   }
+  ResizeObjects();
+  UpdateScreenRect();
   m_backBuffer.assign(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight), 0);
   m_nCacheTop = 0xF000000;
 
@@ -64,11 +69,13 @@ void CTextBoxObject::SetViewSize(int nWidth, int nHeight) {
     m_nContentHeight = m_pLast->Bottom() - m_nKeptTop;
     if ((m_dwBoxFlags & TB_SINGLE_LINE) == 0) m_nContentWidth = m_nViewWidth;
     ApplyLineLimit();
+    AutoScroll();
   } else {
     m_nContentHeight = 0;
     m_nContentWidth = 0;
     m_nScrollY = m_nKeptTop;
   }
+  UpdateScreenRect();
   Redraw(0);
 }
 
@@ -86,7 +93,7 @@ void CTextBoxObject::Redraw(int bUseCache) {
   } else {
     bUseCache = 0;
   }
-  m_pTextBoard->Clear();
+  HideShownObjects();
   for (TEXT_NODE* p = FindNodeAtY(m_nScrollY); p != nullptr && p->y < m_nScrollY + h; p = p->next) {
     if (p->x + p->width >= m_nScrollX && p->x < m_nScrollX + w) {
       DrawNode(p, bUseCache);
@@ -98,11 +105,15 @@ void CTextBoxObject::Redraw(int bUseCache) {
   m_nCacheTop = m_nScrollY;
   m_nCacheLeft = m_nScrollX;
   if (m_bSelection) DrawSelection(m_pSelFrom, m_pSelTo);
+  UpdateScrollBar();
 }
 
 void CTextBoxObject::DrawNode(TEXT_NODE* pNode, int bUseCache) {
   if ((pNode->flags & (TN_NOT_DRAWN | TN_HIDDEN)) != 0 || m_pTextBoard == nullptr) return;
-  if ((pNode->flags & TN_OBJECT) != 0) return;  // placed objects come with the object view
+  if ((pNode->flags & TN_OBJECT) != 0) {
+    PlaceObject(pNode);
+    return;
+  }
   const int w = m_nViewWidth;
   const int h = m_nViewHeight;
   const int x = pNode->x - m_nScrollX;
@@ -173,4 +184,26 @@ void CTextBoxObject::DrawNode(TEXT_NODE* pNode, int bUseCache) {
       if ((pSource[col] >> 24) != 0) pRow[col] = pSource[col];
     }
   }
+}
+
+void CTextBoxObject::HideShownObjects() {
+  if (m_pTextBoard != nullptr) m_pTextBoard->Clear();
+  for (int nId : m_shownObjects) {
+    if (CEngineObject* pObject = FindObjectById(nId)) pObject->Hide();
+    if (m_pTextBoard != nullptr) m_pTextBoard->RemoveChild(nId);
+  }
+  m_shownObjects.clear();
+}
+
+void CTextBoxObject::PlaceObject(const TEXT_NODE* pNode) {
+  CEngineObject* pObject = FindObjectById(pNode->code);
+  if (pObject == nullptr || m_pTextBoard == nullptr) return;
+  pObject->MoveTo(m_pTextBoard->GetLeft() + pNode->x - m_nScrollX + (pNode->width + 1) / 2,
+                  m_pTextBoard->GetTop() + pNode->y - m_nScrollY + (pNode->height + 1) / 2);
+  pObject->SetScreenRect(GetTextAreaRect());
+  if (IsShown()) pObject->Show();
+  pObject->SetZ(m_pTextBoard->GetZ() + 0.001);
+  pObject->Invalidate();
+  m_pTextBoard->AddChild(pObject, LINK_TEXT_BOARD);
+  m_shownObjects.push_back(pNode->code);
 }

@@ -1,5 +1,6 @@
 // How the object module makes the ready-made objects it creates itself:
-// pictures, boards and the shared text renderer. The controls provide the
+// pictures, boards, the countdown box of the system boards and the shared
+// text renderer. The controls provide the
 // factory; the engine window installs it on the object module. Objects come
 // back unregistered; the object module registers them.
 #pragma once
@@ -22,4 +23,7 @@ class IControlFactory {
   // colour crBack (the colour key 0xff00ff: transparent), drawing its text
   // with the renderer; its GetImage names its surface.
   virtual CEngineObject* NewBoard(int nWidth, int nHeight, DWORD crBack, ITextRenderer* pRenderer) = 0;
+  // A countdown box (also an ICountdownObject), not yet created; the caller
+  // registers it and calls its Create.
+  virtual CEngineObject* NewCountdown() = 0;
 };

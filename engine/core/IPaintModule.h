@@ -39,4 +39,6 @@ class IPaintModule : public IModule {
   // A cursor made from a .cur file (its first image, with its hot spot); 0
   // when the file cannot be read as one.
   virtual HCURSOR LoadCursorFile(const char* pszPath) = 0;
+  // Updates per second, averaged over the latest updates.
+  virtual double GetFps() = 0;
 };

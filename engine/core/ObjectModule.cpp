@@ -210,6 +210,8 @@ CEngineObject* ObjectModule::CreateBoard(int nWidth, int nHeight, DWORD dwKey, C
   return pObject;
 }
 
+CEngineObject* ObjectModule::NewCountdown() { return m_pFactory ? m_pFactory->NewCountdown() : nullptr; }
+
 void ObjectModule::RemoveObject(int nId) {
   CancelObjectActions(nId);
   const auto it = m_entries.find(nId);

@@ -89,6 +89,9 @@ class ObjectModule : public IObjectModule {
   // Null without a control factory.
   CEngineObject* CreatePicture(const IMAGE_INFO* pInfo, CEngineObject* pCreator);
   CEngineObject* CreateBoard(int nWidth, int nHeight, DWORD dwKey, CEngineObject* pCreator);
+  // An unregistered countdown box (an ICountdownObject); null without a
+  // control factory.
+  CEngineObject* NewCountdown();
   // Cancels the id's actions, then unregisters and deletes the object.
   void RemoveObject(int nId);
   // (x, y) in view coordinates.

@@ -33,6 +33,14 @@ class IPaintModule;
 // Engine properties of the system event: its target object and its code.
 inline constexpr int PROP_SYSTEM_EVENT_TARGET = 16;
 inline constexpr int PROP_SYSTEM_EVENT_CODE = 17;
+// Engine properties of the system message box: text, background and inner
+// border colours.
+inline constexpr int PROP_MSGBOX_TEXT_COLOR = 8;
+inline constexpr int PROP_MSGBOX_BACK_COLOR = 9;
+inline constexpr int PROP_MSGBOX_BORDER_COLOR = 10;
+// The names under which the note and the system board are found again.
+inline constexpr const char* SYSTEM_NOTE_NAME = "object_systemnote";
+inline constexpr const char* SYSTEM_BOARD_NAME = "object-systemboard";
 
 class CSceneObject : public CEngineObject {
  public:
@@ -156,6 +164,31 @@ class CSceneObject : public CEngineObject {
   // every side, just behind the object and linked to it as a body; null for
   // an object without an image or without a board maker.
   CEngineObject* CreateHaloBoard(CEngineObject* pObject);
+
+  // The engine's system boards, drawn in "宋体" 15 on plain boards that fade
+  // in at the screen's centre; they need no skin. Nothing happens without a
+  // control factory.
+  //
+  // A message box with a "确定" button delivering pFirst and a "取消" button
+  // delivering pSecond (each only when given) and, for nSeconds above 0, a
+  // countdown that delivers pSecond when it runs out; a button or the end
+  // closes it, and it answers once. The box grows from 200 pixels wide in
+  // steps of 50 (up to 500) until it is as wide as its text is tall.
+  // Answers the fade-in's handle.
+  uint64_t ShowMessageBox(const char* pszText, const ENGINE_EVENT* pFirst, const ENGINE_EVENT* pSecond,
+                          int nSeconds);
+  // A snapshot of the engine's counters on a 300 x 200 panel that stays
+  // until the scene goes; it can be dragged.
+  void ShowSystemDetail();
+  // The live note near the top left, redrawn every second while shown.
+  void ShowSystemNote(int bShow);
+  // Shows the system board, with the text when given (the board keeps its
+  // last text otherwise); with nSeconds above 0 it hides again after that
+  // many seconds. A new call replaces the pending hide of the one before.
+  void ShowSystemBoard(const char* pszText, int nSeconds);
+  // Hides the system board and cancels its pending hide.
+  void HideSystemBoard();
+  CEngineObject* FindSystemBoard() { return FindObject(SYSTEM_BOARD_NAME); }
 
   // Groups: actions of one group run side by side; a group opened with
   // NextGroup starts when the group before it has finished. A group's

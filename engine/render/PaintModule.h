@@ -58,7 +58,7 @@ class PaintModule : public IPaintModule {
 
   // Updates per second, averaged over the last 100 updates (over all of
   // them before the 100th); 0.0 before the first update.
-  virtual double GetFps();
+  double GetFps() override;
 
   // (Re)makes the drawing buffers for a client area of that size.
   virtual void CreateBackBuffer(int nWidth, int nHeight) = 0;

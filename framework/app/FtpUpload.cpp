@@ -46,7 +46,9 @@ void Report(std::unique_ptr<FTP_UPLOAD_JOB> pJob, BOOL bResult) {
   platform::PostOwnedMessage(hWnd, nMessage, reinterpret_cast<WPARAM>(pJob.release()), bResult ? 1 : 0, FreeJob);
 }
 
-bool IsAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 bool IsHexDigit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // The host as it stands in a URL: a name or an IPv4 address as it is, an
@@ -57,7 +59,8 @@ bool UrlHost(std::string_view host, std::string* pOut) {
   const bool bIpv6 = host.find(':') != std::string_view::npos;
   for (const char ch : host) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool bOk = bIpv6 ? IsHexDigit(c) || c == ':' || c == '.' : IsAsciiAlnum(c) || c == '.' || c == '-' || c == '_';
+    const bool bOk =
+        bIpv6 ? IsHexDigit(c) || c == ':' || c == '.' : IsAsciiAlnum(c) || c == '.' || c == '-' || c == '_';
     if (!bOk) return false;
   }
   *pOut = bIpv6 ? "[" + std::string(host) + "]" : std::string(host);
@@ -144,7 +147,8 @@ BOOL FtpUploadFile(const FTP_UPLOAD_JOB& job) {
   if (pCurl == nullptr) return FALSE;
 
   CURL* p = pCurl.get();
-  const std::string url = "ftp://" + host + ":" + std::to_string(job.nPort) + "/" + UrlPath(Field(job.szFolder) + fileName);
+  const std::string url =
+      "ftp://" + host + ":" + std::to_string(job.nPort) + "/" + UrlPath(Field(job.szFolder) + fileName);
   bool bSet = curl_easy_setopt(p, CURLOPT_URL, url.c_str()) == CURLE_OK &&
               curl_easy_setopt(p, CURLOPT_PROTOCOLS_STR, "ftp") == CURLE_OK &&
               curl_easy_setopt(p, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&

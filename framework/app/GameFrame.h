@@ -91,7 +91,6 @@ class CGameFrame : public CRectObject {
   // The table frame's popups and match screens; each record as the push
   // brought it, valid during the call.
   virtual void ShowExitRequestBox(const void*, size_t) {}
-  virtual void ShowWashoutRound(const void*, size_t) {}
   virtual void ShowMatchBegin(const void*, size_t) {}
   virtual void ShowTablesLeft(const void*, size_t) {}
   virtual void ShowPlayerDetailById(const void*, size_t) {}
@@ -108,8 +107,23 @@ class CGameFrame : public CRectObject {
   // Closing during a running match, and the forced exit during a hand.
   virtual void ShowSureQuitBoard() {}
   virtual void ShowForceExitBox() {}
+  // After a replay has put its table and players back: the table frame
+  // lays the MainGame out again (ordinary table) or shows the match stage
+  // board (match table).
+  virtual void RearrangeMainGame() {}
+  virtual void ShowWashoutRound() {}
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
+
+  // --- What the side panel's lists and the splitter ask of the frame ---
+  // The user's details; bHideBoard 1 hides the small player board first.
+  virtual void ShowUserDetail(int32_t, int) {}
+  // The system area's normal width, and the width the layout subtracts for
+  // it (0 while the splitter keeps it collapsed).
+  virtual int GetSubSystemWidth() { return m_nSubSystemWidth; }
+  virtual void SetSubSystemWidth(int nWidth) { m_nSubSystemWidth = nWidth; }
+  virtual void SetSubSystemDefaultWidth(int nWidth) { m_nSubSystemDefaultWidth = nWidth; }
+  int GetSubSystemDefaultWidth() const { return m_nSubSystemDefaultWidth; }
 
  protected:
   // An event {0, code, p, 0} handed to the child's OnEvent at once; nothing
@@ -123,4 +137,6 @@ class CGameFrame : public CRectObject {
   CRectObject* m_pSubSystem = nullptr;
   CEngineObject* m_pDetailBox = nullptr;
   int32_t m_nDetailUserId = -1;
+  int m_nSubSystemWidth = 0;
+  int m_nSubSystemDefaultWidth = 0;
 };

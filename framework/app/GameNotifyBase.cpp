@@ -466,7 +466,7 @@ void CGameNotifyBase::OnRandomSeat(NOTIFY_DATA push) {
 
 void CGameNotifyBase::OnMatchWashoutRound(NOTIFY_DATA push) {
   if (!m_app.OnMatchTableInfo(push.pData, push.cbData)) return;
-  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowWashoutRound(push.pData, push.cbData);
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->ShowWashoutRound();
   m_app.SetPlaying();
 }
 

@@ -203,10 +203,6 @@ void CGameWinApp::ShowStatusTextFor(const char* pszText, int nSeconds) {
                                    &FreeWaitBoxText);
 }
 
-void CGameWinApp::CloseConnection() {
-  if (CGameConnection* pConnection = GetConnection()) pConnection->Disconnect();
-}
-
 void CGameWinApp::ShowTextAndClose(const char* pszText) {
   ShowStatusText(pszText, TRUE);
   WaitSeconds(5);

@@ -166,6 +166,8 @@ class CGameWinApp : public CWinApp {
   virtual BOOL EnterGame() { return IsMatch() ? EnterMatch() : EnterGameRoom(); }
   virtual BOOL EnterGameRoom();
   virtual BOOL EnterMatch();
+  // Ends the connection (its Disconnect), when there is one.
+  virtual void CloseConnection();
   virtual void LeaveGameAndClose();
   // What the leave record carries now.
   HALL_LEAVE_STATE GetLeaveState() const;
@@ -292,8 +294,6 @@ class CGameWinApp : public CWinApp {
   int32_t GetScoreCount() const { return m_nScoreCount; }
 
   // --- What the pushes ask of the application ---
-  // Ends the connection (its Disconnect), when there is one.
-  void CloseConnection();
   // While set (the start), a player leaving closes the client; the frame
   // window reads it, push 211000 clears it.
   BOOL IsCloseAtEnd() const { return m_bCloseAtEnd; }

@@ -194,6 +194,10 @@ BOOL CGameWinApp::EnterMatch() {
   return TRUE;
 }
 
+void CGameWinApp::CloseConnection() {
+  if (CGameConnection* pConnection = GetConnection()) pConnection->Disconnect();
+}
+
 void CGameWinApp::LeaveGameAndClose() {
   if (CGameConnection* pConnection = GetConnection()) pConnection->LeaveGameNoWait(GetMyUserId(), GetMyChairNo());
   CloseConnection();

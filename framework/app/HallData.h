@@ -81,6 +81,8 @@ class CHallData {
 
   void SetTableNo(int32_t nTable) { m_nTableNo = nTable; }
   void SetMyChairNo(int32_t nChair) { m_nMyChairNo = nChair; }
+  // A replay file names the player it was recorded by.
+  void SetMyUserId(int32_t nUserId) { m_nMyUserId = nUserId; }
 
  private:
   int32_t m_nDefaultPort;

@@ -10,6 +10,7 @@ namespace {
 constexpr int32_t kSuccess = 10;
 constexpr int32_t kBadParameter = 1011;
 constexpr int32_t kNotEnough = 60005;
+constexpr int32_t kNoProtectPassword = 60000;
 constexpr size_t kTableDataSize = 1096;
 
 using Bytes = std::vector<uint8_t>;
@@ -48,6 +49,15 @@ struct SAFE_BOX {
 
 }  // namespace
 
+int32_t StandinProtectCode(const std::string& strPassword, int32_t nChallenge) {
+  if (strPassword.empty()) return 0;
+  int64_t nSum = int64_t{nChallenge / 10000} + nChallenge % 10000;
+  for (size_t nStart = 0; nStart < strPassword.size(); nStart += 4) {
+    nSum += std::stoi(strPassword.substr(nStart, 4));
+  }
+  return static_cast<int32_t>(nSum);
+}
+
 void InstallGameAnswers(CStandinServer& server, const STANDIN_GAME_SETTINGS& settings) {
   auto pBox = std::make_shared<SAFE_BOX>();
   pBox->nDeposit = settings.nDeposit;
@@ -72,15 +82,17 @@ void InstallGameAnswers(CStandinServer& server, const STANDIN_GAME_SETTINGS& set
     server.SetHandler(nId, [](const Bytes&) { return Code(kSuccess); });
   }
 
-  server.SetHandler(200040, [pBox](const Bytes&) {
+  server.SetHandler(200040, [pBox, settings](const Bytes&) {
     std::lock_guard<std::mutex> guard(pBox->lock);
-    return Code(kSuccess, Ints({pBox->nDeposit}, 32));
+    return Code(kSuccess, Ints({0, pBox->nDeposit, settings.nChallenge}, 32));
   });
   server.SetHandler(200043, [settings](const Bytes&) {
-    return Code(kSuccess, Ints({settings.nProtectCode != 0 ? 1 : 0, settings.nChallenge}, 24));
+    if (settings.strProtectPassword.empty()) return Code(kNoProtectPassword);
+    return Code(kSuccess, Ints({0, settings.nChallenge}, 24));
   });
-  server.SetHandler(200041, [pBox, settings](const Bytes& request) {
-    if (request.size() != 112 || IntAt(request, 84) != 2 || IntAt(request, 24) != settings.nProtectCode) {
+  const int32_t nProtectCode = StandinProtectCode(settings.strProtectPassword, settings.nChallenge);
+  server.SetHandler(200041, [pBox, nProtectCode](const Bytes& request) {
+    if (request.size() != 112 || IntAt(request, 84) != 2 || IntAt(request, 24) != nProtectCode) {
       return Code(kBadParameter);
     }
     const int32_t nAmount = IntAt(request, 20);

@@ -12,7 +12,7 @@ class StandinGameAnswersTest : public GameServerFixture {
   void SetUp() override {
     GameServerFixture::SetUp();
     STANDIN_GAME_SETTINGS settings;
-    settings.nProtectCode = 4242;
+    settings.strProtectPassword = "123456789";  // 1234 + 5678 + 9 + 5381
     InstallGameAnswers(m_server, settings);
     m_app.bSilverMoves = TRUE;
   }
@@ -64,15 +64,15 @@ TEST_F(StandinGameAnswersTest, SafeBoxMovesSilverAndChecksTheKeypadCode) {
   int32_t nDeposit = 0;
   auto deposit = [&] {
     EXPECT_TRUE(m_connection.QuerySafeBox(m_text, state));
-    std::memcpy(&nDeposit, state, 4);
+    std::memcpy(&nDeposit, state + 4, 4);
     return nDeposit;
   };
   EXPECT_EQ(deposit(), 100000);
   EXPECT_FALSE(m_connection.TakeSilverFromBox(m_text, 500, 1));
   EXPECT_EQ(m_text, "保护密码计算结果错误。");
-  EXPECT_TRUE(m_connection.TakeSilverFromBox(m_text, 500, 4242));
+  EXPECT_TRUE(m_connection.TakeSilverFromBox(m_text, 500, 12302));
   EXPECT_EQ(deposit(), 99500);
-  EXPECT_FALSE(m_connection.TakeSilverFromBox(m_text, 200000, 4242));
+  EXPECT_FALSE(m_connection.TakeSilverFromBox(m_text, 200000, 12302));
   EXPECT_EQ(m_text, "您的保险箱里的银子不够。");
   int32_t nAmount = 300;
   int32_t nCode = 0;

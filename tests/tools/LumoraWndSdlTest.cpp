@@ -6,13 +6,20 @@
 
 #include "engine/core/LumoraWnd.h"
 
+#include "engine/controls/BoardObject.h"
+#include "engine/controls/ButtonObject.h"
+#include "engine/controls/CheckBox.h"
 #include "engine/controls/ControlFactory.h"
+#include "engine/controls/CountdownObject.h"
 #include "engine/controls/PictureObject.h"
+#include "engine/controls/ProgressBarObject.h"
+#include "engine/core/ObjectModule.h"
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/Clock.h"
 #include "platform/WindowBackendSdl.h"
 #include "platform/WindowInput.h"
+#include "tools/enginecheck/CheckPanel.h"
 #include "tools/enginecheck/CheckScene.h"
 #include "tools/enginecheck/CheckSkin.h"
 #include "tools/enginecheck/CheckWnd.h"
@@ -121,6 +128,16 @@ class LumoraWndSdlTest : public ::testing::Test {
       }
     }
     return false;
+  }
+  // A left click at (x, y), each half right after a move to the point: a
+  // press goes to the object under the last move, and other tests' windows
+  // on the same display may move the real pointer in between.
+  void Click(int x, int y) {
+    const HWND hWnd = m_pWnd->GetSafeHwnd();
+    for (BOOL bDown : {TRUE, FALSE}) {
+      CWindowInput::MouseMove(hWnd, x, y);
+      CWindowInput::MouseButton(hWnd, CWindowInput::BUTTON_LEFT, bDown, x, y);
+    }
   }
   // The colour most of a frame's pixels have (a card back's field).
   DWORD MainColour(const char* pszName) {
@@ -292,6 +309,72 @@ TEST_F(LumoraWndSdlTest, TheSlidingCardComesBackAndTheButtonLightGoesOutWhenTheP
   EXPECT_TRUE(PumpUntil([&] { return pButton->GetCurrentFrame() == CHECK_BUTTON_NORMAL; })) << "the light stayed on";
   EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_NORMAL, 8, 8); }))
       << "the screen still shows the light";
+}
+
+// The control panel: a frame panel with its caption, a ticked check box, a
+// slider and an empty progress bar between two buttons. "确定" fills the
+// bar by a quarter, the check box hides and shows it, a press near the
+// slider's right end nearly fills it, and "取消" opens the engine's message
+// box, whose "确定" empties it.
+TEST_F(LumoraWndSdlTest, TheControlPanelShowsItsControlsAndAClickChangesTheScreen) {
+  CCheckPanel* pPanel = m_pScene->GetPanel();
+  ASSERT_NE(pPanel, nullptr) << "the skin lacks a control image";
+  const POINT ok = pPanel->ClientToScene(CHECK_PANEL_OK);
+  const POINT cancel = pPanel->ClientToScene(CHECK_PANEL_CANCEL);
+  const POINT box = pPanel->ClientToScene(CHECK_PANEL_CHECK_BOX);
+  const POINT bar = pPanel->ClientToScene(CHECK_PANEL_PROGRESS);
+  const POINT slider = pPanel->ClientToScene(CHECK_PANEL_SLIDER);
+  // A point on the bar's first quarter and one on its last, 5 rows down.
+  const int nBarLeft = bar.x - 100, nBarTop = bar.y - 5;
+  const auto BarShows = [&](int ix, int nFrame) { return ShowsSkin(nBarLeft + ix, nBarTop + 5, CHECK_IMAGE_PROGRESS, nFrame, ix, 5); };
+  ASSERT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(ok.x - 20, ok.y, CHECK_IMAGE_PANEL_OK, 0, 16, 14); }))
+      << "the panel never showed";
+  EXPECT_TRUE(ShowsSkin(cancel.x - 20, cancel.y, CHECK_IMAGE_PANEL_CANCEL, 0, 16, 14));
+  EXPECT_TRUE(ShowsSkin(box.x - 1, box.y + 3, CHECK_IMAGE_CHECK_BOX, 1, 7, 11)) << "the tick";
+  EXPECT_TRUE(BarShows(20, 0)) << "an empty bar";
+  std::string error;
+  EXPECT_TRUE(m_pWnd->SaveScreenshot("CheckPanel.png", &error)) << error;
+
+  Click(ok.x, ok.y);
+  EXPECT_TRUE(PumpUntil([&] { return Read() && BarShows(20, 1); })) << "the bar did not fill";
+  EXPECT_TRUE(BarShows(180, 0)) << "only a quarter of it";
+  EXPECT_TRUE(PumpUntil([&] { return pPanel->GetProgressBar()->GetPos() >= 0.25 - 1e-9; }));
+  EXPECT_TRUE(m_pWnd->SaveScreenshot("CheckPanelQuarter.png", &error)) << error;
+
+  Click(box.x, box.y);
+  EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(box.x - 1, box.y + 3, CHECK_IMAGE_CHECK_BOX, 0, 7, 11); }))
+      << "the tick stayed";
+  EXPECT_TRUE(PumpUntil([&] { return Read() && !BarShows(20, 1); })) << "the bar stayed";
+  Click(box.x, box.y);
+  EXPECT_TRUE(PumpUntil([&] { return Read() && BarShows(20, 1); })) << "the bar did not come back";
+
+  Click(slider.x + 70, slider.y);
+  EXPECT_TRUE(PumpUntil([&] { return Read() && BarShows(180, 1); })) << "the slider did not move the bar";
+  EXPECT_GT(pPanel->GetProgressBar()->GetPos(), 0.9);
+
+  // The message box fades in at the view's centre on its green board.
+  Click(cancel.x, cancel.y);
+  CCountdownObject* pMessage = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    ObjectModule* pObjects = m_pScene->GetScene();
+    const int nLast = static_cast<int>(pObjects->GetObjectCount()) + 200;
+    for (int nId = nLast; nId > 0 && pMessage == nullptr; --nId) {
+      pMessage = dynamic_cast<CCountdownObject*>(pObjects->FindById(nId));
+    }
+    return pMessage != nullptr;
+  })) << "no message box";
+  CBoardObject* pBoard = pMessage->GetBoard();
+  const int nBoxTop = CY - pBoard->GetBoardHeight() / 2;
+  EXPECT_TRUE(PumpUntil([&] { return Read() && Near(At(CX, nBoxTop + 5), 0x008000); })) << "the box's board";
+  ASSERT_NE(pMessage->GetFirstButton(), nullptr);
+  ASSERT_NE(pMessage->GetValueBoard(), nullptr) << "its countdown";
+  EXPECT_TRUE(m_pWnd->SaveScreenshot("CheckPanelMessageBox.png", &error)) << error;
+  const int nButtonX = static_cast<int>(pMessage->GetFirstButton()->GetX());
+  const int nButtonY = static_cast<int>(pMessage->GetFirstButton()->GetY());
+  Click(nButtonX, nButtonY);
+  EXPECT_TRUE(PumpUntil([&] { return Read() && BarShows(20, 0); })) << "the box's answer did not empty the bar";
+  EXPECT_TRUE(PumpUntil([&] { return Read() && !Near(At(CX, nBoxTop + 5), 0x008000); })) << "the box stayed";
+  EXPECT_TRUE(m_pWnd->SaveScreenshot("CheckPanelFull.png", &error)) << error;
 }
 
 }  // namespace

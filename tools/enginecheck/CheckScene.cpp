@@ -3,6 +3,7 @@
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/PictureObject.h"
 #include "engine/core/ObjectModule.h"
+#include "tools/enginecheck/CheckPanel.h"
 #include "tools/enginecheck/CheckSkin.h"
 
 namespace {
@@ -13,10 +14,6 @@ constexpr int SLIDE_ROW_DY = 40;
 constexpr int DEALT_ROW_DY = 150;
 constexpr int CHAT_FACE_DY = -190;
 constexpr int CLASS_ROW_DY = -200;  // the size-class cards, left of the chat face
-constexpr int PANEL_DX = 240;  // the dialog panel, right of the chat face
-constexpr int PANEL_DY = -200;
-constexpr int PANEL_CLIENT_WIDTH = 200;
-constexpr int PANEL_CLIENT_HEIGHT = 80;
 // One card of each size class: the ace of diamonds, the king of clubs,
 // the queen of hearts and the big joker.
 constexpr int CLASS_CARD_FRAMES[4] = {12, 24, 36, 53};
@@ -58,7 +55,10 @@ void CCheckScene::CreateObjects() {
     m_apClassCards[i] = AddPicture(CHECK_IMAGE_CARD_CLASSES[i]);
     if (m_apClassCards[i] != nullptr) ShowFrame(m_apClassCards[i], CLASS_CARD_FRAMES[i]);
   }
-  CreatePanel();
+  // The panel, right of the chat face, lies above the cards.
+  auto* pPanel = new CCheckPanel();
+  RegisterObject(pPanel);
+  if (pPanel->Build()) m_pPanel = pPanel;
   m_pButton = AddPicture(CHECK_IMAGE_BUTTON);
   CreateCaption();
   if (!m_pTable || !m_pBack || !m_pFace || !m_pFader || !m_pSlider || !m_pChatFace || !m_pButton) return;
@@ -77,66 +77,6 @@ void CCheckScene::CreateObjects() {
   PlayFrames(m_pChatFace, 0, -1, 0, GetMinActionInterval(), nullptr);
   PulseAlpha(m_pFader, 0.04, -1, GetMinActionInterval(), 1.0, 0.15, nullptr);
   PlaySoundFile(CHECK_MUSIC, 0, nullptr);
-}
-
-void CCheckScene::CreatePanel() {
-  IMAGE_INFO frame = Image(CHECK_IMAGE_PANEL);
-  const IMAGE_DATA* pImage = frame.pImage;
-  if (pImage == nullptr || ImageBytesPerPixel(*pImage) != 4 || pImage->wFrameCount < 2) return;
-  const int w = pImage->wWidth, h = pImage->wHeight, cx = w / 2;
-  const auto Alpha = [&](int x, int y) { return pImage->pPixels[(size_t(y) * w + x) * 4 + 3]; };
-  // The first clear row down the middle column is the hole's top; the
-  // hole runs across that row and down that column while it stays clear.
-  int top = 0;
-  while (top < h && Alpha(cx, top) != 0) ++top;
-  if (top == h) return;
-  int left = cx, right = cx, bottom = top;
-  while (left > 0 && Alpha(left - 1, top) == 0) --left;
-  while (right < w && Alpha(right, top) == 0) ++right;
-  while (bottom < h && Alpha(cx, bottom) == 0) ++bottom;
-  m_rcPanelSource = {left, top, right, bottom};
-  m_nPanelImageWidth = w;
-  m_nPanelImageHeight = h;
-  const int xs[4] = {0, left, right, w}, ys[4] = {0, top, bottom, h};
-  for (int i = 0; i < 9; ++i) {
-    IMAGE_INFO slice = frame;
-    if (i == 4) {
-      GetImageInfo(&slice, CHECK_IMAGE_PANEL, 1);  // the centre picture, whole
-    } else {
-      slice.nSrcX = xs[i % 3];
-      slice.nSrcY = ys[i / 3];
-      slice.nSrcWidth = xs[i % 3 + 1] - xs[i % 3];
-      slice.nSrcHeight = ys[i / 3 + 1] - ys[i / 3];
-    }
-    m_apPanel[i] = dynamic_cast<CPictureObject*>(CreatePicture(&slice));
-    if (m_apPanel[i] != nullptr) m_apPanel[i]->Show();
-  }
-  m_pPanelOk = AddPicture(CHECK_IMAGE_PANEL_OK);
-  m_pPanelCancel = AddPicture(CHECK_IMAGE_PANEL_CANCEL);
-}
-
-void CCheckScene::PlacePanel(int cx, int cy) {
-  const RECT& hole = m_rcPanelSource;
-  // Panel columns and rows: the frame's borders at their own size round
-  // the client area.
-  const int xs[4] = {0, hole.left, hole.left + PANEL_CLIENT_WIDTH,
-                     hole.left + PANEL_CLIENT_WIDTH + m_nPanelImageWidth - hole.right};
-  const int ys[4] = {0, hole.top, hole.top + PANEL_CLIENT_HEIGHT,
-                     hole.top + PANEL_CLIENT_HEIGHT + m_nPanelImageHeight - hole.bottom};
-  const int left = cx - xs[3] / 2, top = cy - ys[3] / 2;
-  for (int i = 0; i < 9; ++i) {
-    if (m_apPanel[i] == nullptr) continue;
-    const int w = xs[i % 3 + 1] - xs[i % 3], h = ys[i / 3 + 1] - ys[i / 3];
-    m_apPanel[i]->SetSize(w, h);
-    m_apPanel[i]->MoveTo(left + xs[i % 3] + w / 2.0, top + ys[i / 3] + h / 2.0);
-    m_apPanel[i]->Invalidate();
-  }
-  const int buttonsY = top + ys[1] + PANEL_CLIENT_HEIGHT * 3 / 4;
-  for (CPictureObject* p : {m_pPanelOk, m_pPanelCancel}) {
-    if (p == nullptr) continue;
-    p->MoveTo(cx + (p == m_pPanelOk ? -50 : 50), buttonsY);
-    p->Invalidate();
-  }
 }
 
 void CCheckScene::CreateCaption() {
@@ -176,7 +116,7 @@ void CCheckScene::Place() {
     m_apClassCards[i]->MoveTo(cx + CLASS_CARD_X[i], cy + CLASS_ROW_DY);
     m_apClassCards[i]->Invalidate();
   }
-  PlacePanel(cx + PANEL_DX, cy + PANEL_DY);
+  if (m_pPanel != nullptr) m_pPanel->Place(cx + CHECK_PANEL_DX, cy + CHECK_PANEL_DY);
   m_pButton->MoveTo(cx, m_rcView.bottom - BUTTON_FROM_BOTTOM);
   if (m_pCaption != nullptr) {
     m_pCaption->MoveTo(cx + CHECK_CAPTION_DX, m_rcView.bottom - CHECK_CAPTION_FROM_BOTTOM);

@@ -2,8 +2,8 @@
 // that exercise the engine end to end. Two still cards (the face card rises
 // and drops back when clicked), a card that fades in and out, a card that
 // slides to and fro, a card of each of the four size classes, a chat face
-// that plays its frames without end, a nine-slice dialog panel with two
-// buttons, and a start button that lights up under the pointer, darkens
+// that plays its frames without end, the control panel (CheckPanel.h),
+// and a start button that lights up under the pointer, darkens
 // while pressed and deals a card from itself to the table on every click,
 // and a caption board with a marked-up GBK text (colours, sizes, bold) in
 // the real fonts. Images come from the generated skin (CheckSkin.h) through the paint
@@ -16,6 +16,7 @@
 #include <vector>
 
 class CBoardObject;
+class CCheckPanel;
 class CPictureObject;
 
 // The scene's own event codes, sent to the scene by its objects' handlers.
@@ -60,6 +61,8 @@ class CCheckScene : public CRectObject {
   CPictureObject* GetChatFace() { return m_pChatFace; }
   CPictureObject* GetButton() { return m_pButton; }
   CBoardObject* GetCaption() { return m_pCaption; }
+  // Null when the skin lacks one of the panel's images.
+  CCheckPanel* GetPanel() { return m_pPanel; }
   int GetDealtCount() const { return static_cast<int>(m_dealt.size()); }
   bool IsFaceRaised() const { return m_bFaceRaised; }
 
@@ -67,10 +70,6 @@ class CCheckScene : public CRectObject {
   IMAGE_INFO Image(const char* pszName);
   CPictureObject* AddPicture(const char* pszName);
   void CreateObjects();
-  // The dialog panel: the skin's frame cut in nine by its alpha, the
-  // corners kept, the edges and the centre stretched round the client.
-  void CreatePanel();
-  void PlacePanel(int cx, int cy);
   void Place();
   void Slide();
   void Deal();
@@ -87,12 +86,7 @@ class CCheckScene : public CRectObject {
   CPictureObject* m_pSlider = nullptr;
   CPictureObject* m_pChatFace = nullptr;
   CPictureObject* m_apClassCards[4] = {};
-  CPictureObject* m_apPanel[9] = {};  // slices in reading order, the centre fifth
-  CPictureObject* m_pPanelOk = nullptr;
-  CPictureObject* m_pPanelCancel = nullptr;
-  RECT m_rcPanelSource{};  // the hole of the panel's frame image: left, top, right, bottom
-  int m_nPanelImageWidth = 0;
-  int m_nPanelImageHeight = 0;
+  CCheckPanel* m_pPanel = nullptr;
   CPictureObject* m_pButton = nullptr;
   std::vector<CPictureObject*> m_dealt;
   CBoardObject* m_pCaption = nullptr;

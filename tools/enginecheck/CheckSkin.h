@@ -19,6 +19,13 @@ inline constexpr const char* CHECK_IMAGE_CHAT_FACE = "jqf微笑";
 inline constexpr const char* CHECK_IMAGE_PANEL = "系统信息框模板";
 inline constexpr const char* CHECK_IMAGE_PANEL_OK = "系统信息框_确定";
 inline constexpr const char* CHECK_IMAGE_PANEL_CANCEL = "系统信息框_取消";
+// The control panel's check box (cleared, ticked), progress bar
+// (background, bar) and horizontal slider's thumb and arrows.
+inline constexpr const char* CHECK_IMAGE_CHECK_BOX = "复选框";
+inline constexpr const char* CHECK_IMAGE_PROGRESS = "Rep_Rrogressbar";
+inline constexpr const char* CHECK_IMAGE_SLIDER_THUMB = "ScrollBar_HorzBtn";
+inline constexpr const char* CHECK_IMAGE_SLIDER_LEFT = "ScrollBar_HorzLeftBtn";
+inline constexpr const char* CHECK_IMAGE_SLIDER_RIGHT = "ScrollBar_HorzRightBtn";
 // The face images of the four card size classes, smallest first.
 inline constexpr const char* CHECK_IMAGE_CARD_CLASSES[4] = {"牌正面50x68", "牌正面71x96", "牌正面82x110",
                                                             "牌正面98x132"};

@@ -1,8 +1,9 @@
 // enginecheck [--screenshot <file.png> [--after <ms>]]: opens the engine
 // window on the desktop with a scene drawn from the generated skin packages
 // (built with the program, beside it in skins/): a table, cards of every
-// size class that stand, fade and slide, a chat face, a dialog panel with
-// buttons, a start button that deals a card when clicked, and a board of
+// size class that stand, fade and slide, a chat face, a control panel (a
+// frame panel with buttons, a check box, a slider and a progress bar), a
+// start button that deals a card when clicked, and a board of
 // marked-up Chinese text drawn with the real fonts. With
 // --screenshot it saves what the window shows after the given time (default
 // 1500 ms) and closes; only then may it run without a display (SDL's

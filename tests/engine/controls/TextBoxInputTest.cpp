@@ -2,6 +2,7 @@
 // through the input module. Characters are 14 px high: a single byte is 7 px
 // wide, a double byte 14, and lines advance 16 px.
 #include "engine/controls/BoardObject.h"
+#include "engine/controls/GeneralObject.h"
 #include "engine/controls/LinkObject.h"
 #include "engine/controls/TextBoxObject.h"
 
@@ -250,6 +251,91 @@ TEST_F(TextBoxInputTest, WithANegativeSpacingTheEmptyCaretIsTheFontSizePlusTheGa
   pBox->AppendText("a\n");
   pBox->UpdateImeWindow(nullptr);
   EXPECT_EQ(static_cast<int>(pBox->GetCaretBoard()->GetTop()), TOP + 14);
+}
+
+}  // namespace
+
+namespace {
+
+class TextBoxObjectsTest : public TextBoxInputTest {
+ protected:
+  TextBoxObjectsTest() { m_pPaint->m_images["face01"] = m_image.Info(); }
+  OwnedImage m_image{20, 30, 3};
+};
+
+TEST_F(TextBoxObjectsTest, PicturesArePlacedOnTheirNodesAndCopyAsTheirLabel) {
+  CTextBoxObject* pBox = MakeBox(200, 60, 0x202 | TB_SELECTABLE | TB_REDRAW_AT_ONCE);
+  pBox->AppendText("a<z=face01,2><z=missing>b");
+  ASSERT_EQ(pBox->GetNodeCount(), 3);
+  TEXT_NODE* pPicture = NthNode(*pBox, 1);
+  ASSERT_EQ(pPicture->flags & TN_OBJECT, TN_OBJECT);
+  EXPECT_EQ(pPicture->width, 20);
+  EXPECT_EQ(pPicture->height, 30);
+  EXPECT_EQ(NthNode(*pBox, 2)->Bottom(), 30) << "the characters sit on the picture's bottom";
+  CEngineObject* pObject = pBox->FindObjectById(pPicture->code);
+  ASSERT_NE(pObject, nullptr);
+  EXPECT_TRUE(pObject->IsShown());
+  EXPECT_EQ(pObject->GetX(), LEFT + 7 + 10);
+  EXPECT_EQ(pObject->GetY(), TOP + 15);
+  pBox->SelectAll();
+  pBox->CopySelection();
+  EXPECT_EQ(m_desktop.m_clipboard, "a[图片]b");
+  const int nId = pPicture->code;
+  pBox->ClearText();
+  Settle();
+  Settle();
+  EXPECT_EQ(pBox->FindObjectById(nId), nullptr) << "freeing the node deletes its object";
+}
+
+TEST_F(TextBoxObjectsTest, ALinkButtonOpensItsAddressWhenClicked) {
+  CTextBoxObject* pBox = MakeBox(200, 60, 0x202 | TB_LINKS | TB_REDRAW_AT_ONCE);
+  pBox->AppendText("<url_btn=http://b.cn/p,face01>");
+  ASSERT_EQ(pBox->GetNodeCount(), 1);
+  EXPECT_EQ(pBox->GetHead()->flags, TN_LINK_BUTTON | TN_OBJECT);
+  Settle();
+  Click(LEFT + 10, TOP + 15);
+  Settle();
+  EXPECT_EQ(m_desktop.m_opened, (std::vector<std::string>{"http://b.cn/p"}));
+}
+
+TEST_F(TextBoxObjectsTest, ALinkWithAHoverPictureFadesItInOverTheTextAreaAndHidesItOnLeaving) {
+  CTextBoxObject* pBox = MakeBox(200, 60, 0x202 | TB_LINKS);
+  pBox->AppendText("x<url_text=http://a.cn,go,face01>");
+  auto* pLink = dynamic_cast<CLinkObject*>(pBox->FindLinkObject(NthNode(*pBox, 1)));
+  ASSERT_NE(pLink, nullptr);
+  CEngineObject* pHover = pLink->GetHoverPicture();
+  ASSERT_NE(pHover, nullptr);
+  MoveMouse(X(7 + 3), Y(5));
+  EXPECT_TRUE(pHover->IsShown());
+  EXPECT_EQ(pHover->GetX(), pBox->GetTextBoard()->GetX());
+  EXPECT_EQ(pHover->GetY(), pBox->GetTextBoard()->GetY());
+  EXPECT_LT(pHover->GetAlpha(), 1.0);
+  for (int i = 0; i < 12; ++i) Tick(30);
+  EXPECT_DOUBLE_EQ(pHover->GetAlpha(), 1.0);
+  MoveMouse(X(2), Y(5));
+  EXPECT_FALSE(pHover->IsShown());
+}
+
+TEST_F(TextBoxObjectsTest, ALinkWithoutAddressPostsNothing) {
+  auto* pLink = Make<CLinkObject>();
+  pLink->Create("", "", m_pOwner->GetId());
+  pLink->OnClick(0, 0);
+  Settle();
+  EXPECT_EQ(m_pOwner->Count(TB_EV_OPEN_URL), 0);
+  pLink->Create("http://a.cn", "", m_pOwner->GetId());
+  pLink->OnClick(0, 0);
+  m_pOwner->m_onEvent = [](ENGINE_EVENT* pEvent) { FreeEventData(pEvent->pParam); };
+  Settle();
+  EXPECT_EQ(m_pOwner->Count(TB_EV_OPEN_URL), 1);
+}
+
+TEST_F(TextBoxObjectsTest, AnInsertedObjectTallerThanTheViewIsAskedToFitFirst) {
+  CTextBoxObject* pBox = MakeBox(200, 20, 0x202);
+  auto* pObject = Make<Probe>();
+  pObject->SetSize(10, 50);
+  pBox->InsertObject(pObject);
+  EXPECT_EQ(pObject->Count(EV_FIT_SIZE), 1);
+  EXPECT_EQ(pBox->GetHead()->code, pObject->GetId());
 }
 
 }  // namespace

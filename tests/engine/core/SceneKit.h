@@ -80,6 +80,7 @@ class FakePaintModule : public FakeModuleOf<IPaintModule> {
     m_cursorFiles.push_back(pszPath);
     return m_hCursor;
   }
+  double GetFps() override { return m_dFps; }
 
   std::vector<RECORDED_BATCH> m_batches;
   int m_nWidth = 800;
@@ -92,6 +93,7 @@ class FakePaintModule : public FakeModuleOf<IPaintModule> {
   BOOL m_bSaves = TRUE;
   std::vector<std::string> m_cursorFiles;
   HCURSOR m_hCursor = 0;
+  double m_dFps = 0.0;
 };
 
 // The resource module's slot: a map of byte blocks by key. Files, folders
@@ -302,6 +304,8 @@ class FakeControlFactory : public IControlFactory {
     m_pLastRenderer = pRenderer;
     return new FakeBoard(nWidth, nHeight, dwKey);
   }
+  // The system boards are tested with the real controls.
+  CEngineObject* NewCountdown() override { return nullptr; }
   int m_nLiveRenderers = 0;
   ITextRenderer* m_pLastRenderer = nullptr;
 };

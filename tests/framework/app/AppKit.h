@@ -64,7 +64,7 @@ class CRecordingFrame : public CGameFrame {
   }
   void RefreshPlayerDetail() override { m_pLog->push_back("RefreshPlayerDetail"); }
   void ShowExitRequestBox(const void*, size_t cbData) override { Record("ShowExitRequestBox", cbData); }
-  void ShowWashoutRound(const void*, size_t cbData) override { Record("ShowWashoutRound", cbData); }
+  void ShowWashoutRound() override { m_pLog->push_back("ShowWashoutRound"); }
   void ShowMatchBegin(const void*, size_t cbData) override { Record("ShowMatchBegin", cbData); }
   void ShowTablesLeft(const void*, size_t cbData) override { Record("ShowTablesLeft", cbData); }
   void ShowPlayerDetailById(const void*, size_t cbData) override { Record("ShowPlayerDetailById", cbData); }

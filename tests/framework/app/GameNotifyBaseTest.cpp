@@ -129,7 +129,7 @@ TEST_F(GameNotifyBaseTest, PushesReachTheirHandlersAndShortRecordsAreIgnored) {
       {GN_TABLE_CHANGED, Push(68).Int(12, -1).m_bytes,
        {"MainGame 80000020", "SubSystem 80000020", "SubSystem 80000019"}},
       {GN_TABLE_CHANGED, Push(68).Int(16, 9).m_bytes, {}},
-      {GN_MATCH_WASHOUT, Push(244).m_bytes, {"ShowWashoutRound 244"}},
+      {GN_MATCH_WASHOUT, Push(244).m_bytes, {"ShowWashoutRound"}},
       {GN_MATCH_WASHOUT, Push(243).m_bytes, {}},
   };
   for (const CASE& c : cases) EXPECT_EQ(Dispatch(c.nId, c.bytes), c.expected) << c.nId;
