@@ -16,6 +16,7 @@ inline constexpr int32_t EV_DEPOSIT_DONE = 80000006;
 
 class CDepositDlg : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
   virtual void Create(const char* pszGameName);

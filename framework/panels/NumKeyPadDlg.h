@@ -28,6 +28,7 @@ inline constexpr double KEYPAD_Z = 89980;
 
 class CNumKeyPadDlg : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   ~CNumKeyPadDlg() override;
 
   // The digits in groups of four from the left (the last group holds the 1

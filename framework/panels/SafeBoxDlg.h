@@ -28,6 +28,7 @@ int32_t SafeBoxSilver(const BYTE* pState);
 
 class CSafeBoxDlg : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   // What the input bar's safe box button does: asks the server (with the
   // wait text), makes the dialog under pCreator on the first success,
   // takes a changed amount, centres, shows and plays "snd_msg". A failure

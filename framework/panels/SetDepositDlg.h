@@ -16,6 +16,7 @@ inline constexpr double SET_DEPOSIT_Z = 89990;
 
 class CSetDepositDlg : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
   virtual void Create();

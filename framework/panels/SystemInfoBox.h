@@ -36,6 +36,7 @@ std::string EscapeStyleTags(const std::string& strText);
 
 class CSystemInfoBox : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   // Whether a link's host may be opened from a box.
   using LINK_HOST_FILTER = bool (*)(const std::string& strHost);
 
@@ -73,7 +74,7 @@ class CSystemInfoBox : public CDialogPanel {
   void SetLinkHostFilter(LINK_HOST_FILTER pfnFilter) { m_pfnLinkHosts = pfnFilter; }
 
   int GetSeconds() const { return m_nSeconds; }
-  int GetFlags() const { return m_nFlags; }
+  int GetBoxFlags() const { return m_nFlags; }
   CButtonObject* GetOkButton() { return m_pOkButton; }
   CButtonObject* GetCancelButton() { return m_pCancelButton; }
   CButtonObject* GetCloseButton() { return m_pCloseButton; }
