@@ -13,6 +13,14 @@ size_t Size(int32_t nSize) { return nSize > 0 ? static_cast<size_t>(nSize) : 0; 
 
 }  // namespace
 
+void CAppConnectionHost::BeginWaitCursor() {
+  if (m_nWaitDepth++ == 0) m_hCursorBefore = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+}
+
+void CAppConnectionHost::EndWaitCursor() {
+  if (m_nWaitDepth > 0 && --m_nWaitDepth == 0) SetCursor(m_hCursorBefore);
+}
+
 int32_t CAppConnectionHost::GetMyUserId() { return m_app.Hall().GetMyUserId(); }
 int32_t CAppConnectionHost::GetRoomId() { return m_app.GetRoomId(); }
 int32_t CAppConnectionHost::GetTableNo() { return m_app.Hall().GetTableNo(); }

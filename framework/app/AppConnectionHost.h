@@ -6,6 +6,7 @@
 #pragma once
 
 #include "net/GameConnectionHost.h"
+#include "platform/WindowInput.h"
 
 class CGameWinApp;
 
@@ -13,8 +14,9 @@ class CAppConnectionHost : public IGameConnectionHost {
  public:
   explicit CAppConnectionHost(CGameWinApp& app) : m_app(app) {}
 
-  void BeginWaitCursor() override {}
-  void EndWaitCursor() override {}
+  // The busy cursor while a request blocks; nested calls keep it.
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
 
   int32_t GetMyUserId() override;
   int32_t GetRoomId() override;
@@ -74,4 +76,6 @@ class CAppConnectionHost : public IGameConnectionHost {
 
  private:
   CGameWinApp& m_app;
+  int m_nWaitDepth = 0;
+  HCURSOR m_hCursorBefore = 0;
 };

@@ -4,10 +4,13 @@
 // players by chair and the lookers-on), the match table, standings and the
 // last hand's result, the score history, the skin colours and the paths of
 // the settings files, and offers the virtual hooks that the replay class
-// and the game's final class extend. Start-up and shut-down live with the
-// replay and final classes; the connection, the push sink and the game data
-// belong to the final class, which returns them from its accessors (null
-// here).
+// and the game's final class extend. Start-up takes the client from the
+// hall's command line through the communication thread, the connection and
+// the version check to its frame window; shut-down undoes it in order
+// (GameWinAppStartup.cpp). It owns the hall's cipher and link and answers
+// the connection's questions (CAppConnectionHost); the connection, the push
+// sink and the game data belong to the final class, which returns them from
+// its accessors (null here).
 //
 // Records from the server come in as (data, bytes); each update checks the
 // length and the chair, count and index fields (8 players, 64 lookers-on,

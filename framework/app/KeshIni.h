@@ -1,10 +1,11 @@
 // kesh.ini, the hall's configuration file that the client reads (and in one
 // case writes back): section [SYSTEM] with the machine id (UniqueID), the
 // hall program's full path (ExePath) and the key that hall and client share
-// for their records (HallKey, 32 hexadecimal digits; never logged). It lives
-// in one per-user folder shared by the hall and the client,
+// for their records (HallKey, 32 hexadecimal digits; never logged), and the
+// game server's key that the client's connection uses (ServerKey, the same
+// form). It lives in one per-user folder shared by the hall and the client,
 // $XDG_CONFIG_HOME/velt (default ~/.config/velt), made on demand with mode
-// 0700 because the file holds a key.
+// 0700 because the file holds keys.
 #pragma once
 
 #include <string>

@@ -116,6 +116,7 @@ class GameFrameWndTest : public ::testing::Test {
     PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE);
   }
   void TearDown() override {
+    m_app->ExitInstance();
     m_app.reset();
     m_pHall.reset();
     platform::SetCommandLineArgs(0, nullptr);
@@ -153,9 +154,9 @@ class GameFrameWndTest : public ::testing::Test {
     platform::SetCommandLineArgs(3, argv);
   }
 
-  // Pumps until done() or 5 s pass.
-  bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
+  // Pumps until done() or about nMs pass.
+  bool PumpUntil(const std::function<bool()>& done, int nMs = 5000) {
+    for (int i = 0; i < nMs && !done(); ++i) {
       MSG msg;
       while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) m_bQuit = true;
@@ -245,6 +246,7 @@ TEST_F(GameFrameWndTest, ConnectAndVersionFailuresShowTheirTextsAndSendTheLeaveR
       {"version", 0, "", 9, "您的游戏程序太旧了,必须下载新的程序才能玩游戏。", 3, 9},
   };
   for (const auto& c : cases) {
+    m_app->ExitInstance();
     m_app = std::make_unique<CStartupApp>();
     STANDIN_ANSWER version;
     version.nCode = 10;
@@ -259,7 +261,6 @@ TEST_F(GameFrameWndTest, ConnectAndVersionFailuresShowTheirTextsAndSendTheLeaveR
     ASSERT_EQ(m_pHall->LeaveRecords().size(), 1u) << c.pszCase;
     EXPECT_EQ(LastLeave().hMainWnd, 0) << c.pszCase;
     EXPECT_EQ(LastLeave().nRequiredMajor, c.nRequiredMajor) << c.pszCase;
-    m_app->StopCommThread();
   }
 }
 
@@ -315,6 +316,7 @@ TEST_F(GameFrameWndTest, ALostConnectionShowsTheQuitBox) {
       {2, true, "quit 断线了！请尽快重入房间续玩。\r\n\r\n您的位置【新手房_】。|30|49|jqf大哭"},
   };
   for (const auto& c : cases) {
+    m_app->ExitInstance();
     m_app = std::make_unique<CStartupApp>();
     StartAndEnter();
     if (c.bPlaying) m_app->SetPlaying();
@@ -341,7 +343,7 @@ TEST_F(GameFrameWndTest, RecordsFromAnotherWindowAreDropped) {
   EXPECT_FALSE(Received(201120)) << "a stranger's record was taken";
   ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
   EXPECT_TRUE(PumpUntil([&] { return Received(201120); })) << "no leave request for the player who left";
-  EXPECT_EQ(m_app->Seen().back(), "other已经退出,游戏结束。|3");
+  EXPECT_TRUE(PumpUntil([&] { return m_app->Seen().back() == "other已经退出,游戏结束。|3"; }));
 }
 
 TEST_F(GameFrameWndTest, CloseFollowsTheTable) {
@@ -392,7 +394,9 @@ TEST_F(GameFrameWndTest, CloseDuringAHandWaitsForTheExitRequestOrTheServersLeave
   EXPECT_TRUE(m_pHall->LeaveRecords().empty());
 
   // The hall's window gone, the watchdog ends the client within a second.
+  m_bQuit = false;
   m_pHall->Quit();
+  EXPECT_FALSE(PumpUntil([&] { return m_bQuit; }, 50));
   clock.Advance(1000);
   EXPECT_TRUE(PumpUntil([&] { return m_bQuit; }));
 }
