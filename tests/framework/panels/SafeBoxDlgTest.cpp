@@ -175,10 +175,13 @@ TEST_F(SafeBoxDlgTest, ASaveRefusedWith60092OffersTheAllowedAmount) {
   Send(m_pSafeBox, EV_SAFEBOX_SAVE);
   CSaveDepositDlg* pSave = m_pSafeBox->GetSaveDialog();
   pSave->GetAmountBox()->SetText("800");
+  Send(pSave, EV_SAVE_OK);
   Send(pSave, EV_SAVE_CONFIRMED);
   EXPECT_EQ(Boxes().back(),
             "很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出300两。(至少保留500两)|-|-|10|48|jqf打牌");
   EXPECT_EQ(pSave->GetAmountBox()->GetText(), "300");
+  EXPECT_EQ(pSave->GetAmount(), 300);
+  EXPECT_FALSE(pSave->IsShown()) << "the save dialog hid itself before the confirmation";
   EXPECT_EQ(UserKey("DEPOSIT", "Save"), "");
 }
 
