@@ -116,6 +116,9 @@ class GameFrameWndTest : public ::testing::Test {
     PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE);
   }
   void TearDown() override {
+    // A test that ends with its window still open leaves the process's
+    // communication thread running: the next test must find none.
+    if (m_app != nullptr) m_app->StopCommThread();
     m_app.reset();
     m_pHall.reset();
     platform::SetCommandLineArgs(0, nullptr);
