@@ -12,6 +12,7 @@
 #include "standins/server/StandinGameAnswers.h"
 #include "standins/server/StandinServer.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -430,12 +431,16 @@ bool Received(CStandinServer& server, int32_t nId) {
 }
 
 // The whole client over real processes: the hall starts it, it connects
-// to the stand-in server, passes the version check, shows its frame on the
+// to the stand-in server, passes the version check, shows its frame on an
 // X display, enters the table, takes a push (which it turns into a message
 // to the hall) and, closed by SIGTERM as by its close button, leaves the
 // table and sends the hall its leave record.
 TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+  // An X server of its own: the tests that read their windows back run at
+  // the same time on the shared one.
+  CVirtualDisplay display;
+  ASSERT_TRUE(display.Start(1280, 1024, 24));
+  const CScopedDisplayVariable useDisplay(display.Name().c_str());
   static const uint8_t kServerKey[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
                                          1,    2,    3,    4,    5,    6,    7,    8};
   CStandinServer server;
