@@ -103,7 +103,7 @@ class CGameFrame : public CRectObject {
   virtual void ShowSystemBoard(const char*, COLORREF, int) {}
   // The hall's start data is applied: the table frame builds the table;
   // here the application enters the game.
-  virtual void OnStartupDone();
+  void OnStartupDone() override;
   // Closing during a running match, and the forced exit during a hand.
   virtual void ShowSureQuitBoard() {}
   virtual void ShowForceExitBox() {}
