@@ -1,7 +1,9 @@
 // Server pushes into the framework's sink: any bytes of any length under any
 // push id must be ignored or handled without a fault. The first byte picks
-// the push id, the second the modes (looker-on, seated users); the rest is
-// the record. The application has no scene, as before the window exists.
+// the push id, the second the modes (looker-on, seated users, a scene root,
+// a hand running, a room where players come and go during it); the rest is
+// the record.
+#include "framework/app/GameFrame.h"
 #include "framework/app/GameNotifyBase.h"
 #include "framework/app/GameWinApp.h"
 
@@ -34,9 +36,18 @@ class CFuzzApp : public CGameWinApp {
       pUser->nUserID = 500 + nChair;
       pUser->nChairNO = nChair;
       std::snprintf(pUser->szUserName, sizeof pUser->szUserName, "p%d", nChair);
+      pUser->nTableNO = 3;
     }
+    m_bScene = (nModes & 4) != 0;
+    if ((nModes & 8) != 0) SetPlaying();
+    if ((nModes & 16) != 0) Hall().Room().dwOptions |= 0x1000;
   }
   int GetChairCount() override { return 5; }
+  CGameFrame* GetGameFrame() override { return m_bScene ? &m_frame : nullptr; }
+
+ private:
+  bool m_bScene = false;
+  CGameFrame m_frame;
 };
 
 }  // namespace

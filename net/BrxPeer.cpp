@@ -1,11 +1,38 @@
 #include "net/BrxPeer.h"
 
+#include "platform/WindowBackend.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 // The most a greeting may be; the game connection's is 21 bytes.
 constexpr int32_t MAX_GREETING = 4096;
+
+// How often a waiting UI thread shows what other threads drew: one frame.
+constexpr auto SERVICE_INTERVAL = std::chrono::milliseconds(16);
+
+// Waits on the condition until bDone or the time-out. The UI thread wakes
+// every frame meanwhile to show the windows of other threads (the wait box
+// animates while a request waits); input only gets queued for later.
+template <class DONE>
+void WaitServicingWindows(std::condition_variable& wake, std::unique_lock<std::mutex>& lock, DWORD dwTimeoutMs,
+                          DONE bDone) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwTimeoutMs);
+  if (!platform::IsUiThread() || platform::CurrentWindowBackend() == nullptr) {
+    wake.wait_until(lock, deadline, bDone);
+    return;
+  }
+  while (!bDone()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return;
+    if (wake.wait_until(lock, std::min(deadline, now + SERVICE_INTERVAL), bDone)) return;
+    lock.unlock();
+    platform::ServiceWindowBackend();
+    lock.lock();
+  }
+}
 
 }  // namespace
 
@@ -172,8 +199,7 @@ void CBrxPeer::ArmResponse(int32_t nSerial) {
 
 BOOL CBrxPeer::WaitResponse(int32_t nSerial, DWORD dwTimeoutMs, BRX_MESSAGE* pResponse) {
   std::unique_lock<std::mutex> lock(m_lock);
-  m_wake.wait_for(lock, std::chrono::milliseconds(dwTimeoutMs),
-                  [&] { return m_bStopped || m_nResponseSerial == nSerial; });
+  WaitServicingWindows(m_wake, lock, dwTimeoutMs, [&] { return m_bStopped || m_nResponseSerial == nSerial; });
   if (m_nResponseSerial == nSerial && nSerial != 0) {
     *pResponse = m_response;
     m_response = BRX_MESSAGE{};
@@ -191,7 +217,7 @@ int32_t CBrxPeer::GetArmedSerial() {
 
 BOOL CBrxPeer::WaitGreeting(DWORD dwTimeoutMs) {
   std::unique_lock<std::mutex> lock(m_lock);
-  m_wake.wait_for(lock, std::chrono::milliseconds(dwTimeoutMs), [&] { return m_bStopped || m_bGreetingSeen; });
+  WaitServicingWindows(m_wake, lock, dwTimeoutMs, [&] { return m_bStopped || m_bGreetingSeen; });
   return m_bGreetingSeen ? TRUE : FALSE;
 }
 

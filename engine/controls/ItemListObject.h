@@ -29,6 +29,11 @@ class CItemListObject : public CCompositeObject {
 
   CBoardObject* GetBoard() { return m_pBoard; }
 
+ protected:
+  // The head of the item chain, for lists that take items out again.
+  CTextButtonEx* GetFirstItem() const { return m_pFirst; }
+  void SetFirstItem(CTextButtonEx* pFirst) { m_pFirst = pFirst; }
+
  private:
   int m_nItemWidth = 0;
   int m_nItemHeight = 0;

@@ -194,6 +194,17 @@ void CTextBoxObject::MoveBy(double dx, double dy) {
   UpdateScreenRect();
 }
 
+void CTextBoxObject::Scale(double sx, double sy) {
+  const double dOldWidth = GetWidth();
+  const double dOldHeight = GetHeight();
+  CCompositeObject::Scale(sx, sy);
+  if (dOldWidth <= 0 || dOldHeight <= 0) return;
+  SetViewSize(static_cast<int>(m_nViewWidth * GetWidth() / dOldWidth),
+              static_cast<int>(m_nViewHeight * GetHeight() / dOldHeight));
+}
+
+double CTextBoxObject::GetObjectZ() { return m_pTextBoard != nullptr ? m_pTextBoard->GetZ() + 0.01 : GetZ(); }
+
 void CTextBoxObject::SetTextOffset(int x, int y) {
   m_ptTextOffset = TEXT_POINT{x, y};
   SetViewSize(m_nViewWidth, m_nViewHeight);

@@ -663,7 +663,7 @@ void CTextBoxObject::DeleteForward() {
     TEXT_NODE* pFrom = m_pSelFrom;
     TEXT_NODE* pTo = m_pSelTo;
     ClearSelection();
-    DeleteRange(pFrom, pTo == nullptr ? nullptr : pTo);
+    DeleteRange(pFrom, pTo);
     PlaceCaret();
   } else if (m_bCaretShown && m_pCaret != nullptr) {
     DeleteRange(m_pCaret, m_pCaret->next);

@@ -221,6 +221,10 @@ class CTextBoxObject : public CCompositeObject {
   void SetTextOffset(int x, int y);
   void MoveTo(double x, double y) override;
   void MoveBy(double dx, double dy) override;
+  // Scales as the base does, then lays the text out for the scaled view.
+  void Scale(double sx, double sy) override;
+  // Where embedded objects go: just above the text.
+  virtual double GetObjectZ();
 
   // Markup. SetText parses one marked-up text into nodes and commits them;
   // style changes never outlive the call.

@@ -34,7 +34,7 @@ int CTextBoxObject::AppendTextAndFree(char* pszText) {
 void CTextBoxObject::PrepareObject(CEngineObject* pObject) {
   if ((m_dwBoxFlags & TB_TOPMOST_OBJECTS) != 0 || (GetFlags() & OBJ_TOPMOST) != 0) pObject->SetTopmost();
   pObject->SetScreenRect(GetTextAreaRect());
-  if (m_pTextBoard != nullptr) pObject->SetZ(m_pTextBoard->GetZ() + 0.01);
+  pObject->SetZ(GetObjectZ());
   pObject->Invalidate();
 }
 

@@ -1,8 +1,8 @@
 // How the object module makes the ready-made objects it creates itself:
 // pictures, boards, the countdown box of the system boards and the shared
-// text renderer. The controls provide the
-// factory; the engine window installs it on the object module. Objects come
-// back unregistered; the object module registers them.
+// text renderer. The controls provide the factory; the engine window
+// installs it on the object module. Objects come back unregistered; the
+// object module registers them.
 #pragma once
 
 #include "engine/core/TextRenderer.h"

@@ -1,6 +1,7 @@
 #include "framework/app/FrameCheckApp.h"
 
 #include "engine/controls/BoardObject.h"
+#include "framework/app/GameFrameWnd.h"
 
 #include <cstdio>
 
@@ -65,6 +66,10 @@ void CFrameCheckNotify::DispatchNotify(int32_t nId, const void* pData, size_t cb
 }
 
 BOOL CFrameCheckApp::InitInstance() {
+  ParseReplayCommandLine();
   if (!CGameWinApp::InitInstance()) return FALSE;
-  return CreateMainWindow();
+  if (!CreateMainWindow()) return FALSE;
+  // No hall start data will come for a replay.
+  if (IsReplayMode()) m_pMainWnd->PostMessage(WM_GAME_STARTUP_DONE);
+  return TRUE;
 }

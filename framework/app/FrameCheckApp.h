@@ -9,6 +9,7 @@
 #include "framework/app/GameFrame.h"
 #include "framework/app/GameNotifyBase.h"
 #include "framework/app/GameWinApp.h"
+#include "framework/app/ReplayWinApp.h"
 #include "net/GameConnection.h"
 
 #include <string>
@@ -39,9 +40,12 @@ class CFrameCheckNotify : public CGameNotifyBase {
   int m_nPushes = 0;
 };
 
-class CFrameCheckApp : public CGameWinApp {
+// Started with a replay file instead of the hall's line, it runs in replay
+// mode: no hall, no server, the start-up done at once (the replay panel is
+// the scene's, above this layer).
+class CFrameCheckApp : public CReplayWinApp {
  public:
-  CFrameCheckApp() : CGameWinApp("velt", 22429, 8, 0) {}
+  CFrameCheckApp() : CReplayWinApp("velt", 22429, 8, 0) {}
 
   BOOL InitInstance() override;
   int GetChairCount() override { return 5; }

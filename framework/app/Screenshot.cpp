@@ -15,6 +15,7 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -29,10 +30,39 @@ struct JPEG_ERROR {
   std::longjmp(reinterpret_cast<JPEG_ERROR*>(pInfo->err)->jump, 1);
 }
 
-// Compresses into a buffer that libjpeg allocates (*ppOut, freed with free
-// by the caller, also on failure).
-bool CompressRgb(const uint8_t* pPixels, int32_t nWidth, int32_t nHeight, int nQuality, unsigned char** ppOut,
-                 unsigned long* pnOut) {
+// The compressed bytes, in one malloc'd block that the struct always names
+// (libjpeg's own memory destination names a freed block after it grows
+// until compression ends), so a failed compression frees what it holds.
+struct JPEG_BUFFER {
+  jpeg_destination_mgr mgr;  // first: libjpeg hands back a pointer to it
+  unsigned char* pBytes;
+  size_t nCapacity;
+};
+
+constexpr size_t JPEG_FIRST_CAPACITY = 64 * 1024;
+
+void StartBuffer(j_compress_ptr) {}
+void EndBuffer(j_compress_ptr) {}
+
+// Called with the block full: doubles it.
+boolean GrowBuffer(j_compress_ptr pInfo) {
+  auto* pBuffer = reinterpret_cast<JPEG_BUFFER*>(pInfo->dest);
+  const size_t nCapacity = 2 * pBuffer->nCapacity;
+  auto* pBytes = static_cast<unsigned char*>(std::realloc(pBuffer->pBytes, nCapacity));
+  if (pBytes == nullptr) {
+    pInfo->err->msg_code = JERR_OUT_OF_MEMORY;
+    (*pInfo->err->error_exit)(reinterpret_cast<j_common_ptr>(pInfo));  // does not return
+    return FALSE;
+  }
+  pBuffer->mgr.next_output_byte = pBytes + pBuffer->nCapacity;
+  pBuffer->mgr.free_in_buffer = nCapacity - pBuffer->nCapacity;
+  pBuffer->pBytes = pBytes;
+  pBuffer->nCapacity = nCapacity;
+  return TRUE;
+}
+
+// Compresses into pOut, whose block the caller frees, also on failure.
+bool CompressRgb(const uint8_t* pPixels, int32_t nWidth, int32_t nHeight, int nQuality, JPEG_BUFFER* pOut) {
   jpeg_compress_struct info;
   JPEG_ERROR error;
   info.err = jpeg_std_error(&error.mgr);
@@ -42,7 +72,18 @@ bool CompressRgb(const uint8_t* pPixels, int32_t nWidth, int32_t nHeight, int nQ
     return false;
   }
   jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, ppOut, pnOut);
+  pOut->pBytes = static_cast<unsigned char*>(std::malloc(JPEG_FIRST_CAPACITY));
+  if (pOut->pBytes == nullptr) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  pOut->nCapacity = JPEG_FIRST_CAPACITY;
+  pOut->mgr.next_output_byte = pOut->pBytes;
+  pOut->mgr.free_in_buffer = JPEG_FIRST_CAPACITY;
+  pOut->mgr.init_destination = StartBuffer;
+  pOut->mgr.empty_output_buffer = GrowBuffer;
+  pOut->mgr.term_destination = EndBuffer;
+  info.dest = &pOut->mgr;
   info.image_width = static_cast<JDIMENSION>(nWidth);
   info.image_height = static_cast<JDIMENSION>(nHeight);
   info.input_components = 3;
@@ -120,12 +161,12 @@ BOOL WriteJpeg(const char* pszPath, const uint8_t* pPixels, int32_t nWidth, int3
       nHeight > JPEG_MAX_DIMENSION) {
     return FALSE;
   }
-  unsigned char* pJpeg = nullptr;
-  unsigned long nJpeg = 0;
-  const bool bCompressed = CompressRgb(pPixels, nWidth, nHeight, nQuality, &pJpeg, &nJpeg);
-  const std::unique_ptr<unsigned char, decltype(&std::free)> pOwned(pJpeg, &std::free);
+  JPEG_BUFFER jpeg{};
+  const bool bCompressed = CompressRgb(pPixels, nWidth, nHeight, nQuality, &jpeg);
+  const std::unique_ptr<unsigned char, decltype(&std::free)> pOwned(jpeg.pBytes, &std::free);
   if (!bCompressed) return FALSE;
-  if (!platform::WriteFileAtomically(platform::NativePath(pszPath), pJpeg, nJpeg)) {
+  const size_t nJpeg = jpeg.nCapacity - jpeg.mgr.free_in_buffer;
+  if (!platform::WriteFileAtomically(platform::NativePath(pszPath), jpeg.pBytes, nJpeg)) {
     ShowCannotOpen(pszPath);
     return FALSE;
   }

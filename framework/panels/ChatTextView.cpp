@@ -2,6 +2,7 @@
 
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/GeneralObject.h"
+#include "engine/controls/SliderObject.h"
 #include "engine/core/EngineLog.h"
 #include "framework/app/KeshIni.h"
 #include "platform/Path.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr size_t FACE_TAG_BYTES = 5;
+constexpr int SCROLL_BAR_SHIFT = 5;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -158,6 +160,17 @@ void CChatTextView::SetText(const char* pszText) {
   CommitPendingNodes();
   restore();
   m_pszWalk = pszOuter;
+}
+
+void CChatTextView::SetViewSize(int nWidth, int nHeight) {
+  // The text box calls this again while it shows or hides a bar; the bar is
+  // moved once, after the outermost call has placed it last.
+  ++m_nViewSizeDepth;
+  CTextBoxObject::SetViewSize(nWidth, nHeight);
+  if (--m_nViewSizeDepth > 0) return;
+  if (CSliderObject* pBar = GetVerticalBar(); pBar != nullptr && pBar->IsShown()) {
+    pBar->MoveTo(pBar->GetX() + SCROLL_BAR_SHIFT, pBar->GetY());
+  }
 }
 
 void CChatTextView::LinkFollowingText() {

@@ -23,6 +23,8 @@ class CChatTextView : public CTextBoxObject {
   ~CChatTextView() override = default;
 
   void SetText(const char* pszText) override;
+  // The text box's, with the vertical scroll bar 5 pixels further right.
+  void SetViewSize(int nWidth, int nHeight) override;
   // One tag's style attributes; nonzero when one was recognised.
   int ParseTag(const char* pszText) override { return ParseTextTag(pszText); }
   // A face ('#' and a four-byte code) or an object tag.
@@ -54,4 +56,5 @@ class CChatTextView : public CTextBoxObject {
   // tag; null outside SetText.
   const char* m_pszWalk = nullptr;
   size_t m_nResume = 0;
+  int m_nViewSizeDepth = 0;
 };

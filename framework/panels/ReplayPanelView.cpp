@@ -127,6 +127,10 @@ void CReplayPanel::UpdateProgressText() {
   const std::string text = ReplayTimeText(m_pProgressBar->GetPos(), m_player.GetDuration());
   m_pBoard->SetFont(TIME_FONT_SIZE, 400, "宋体");
   m_pBoard->SetTextColor(0xffffff, 1.0);
+  // One line: a text that runs past the board is cut, not wrapped.
+  TEXT_STYLE style = m_pBoard->GetFontBlock();
+  style.bWrap = 0;
+  m_pBoard->SetFontBlock(&style);
   // Placed by the byte-length estimate: it ends near the bar's right end,
   // just below the bar.
   const int x = static_cast<int>(m_pProgressBar->GetRight() - m_pBoard->GetLeft()) -

@@ -11,12 +11,14 @@
 #include "engine/controls/CheckBox.h"
 #include "engine/controls/ControlFactory.h"
 #include "engine/controls/CountdownObject.h"
+#include "engine/controls/EditBoxObject.h"
 #include "engine/controls/PictureObject.h"
 #include "engine/controls/ProgressBarObject.h"
 #include "engine/core/ObjectModule.h"
 #include "engine/render/ResourceModule.h"
 #include "engine/render/StandardModuleFactory.h"
 #include "platform/Clock.h"
+#include "platform/TextEncoding.h"
 #include "platform/WindowBackendSdl.h"
 #include "platform/WindowInput.h"
 #include "tools/enginecheck/CheckPanel.h"
@@ -309,6 +311,167 @@ TEST_F(LumoraWndSdlTest, TheSlidingCardComesBackAndTheButtonLightGoesOutWhenTheP
   EXPECT_TRUE(PumpUntil([&] { return pButton->GetCurrentFrame() == CHECK_BUTTON_NORMAL; })) << "the light stayed on";
   EXPECT_TRUE(PumpUntil([&] { return Read() && ShowsSkin(nButtonX, nButtonY, CHECK_IMAGE_BUTTON, CHECK_BUTTON_NORMAL, 8, 8); }))
       << "the screen still shows the light";
+}
+
+// The chat box fills with marked-up lines and scrolls to its end; the wheel
+// scrolls it back; the input line takes text typed through SDL's own text
+// events, copies a selection to the desktop's clipboard with Ctrl+C and
+// sends its line into the chat box with Enter.
+TEST_F(LumoraWndSdlTest, TheChatBoxScrollsAndTheInputLineTypesCopiesAndSends) {
+  CTextBoxObject* pChat = m_pScene->GetChatBox();
+  CEditBoxObject* pInput = m_pScene->GetInputLine();
+  ASSERT_NE(pChat, nullptr);
+  ASSERT_NE(pInput, nullptr);
+  SDL_Window* pWindow = m_sdl.GetSdlWindow(m_pWnd->GetSafeHwnd());
+  ASSERT_NE(pWindow, nullptr);
+  const Uint32 nWindowId = SDL_GetWindowID(pWindow);
+  const RECT rcChat = pChat->GetTextAreaRect();
+  const RECT rcInput = pInput->GetTextAreaRect();
+  // Pixels of a colour (0x00RRGGBB) inside a rectangle of the screen.
+  const auto Count = [&](const RECT& rc, const std::function<bool(DWORD)>& is) {
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y) {
+      for (int x = rc.left; x < rc.right; ++x) n += is(At(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  const auto Dark = [](DWORD c) { return (c & 0xFF) < 0x60 && (c >> 16) < 0x60 && (c >> 8 & 0xFF) < 0x60; };
+  const auto Back = [](DWORD c) { return Near(c, 0xFFF8F0); };  // the chat box's background
+  const auto Blue = [](DWORD c) { return (c & 0xFF) > 0xA0 && (c >> 16) < 0x60; };
+  ASSERT_TRUE(PumpUntil([&] { return Read() && Count(rcChat, Back) > 2000 && Count(rcChat, Dark) > 200; }))
+      << "the chat box never showed its lines";
+  EXPECT_EQ(pChat->GetScrollY(), pChat->GetKeptTop() + pChat->GetContentHeight() - pChat->GetViewHeight())
+      << "the last line at the bottom";
+  const int nEnd = pChat->GetScrollY();
+  std::string error;
+  EXPECT_TRUE(m_pWnd->SaveScreenshot("TextBoxSdlTest.png", &error)) << error;
+
+  const auto Push = [&](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); };
+  const auto Mouse = [&](Uint32 nType, int x, int y) {
+    SDL_Event event{};
+    event.type = nType;
+    if (nType == SDL_MOUSEMOTION) {
+      event.motion.windowID = nWindowId;
+      event.motion.x = x;
+      event.motion.y = y;
+      event.motion.state = 0;
+    } else {
+      event.button.windowID = nWindowId;
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.state = nType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      event.button.clicks = 1;
+      event.button.x = x;
+      event.button.y = y;
+    }
+    Push(event);
+  };
+  const auto Key = [&](SDL_Scancode nScan, bool bDown) {
+    SDL_Event event{};
+    event.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = nWindowId;
+    event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = nScan;
+    Push(event);
+  };
+  const auto Click = [&](int x, int y) {
+    Mouse(SDL_MOUSEMOTION, x, y);
+    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    Mouse(SDL_MOUSEBUTTONUP, x, y);
+  };
+
+  // The wheel over the focused chat box scrolls it up.
+  const int cx = (rcChat.left + rcChat.right) / 2, cy = (rcChat.top + rcChat.bottom) / 2;
+  Click(cx, cy);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = nWindowId;
+  wheel.wheel.y = 1;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  wheel.wheel.mouseX = cx;
+  wheel.wheel.mouseY = cy;
+  Push(wheel);
+  EXPECT_TRUE(PumpUntil([&] { return pChat->GetScrollY() < nEnd; })) << "the wheel did not scroll the chat box";
+
+  // Typing into the input line through SDL's text events.
+  const int ix = rcInput.left + 4, iy = (rcInput.top + rcInput.bottom) / 2;
+  Click(ix, iy);
+  ASSERT_TRUE(PumpUntil([&] { return pInput->IsCaretShown(); })) << "the input line did not take the focus";
+  const std::string typed = "hello \xC4\xE3\xBA\xC3";  // "hello 你好" in GBK
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = nWindowId;
+  std::strncpy(text.text.text, platform::GbkToUtf8(typed).c_str(), sizeof(text.text.text) - 1);
+  Push(text);
+  const auto InputText = [&] {
+    char* pszText = pInput->GetText();
+    std::string value = pszText != nullptr ? pszText : "";
+    FreeEventData(pszText);
+    return value;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return InputText() == typed; })) << InputText();
+
+  // Dragged over the whole line and copied with Ctrl+C to the clipboard.
+  Mouse(SDL_MOUSEMOTION, rcInput.left + 1, iy);
+  Mouse(SDL_MOUSEBUTTONDOWN, rcInput.left + 1, iy);
+  SDL_Event drag{};
+  drag.type = SDL_MOUSEMOTION;
+  drag.motion.windowID = nWindowId;
+  drag.motion.state = SDL_BUTTON_LMASK;
+  drag.motion.x = rcInput.right - 20;
+  drag.motion.y = iy;
+  Push(drag);
+  Mouse(SDL_MOUSEBUTTONUP, rcInput.right - 20, iy);
+  ASSERT_TRUE(PumpUntil([&] { return pInput->HasSelection(); })) << "dragging selected nothing";
+  SDL_SetClipboardText("");
+  const auto Clipboard = [] {
+    char* pszUtf8 = SDL_GetClipboardText();
+    std::string value = pszUtf8 != nullptr ? pszUtf8 : "";
+    SDL_free(pszUtf8);
+    return value;
+  };
+  // Ctrl stays down until the engine has handled C, as a hand holds it.
+  Key(SDL_SCANCODE_LCTRL, true);
+  Key(SDL_SCANCODE_C, true);
+  Key(SDL_SCANCODE_C, false);
+  EXPECT_TRUE(PumpUntil([&] { return Clipboard() == platform::GbkToUtf8(typed); })) << Clipboard();
+  Key(SDL_SCANCODE_LCTRL, false);
+
+  // Enter sends the line into the chat box and empties the input line.
+  const auto ChatPixels = [&] {
+    std::vector<DWORD> pixels;
+    for (int y = rcChat.top; y < rcChat.bottom; ++y) {
+      for (int x = rcChat.left; x < rcChat.right; ++x) pixels.push_back(At(x, y));
+    }
+    return pixels;
+  };
+  ASSERT_TRUE(Read());
+  const std::vector<DWORD> before = ChatPixels();
+  Key(SDL_SCANCODE_RIGHT, true);  // the selection goes, the caret to its end
+  Key(SDL_SCANCODE_RIGHT, false);
+  Key(SDL_SCANCODE_RETURN, true);
+  Key(SDL_SCANCODE_RETURN, false);
+  EXPECT_TRUE(PumpUntil([&] { return InputText().empty(); }));
+  std::string last;
+  for (TEXT_NODE* p = pChat->GetHead(); p != nullptr; p = p->next) {
+    if ((p->flags & TN_NEWLINE) != 0) last.clear();
+    if ((p->flags & (TN_SINGLE | TN_DOUBLE)) != 0 && (p->flags & TN_NEWLINE) == 0) {
+      last.push_back(static_cast<char>(p->code & 0xFF));
+      if ((p->flags & TN_DOUBLE) != 0) last.push_back(static_cast<char>(p->code >> 8));
+    }
+  }
+  EXPECT_NE(last.find(typed), std::string::npos) << last;
+  EXPECT_TRUE(PumpUntil([&] { return pChat->GetScrollY() > nEnd; })) << "the chat box did not follow its new line";
+  // The sent line's blue "[我]" at the bottom left of the chat box, the
+  // input line without its selection.
+  const RECT rcLastLine{rcChat.left, rcChat.bottom - 16, rcChat.left + 30, rcChat.bottom};
+  const auto Selected = [](DWORD c) { return Near(c, 0x81A77C); };
+  EXPECT_TRUE(PumpUntil([&] {
+    return !pChat->IsRedrawPending() && Read() && ChatPixels() != before && Count(rcLastLine, Blue) > 10 &&
+           Count(rcInput, Selected) == 0;
+  }))
+      << "the screen did not show the sent line";
+
+  EXPECT_TRUE(m_pWnd->SaveScreenshot("TextBoxSdlTestSent.png", &error)) << error;
 }
 
 // The control panel: a frame panel with its caption, a ticked check box, a

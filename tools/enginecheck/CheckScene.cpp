@@ -61,6 +61,7 @@ void CCheckScene::CreateObjects() {
   if (pPanel->Build()) m_pPanel = pPanel;
   m_pButton = AddPicture(CHECK_IMAGE_BUTTON);
   CreateCaption();
+  CreateTextBoxes();
   if (!m_pTable || !m_pBack || !m_pFace || !m_pFader || !m_pSlider || !m_pChatFace || !m_pButton) return;
 
   m_pFace->SetInputEnabled(1);
@@ -122,6 +123,7 @@ void CCheckScene::Place() {
     m_pCaption->MoveTo(cx + CHECK_CAPTION_DX, m_rcView.bottom - CHECK_CAPTION_FROM_BOTTOM);
     m_pCaption->Invalidate();
   }
+  PlaceTextBoxes();
   for (size_t i = 0; i < m_dealt.size(); ++i) {
     CancelObjectActions(m_dealt[i]->GetId());
     m_dealt[i]->MoveTo(cx - 230 + static_cast<int>(i) * DEALT_STEP, cy + DEALT_ROW_DY);
@@ -185,6 +187,9 @@ int CCheckScene::OnEvent(ENGINE_EVENT* pEvent) {
       MoveToAtSpeed(m_pFace, cx - 120, cy + STILL_ROW_DY - (m_bFaceRaised ? FACE_RISE : 0), 3, 0, 0, nullptr);
       return 1;
     }
+    case CHECK_EV_CHAT_SUBMIT:
+      OnChatSubmit(pEvent);
+      return 1;
     case CHECK_EV_SLIDE_DONE:
       m_bSlideRight = !m_bSlideRight;
       Slide();

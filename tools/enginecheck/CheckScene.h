@@ -17,7 +17,9 @@
 
 class CBoardObject;
 class CCheckPanel;
+class CEditBoxObject;
 class CPictureObject;
+class CTextBoxObject;
 
 // The scene's own event codes, sent to the scene by its objects' handlers.
 enum CHECK_EVENT : int {
@@ -28,7 +30,17 @@ enum CHECK_EVENT : int {
   CHECK_EV_BUTTON_CLICK,
   CHECK_EV_FACE_CLICK,
   CHECK_EV_SLIDE_DONE,
+  CHECK_EV_CHAT_SUBMIT,  // the input line's text, to go into the chat box
 };
+
+// The chat box (marked-up lines, a scroll bar) and the input line below it,
+// at the view's bottom left.
+inline constexpr int CHECK_CHAT_LEFT = 16;
+inline constexpr int CHECK_CHAT_WIDTH = 260;
+inline constexpr int CHECK_CHAT_HEIGHT = 64;
+inline constexpr int CHECK_CHAT_FROM_BOTTOM = 96;  // the chat box's top
+inline constexpr int CHECK_INPUT_HEIGHT = 20;
+inline constexpr int CHECK_CHAT_LINES = 12;
 
 // Cards dealt before the table is cleared again.
 inline constexpr int CHECK_MAX_DEALT = 10;
@@ -65,6 +77,8 @@ class CCheckScene : public CRectObject {
   CCheckPanel* GetPanel() { return m_pPanel; }
   int GetDealtCount() const { return static_cast<int>(m_dealt.size()); }
   bool IsFaceRaised() const { return m_bFaceRaised; }
+  CTextBoxObject* GetChatBox() { return m_pChat; }
+  CEditBoxObject* GetInputLine() { return m_pInput; }
 
  private:
   IMAGE_INFO Image(const char* pszName);
@@ -74,6 +88,10 @@ class CCheckScene : public CRectObject {
   void Slide();
   void Deal();
   void CreateCaption();
+  // The chat box filled with marked-up lines, and the input line.
+  void CreateTextBoxes();
+  void PlaceTextBoxes();
+  void OnChatSubmit(ENGINE_EVENT* pEvent);
   // Shows the frame and has it drawn again when it changed.
   static void ShowFrame(CPictureObject* pPicture, int nFrame);
   // Sends nEvent to the scene when the picture gets nTrigger.
@@ -90,6 +108,8 @@ class CCheckScene : public CRectObject {
   CPictureObject* m_pButton = nullptr;
   std::vector<CPictureObject*> m_dealt;
   CBoardObject* m_pCaption = nullptr;
+  CTextBoxObject* m_pChat = nullptr;
+  CEditBoxObject* m_pInput = nullptr;
   bool m_bFaceRaised = false;
   bool m_bSlideRight = true;
   bool m_bHover = false;

@@ -5,9 +5,11 @@
 // what it receives. SIGINT and SIGTERM close it in order, as the window's
 // close button does: leave request, leave record to the hall, shut-down.
 #include "framework/app/FrameCheckApp.h"
+#include "platform/Path.h"
 #include "platform/CommandLine.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowBackendSdl.h"
+#include "tools/framecheck/ReplayCheckScene.h"
 
 #include <SDL.h>
 #include <pthread.h>
@@ -43,6 +45,8 @@ class CFrameCheckProgram : public CFrameCheckApp {
     }
     return TRUE;
   }
+  // Its scene plays a replay file named on the command line.
+  CGameFrame* CreateGameFrame() override { return new CReplayCheckScene(platform::ModuleFolder() + "skins"); }
 };
 
 }  // namespace

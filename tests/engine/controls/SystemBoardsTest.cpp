@@ -118,7 +118,7 @@ TEST_F(SystemBoardsTest, MessageBoxAnswersOnceForEitherButtonOrForTheCountdown) 
   }
 }
 
-TEST_F(SystemBoardsTest, OneButtonIsCentredAndNoSecondsMeansNoCount) {
+TEST_F(SystemBoardsTest, OneButtonIsCentredNoSecondsMeansNoCountAndTheCountFindsItsPlace) {
   CCountdownObject* pBox = ShowBox("x", true, false, 0);
   ASSERT_NE(pBox, nullptr);
   EXPECT_EQ(pBox->GetSecondButton(), nullptr);
@@ -131,8 +131,16 @@ TEST_F(SystemBoardsTest, OneButtonIsCentredAndNoSecondsMeansNoCount) {
   ASSERT_NE(pBox->GetValueBoard(), nullptr);
   EXPECT_EQ(pBox->GetValueBoard()->GetX(), 400 + 100 - 10);
   EXPECT_EQ(pBox->GetValueBoard()->GetY(), pBox->GetFirstButton()->GetY());
+
+  // Without buttons the count sits half its height right of the centre.
+  pBox = ShowBox("x", false, false, 3);
+  ASSERT_NE(pBox->GetValueBoard(), nullptr);
+  EXPECT_EQ(pBox->GetFirstButton(), nullptr);
+  EXPECT_EQ(pBox->GetValueBoard()->GetX(), 400 + pBox->GetValueBoard()->GetHeight() / 2);
+  EXPECT_EQ(pBox->GetValueBoard()->GetY(), 300 + pBox->GetBoard()->GetBoardHeight() / 2 - 20);
   Run(5000);
   EXPECT_EQ(Answers(), 0) << "no second record to deliver";
+  EXPECT_TRUE(BoxGone());
 }
 
 TEST_F(SystemBoardsTest, TallTextWidensTheBoxInStepsOfFiftyUpToFiveHundred) {

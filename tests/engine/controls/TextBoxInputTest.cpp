@@ -277,6 +277,13 @@ TEST_F(TextBoxObjectsTest, PicturesArePlacedOnTheirNodesAndCopyAsTheirLabel) {
   EXPECT_TRUE(pObject->IsShown());
   EXPECT_EQ(pObject->GetX(), LEFT + 7 + 10);
   EXPECT_EQ(pObject->GetY(), TOP + 15);
+  // Drawn clipped to the text area.
+  CEngineObject* pBody = dynamic_cast<CGeneralObject*>(pObject)->GetBody();
+  OBJECT_GEOMETRY g{};
+  pBody->GetGeometry(&g);
+  EXPECT_NE(g.dwFlags & OBJ_SCREEN_RECT, 0u);
+  EXPECT_EQ(g.rcScreen.top, TOP);
+  EXPECT_EQ(g.rcScreen.bottom, TOP + 60);
   pBox->SelectAll();
   pBox->CopySelection();
   EXPECT_EQ(m_desktop.m_clipboard, "a[图片]b");
@@ -336,6 +343,32 @@ TEST_F(TextBoxObjectsTest, AnInsertedObjectTallerThanTheViewIsAskedToFitFirst) {
   pBox->InsertObject(pObject);
   EXPECT_EQ(pObject->Count(EV_FIT_SIZE), 1);
   EXPECT_EQ(pBox->GetHead()->code, pObject->GetId());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextBoxObjectsTest, PicturesFilledInBeforeTheBoxMovesAreClippedWhereItEnds) {
+  auto* pBox = Make<CTextBoxObject>();
+  ASSERT_EQ(pBox->Create(200, 40, 0x202 | TB_SCROLLBAR, 0), 1);
+  pBox->Show();
+  for (int i = 0; i < 6; ++i) pBox->AppendText("\nab<z=face01>");
+  pBox->MoveTo(300, 300);
+  Settle();
+  const RECT rc = pBox->GetTextAreaRect();
+  EXPECT_EQ(rc.top, 280);
+  for (TEXT_NODE* p = pBox->GetHead(); p != nullptr; p = p->next) {
+    if ((p->flags & TN_OBJECT) == 0) continue;
+    auto* pObject = dynamic_cast<CGeneralObject*>(pBox->FindObjectById(p->code));
+    ASSERT_NE(pObject, nullptr);
+    OBJECT_GEOMETRY g{};
+    pObject->GetBody()->GetGeometry(&g);
+    if (!g.bShown) continue;
+    EXPECT_EQ(g.rcScreen.top, rc.top);
+    EXPECT_EQ(g.rcScreen.bottom, rc.bottom);
+    EXPECT_NE(g.dwFlags & OBJ_SCREEN_RECT, 0u);
+  }
 }
 
 }  // namespace

@@ -135,6 +135,16 @@ TEST_F(TextBoxScrollTest, AGrowingBoxTakesItsContentHeightAndKeepsItsTop) {
   EXPECT_EQ(pBox->GetScrollY(), 0);
 }
 
+TEST_F(TextBoxScrollTest, ScalingLaysTheTextOutForTheScaledView) {
+  CountingBox* pBox = MakeBox(70, 40, 0x202 | TB_REDRAW_AT_ONCE);
+  pBox->AppendText("abcdefghijklmn");  // two lines of ten in 70 px
+  EXPECT_EQ(pBox->GetLineCount(), 2);
+  pBox->Scale(2.0, 1.0);
+  EXPECT_EQ(pBox->GetViewWidth(), 140);
+  EXPECT_EQ(pBox->GetLineCount(), 1);
+  EXPECT_EQ(pBox->GetTextBoard()->GetBoardWidth(), 140);
+}
+
 TEST_F(TextBoxScrollTest, BackgroundColourAndImage) {
   CountingBox* pBox = MakeBox(50, 20, 0x202);
   pBox->SetBackColor(0x0000FF);

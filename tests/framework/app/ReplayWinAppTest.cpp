@@ -5,6 +5,7 @@
 #include "framework/app/KeshIni.h"
 #include "platform/CommandLine.h"
 #include "platform/Profile.h"
+#include "platform/TextEncoding.h"
 #include "tests/framework/app/AppKit.h"
 #include "tests/support/TempFolder.h"
 
@@ -51,6 +52,8 @@ void StartWith(const std::vector<std::string>& args) {
 TEST(ReplayWinAppTest, AReplayFileOnTheCommandLineSwitchesReplayAndLocalMode) {
   TempFolder folder;
   const std::string replay = folder.Write("hand one.kvrep", "x");
+  // Saved replays have Chinese names; the desktop hands them over in UTF-8.
+  const std::string chinese = folder.Write(platform::GbkToUtf8("皇帝_2026年1月2日3时4分5秒.kvrep"), "x");
   const std::string other = folder.Write("hand.txt", "x");
   const struct {
     std::vector<std::string> args;
@@ -58,6 +61,7 @@ TEST(ReplayWinAppTest, AReplayFileOnTheCommandLineSwitchesReplayAndLocalMode) {
     bool bReplay;
   } cases[] = {
       {{replay}, replay, true},
+      {{chinese}, platform::Utf8ToGbk(chinese), true},
       {{other}, other, false},
       {{"--cmdline", "\"7|127.0.0.1|0|0|0|4321|3|2|0\""}, "", false},
       {{folder.Path() + "/none.kvrep"}, "", false},

@@ -143,6 +143,25 @@ TEST(Screenshot, WritesABaselineJpegThatDecodesTopDown) {
   EXPECT_TRUE(Near(image, 28, 13, 255, 0, 0));
 }
 
+TEST(Screenshot, WritesPicturesLargerThanTheFirstOutputBlock) {
+  // Noise compresses badly: well over the 64 KiB the output starts with.
+  std::vector<uint8_t> rgb(3 * 400 * 300);
+  uint32_t nState = 12345;
+  for (uint8_t& value : rgb) {
+    nState = nState * 1103515245 + 12345;
+    value = static_cast<uint8_t>(nState >> 16);
+  }
+  TempFolder folder;
+  ASSERT_TRUE(WriteJpeg(folder.File("noise.jpg").c_str(), rgb.data(), 400, 300, 100));
+  const std::string bytes = folder.Read("noise.jpg");
+  EXPECT_GT(bytes.size(), 2 * 64 * 1024u);  // the output grew twice
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");  // the end-of-image marker is there
+  const DECODED image = Decode(bytes);
+  ASSERT_TRUE(image.bOk);
+  EXPECT_EQ(image.nWidth, 400);
+  EXPECT_EQ(image.nHeight, 300);
+}
+
 TEST(Screenshot, ReportsAFileThatCannotBeWrittenAndWritesNothingForNoPixels) {
   CHeadlessWindowBackend backend;
   const platform::ScopedWindowBackend installed(backend);

@@ -103,6 +103,36 @@ TEST_F(BarScrollBarTest, PressingTheTrackJumpsThereAndTellsTheOrientation) {
   EXPECT_EQ(pHorizontal->GetPosition(), 240);
 }
 
+TEST_F(BarScrollBarTest, DraggingMovesByThePointerOnlyWhileItIsOverTheTrack) {
+  struct CASE {
+    int nFrom, nTo;
+    double dPosition;  // -1: no notification
+  } const cases[] = {
+      {151, 171, 10.5},  // 20 of 100 free pixels over a range of 50
+      {151, 120, 0},     // at most back to the start
+      {151, 350, -1},    // the pointer has left the track
+  };
+  for (const CASE& c : cases) {
+    CBarScrollBar* pBar = MakeBar(1);
+    pBar->SetRange(0, 50, 100, -1);
+    Settle();
+    m_notified.clear();
+    Press(100, c.nFrom);
+    m_pInput->OnMouseMove(100, c.nTo, MK_LBUTTON);
+    Settle();
+    Release(100, c.nTo);
+    if (c.dPosition < 0) {
+      EXPECT_TRUE(m_notified.empty()) << c.nTo;
+      EXPECT_EQ(pBar->GetPosition(), 0);
+    } else {
+      ASSERT_EQ(m_notified.size(), 1u) << c.nTo;
+      EXPECT_DOUBLE_EQ(m_notified[0].dPosition, c.dPosition) << c.nTo;
+    }
+    pBar->Hide();
+    Settle();
+  }
+}
+
 TEST_F(BarScrollBarTest, ArrowsSitOutsideTheTrackAndSendTheirStep) {
   OwnedImage arrow(16, 10, 4);
   for (int f = 0; f < 4; ++f)

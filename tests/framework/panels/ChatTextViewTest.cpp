@@ -1,8 +1,10 @@
 #include "framework/panels/ChatTextView.h"
 #include "framework/panels/MarkupEscape.h"
 
+#include "engine/controls/BoardObject.h"
 #include "engine/controls/GeneralObject.h"
 #include "engine/controls/LinkObject.h"
+#include "engine/controls/SliderObject.h"
 #include "engine/core/ObjectModule.h"
 #include "platform/Path.h"
 #include "tests/engine/controls/RecordingDesktop.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -182,6 +185,42 @@ TEST_F(ChatFaceTest, AKnownFaceBecomesAnAnimationAndAnUnknownOneStaysTextWithNoO
   auto* pObjectLink = dynamic_cast<CLinkObject*>(pView->FindObjectById(pView->GetLinkId(pLink)));
   ASSERT_NE(pObjectLink, nullptr);
   EXPECT_EQ(pObjectLink->GetUrl(), "http://x.y");
+}
+
+TEST_F(ChatFaceTest, ANarrowBackImageIsDrawnInThreeSlices) {
+  // Dark left half, bright right half.
+  IMAGE_INFO image = AddImage("chatback", 10, 20, 1, 0x40);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 5; x < 10; ++x) std::memset(image.pImage->pPixels + (y * 10 + x) * 4, 0xC0, 3);
+  }
+  for (BYTE* p = image.pImage->pPixels; p < image.pImage->pPixels + 10 * 20 * 4; p += 4) p[3] = 0xFF;
+  auto* pView = Make<CChatTextView>();
+  pView->Create(100, 40, 0, 0);
+  pView->DrawBackImage(image, 10, 0, 40, 20);
+  CBoardObject* pBoard = pView->GetBoard();
+  auto bright = [&](int x, int y) { return (pBoard->GetPixel(x, y) & 0xFF) > 0x80; };
+  EXPECT_FALSE(bright(12, 5));  // the left half at the left edge
+  EXPECT_TRUE(bright(15, 5));   // the middle strip from x 5
+  EXPECT_TRUE(bright(30, 5));
+  EXPECT_TRUE(bright(49, 5));   // the right half at the right edge
+  pView->DrawBackImage(image, 0, 20, 8, 20);  // wide enough: scaled whole
+  EXPECT_FALSE(bright(0, 25));
+  EXPECT_TRUE(bright(7, 25));
+}
+
+TEST_F(ChatFaceTest, TheVerticalScrollBarSitsFivePixelsFurtherRight) {
+  auto* pPlain = Make<CTextBoxObject>();
+  auto* pView = Make<CChatTextView>();
+  for (CTextBoxObject* pBox : std::initializer_list<CTextBoxObject*>{pPlain, pView}) {
+    pBox->Create(200, 60, TB_SCROLLBAR, 0);
+    pBox->MoveTo(300, 300);
+    pBox->Show();
+    for (int i = 0; i < 12; ++i) pBox->AppendText("line\n");
+    pBox->SetViewSize(180, 60);
+  }
+  ASSERT_NE(pView->GetVerticalBar(), nullptr);
+  ASSERT_TRUE(pView->GetVerticalBar()->IsShown());
+  EXPECT_DOUBLE_EQ(pView->GetVerticalBar()->GetX(), pPlain->GetVerticalBar()->GetX() + 5);
 }
 
 }  // namespace
