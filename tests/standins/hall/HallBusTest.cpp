@@ -86,6 +86,26 @@ int WaitChild(pid_t pid, int nMs = 15000) {
   return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
+// The first leave record the hall took is, byte for byte, the one of the
+// client's window with these fields (the rest zero).
+::testing::AssertionResult FirstLeaveIs(const CStandinHall& hall, int32_t nUserId, int32_t nTable, int32_t nChair,
+                                        int32_t nGameId, int32_t nRequiredMajor, int32_t nRequiredMinor) {
+  HALL_LEAVE_RECORD expected{};
+  expected.hMainWnd = static_cast<int32_t>(hall.ClientWindow());
+  expected.nUserID = nUserId;
+  expected.nTableNO = nTable;
+  expected.nChairNO = nChair;
+  expected.nRequiredMajor = nRequiredMajor;
+  expected.nGameID = nGameId;
+  expected.nRequiredMinor = nRequiredMinor;
+  if (hall.LeaveRecords().empty()) return ::testing::AssertionFailure() << "no leave record";
+  const std::vector<BYTE>& leave = hall.LeaveRecords()[0];
+  if (leave.size() != sizeof expected || std::memcmp(leave.data(), &expected, sizeof expected) != 0) {
+    return ::testing::AssertionFailure() << "the leave record differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // One folder for the bus, the hall's configuration and the client's log of
 // this test program; the bus folder is fixed at its first use.
 class HallEnvironment : public ::testing::Environment {
@@ -147,16 +167,7 @@ TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
   }
   ASSERT_TRUE(bLeft) << "no leave record";
   // The leave record reaches the hall byte for byte.
-  HALL_LEAVE_RECORD expected{};
-  expected.hMainWnd = static_cast<int32_t>(hall.ClientWindow());
-  expected.nUserID = 500;
-  expected.nTableNO = 3;
-  expected.nChairNO = 2;
-  expected.nRequiredMajor = 3;
-  expected.nGameID = 218;
-  expected.nRequiredMinor = 7;
-  ASSERT_EQ(hall.LeaveRecords()[0].size(), sizeof expected);
-  EXPECT_EQ(std::memcmp(hall.LeaveRecords()[0].data(), &expected, sizeof expected), 0);
+  EXPECT_TRUE(FirstLeaveIs(hall, 500, 3, 2, 218, 3, 7));
   EXPECT_TRUE(IsBusHandle(hall.ClientWindow()));
 
   ASSERT_TRUE(PumpUntil([&] { return !hall.UrlRecords().empty(); })) << "no address record";
@@ -494,14 +505,7 @@ TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
   if (!bLeft) dumpHall();
   ASSERT_TRUE(bLeft) << "no leave record";
   EXPECT_TRUE(Received(server, 201125)) << "no leave request";
-  HALL_LEAVE_RECORD expected{};
-  expected.hMainWnd = static_cast<int32_t>(hall.ClientWindow());
-  expected.nUserID = 700;
-  expected.nTableNO = 6;
-  expected.nChairNO = 1;
-  expected.nGameID = 218;
-  ASSERT_EQ(hall.LeaveRecords()[0].size(), sizeof expected);
-  EXPECT_EQ(std::memcmp(hall.LeaveRecords()[0].data(), &expected, sizeof expected), 0);
+  EXPECT_TRUE(FirstLeaveIs(hall, 700, 6, 1, 218, 0, 0));
   EXPECT_EQ(WaitChild(pid), 0);
 }
 
