@@ -18,6 +18,7 @@ class CDepositDlg : public CDialogPanel {
  public:
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
+  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create(const char* pszGameName);
   virtual void CreateClientBoard();
   virtual void DrawContent() = 0;

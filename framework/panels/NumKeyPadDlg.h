@@ -50,6 +50,7 @@ class CNumKeyPadDlg : public CDialogPanel {
   void Show() override;
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
+  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create(int32_t nChallenge);
   virtual void CreateDisplay();
   virtual void CreateKeys();

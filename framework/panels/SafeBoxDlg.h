@@ -37,6 +37,7 @@ class CSafeBoxDlg : public CDialogPanel {
 
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
+  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create(int32_t nDeposit);
   virtual void CreateClientBoard();
   virtual void DrawContent();

@@ -18,6 +18,7 @@ class CSetDepositDlg : public CDialogPanel {
  public:
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
+  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create();
   virtual void CreateClientBoard();
   virtual void DrawContent();

@@ -42,6 +42,7 @@ class CSystemInfoBox : public CDialogPanel {
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
   // Builds the whole box. Null events and skins: none, the default skins.
+  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create(const char* pszText, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel, int nSeconds,
                       int nFlags, const char* pszFace, const char* pszOkSkin, const char* pszCancelSkin);
   virtual void CreateButtons(const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel, const char* pszOkSkin,
@@ -73,7 +74,7 @@ class CSystemInfoBox : public CDialogPanel {
   void SetLinkHostFilter(LINK_HOST_FILTER pfnFilter) { m_pfnLinkHosts = pfnFilter; }
 
   int GetSeconds() const { return m_nSeconds; }
-  int GetFlags() const { return m_nFlags; }
+  int GetStyleFlags() const { return m_nFlags; }
   CButtonObject* GetOkButton() { return m_pOkButton; }
   CButtonObject* GetCancelButton() { return m_pCancelButton; }
   CButtonObject* GetCloseButton() { return m_pCloseButton; }
