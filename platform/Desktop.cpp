@@ -1,10 +1,9 @@
 #include "platform/Desktop.h"
 
-#include "platform/LogFile.h"
 #include "platform/Process.h"
 #include "platform/TextEncoding.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cctype>
 

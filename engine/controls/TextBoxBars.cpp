@@ -115,39 +115,36 @@ void CTextBoxObject::DeleteScrollBars() {
 
 int CTextBoxObject::GetLineStep() { return m_pTextBoard != nullptr ? m_pTextBoard->GetFontBlock().nSize : 0; }
 
+bool CTextBoxObject::ToggleBar(CSliderObject* pBar, bool* pShown, int nContent, int nView) {
+  const bool bNeeded = nContent > nView;
+  if (bNeeded == *pShown) return false;
+  if (bNeeded) {
+    pBar->SetZ(m_pBackBoard->GetZ() + SCROLL_BAR_Z_STEP);
+    pBar->Show();
+  } else {
+    pBar->Hide();
+  }
+  pBar->Invalidate();
+  *pShown = bNeeded;
+  return true;
+}
+
 void CTextBoxObject::UpdateScrollBar() {
   if ((m_dwBoxFlags & TB_SCROLLBAR) == 0 || m_bUpdatingBars) return;
   m_bUpdatingBars = true;
+  // A bar shown takes its room from the view; a bar hidden gives it back.
   if (m_pVBar != nullptr) {
     const int nBar = static_cast<int>(m_pVBar->GetWidth());
-    if (m_nContentHeight > m_nViewHeight && !m_bVBarShown) {
-      m_pVBar->SetZ(m_pBackBoard->GetZ() + SCROLL_BAR_Z_STEP);
-      m_pVBar->Show();
-      m_pVBar->Invalidate();
-      m_bVBarShown = true;
-      SetViewSize(m_nViewWidth, m_nViewHeight);
-    } else if (m_nContentHeight <= m_nViewHeight && m_bVBarShown) {
-      m_pVBar->Hide();
-      m_pVBar->Invalidate();
-      m_bVBarShown = false;
-      SetViewSize(m_nViewWidth + nBar, m_nViewHeight);
+    if (ToggleBar(m_pVBar, &m_bVBarShown, m_nContentHeight, m_nViewHeight)) {
+      SetViewSize(m_nViewWidth + (m_bVBarShown ? 0 : nBar), m_nViewHeight);
     }
     m_pVBar->SetRange(m_nScrollY - m_nKeptTop, std::min(m_nViewHeight, m_nContentHeight), m_nContentHeight,
                       GetLineStep());
   }
   if (m_pHBar != nullptr) {
     const int nBar = static_cast<int>(m_pHBar->GetHeight());
-    if (m_nContentWidth > m_nViewWidth && !m_bHBarShown) {
-      m_pHBar->SetZ(m_pBackBoard->GetZ() + SCROLL_BAR_Z_STEP);
-      m_pHBar->Show();
-      m_pHBar->Invalidate();
-      m_bHBarShown = true;
-      SetViewSize(m_nViewWidth, m_nViewHeight);
-    } else if (m_nContentWidth <= m_nViewWidth && m_bHBarShown) {
-      m_pHBar->Hide();
-      m_pHBar->Invalidate();
-      m_bHBarShown = false;
-      SetViewSize(m_nViewWidth, m_nViewHeight + nBar);
+    if (ToggleBar(m_pHBar, &m_bHBarShown, m_nContentWidth, m_nViewWidth)) {
+      SetViewSize(m_nViewWidth, m_nViewHeight + (m_bHBarShown ? 0 : nBar));
     }
     m_pHBar->SetRange(m_nScrollX, std::min(m_nViewWidth, m_nContentWidth), m_nContentWidth, GetLineStep());
   }

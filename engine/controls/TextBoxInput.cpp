@@ -14,6 +14,7 @@
 
 namespace {
 
+// Owned, so that the selection board goes with the box.
 constexpr DWORD LINK_SELECTION_BOARD = 0x19C0A3;
 constexpr DWORD LINK_CARET_BOARD = 0x1C0A3;
 constexpr COLORREF SELECTION_COLOUR = 0x7CA781;

@@ -318,6 +318,9 @@ class CTextBoxObject : public CCompositeObject {
   void PlaceObject(const TEXT_NODE* pNode);
   IMAGE_INFO BarImage(int nProperty, const char* pszDefault);
   void DeleteScrollBars();
+  // Shows the bar when the content outgrows the view along it and hides it
+  // when the content fits; true when it changed.
+  bool ToggleBar(CSliderObject* pBar, bool* pShown, int nContent, int nView);
   void PlaceScrollBars(int* pWidth, int* pHeight);
   void UpdateScreenRect();
   void ResizeObjects();

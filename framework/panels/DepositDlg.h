@@ -16,9 +16,9 @@ inline constexpr int32_t EV_DEPOSIT_DONE = 80000006;
 
 class CDepositDlg : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
-  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create(const char* pszGameName);
   virtual void CreateClientBoard();
   virtual void DrawContent() = 0;

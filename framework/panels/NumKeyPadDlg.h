@@ -28,6 +28,7 @@ inline constexpr double KEYPAD_Z = 89980;
 
 class CNumKeyPadDlg : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   ~CNumKeyPadDlg() override;
 
   // The digits in groups of four from the left (the last group holds the 1
@@ -50,7 +51,6 @@ class CNumKeyPadDlg : public CDialogPanel {
   void Show() override;
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
-  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create(int32_t nChallenge);
   virtual void CreateDisplay();
   virtual void CreateKeys();

@@ -28,6 +28,7 @@ int32_t SafeBoxSilver(const BYTE* pState);
 
 class CSafeBoxDlg : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   // What the input bar's safe box button does: asks the server (with the
   // wait text), makes the dialog under pCreator on the first success,
   // takes a changed amount, centres, shows and plays "snd_msg". A failure
@@ -37,7 +38,6 @@ class CSafeBoxDlg : public CDialogPanel {
 
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
-  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create(int32_t nDeposit);
   virtual void CreateClientBoard();
   virtual void DrawContent();

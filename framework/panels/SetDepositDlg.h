@@ -16,9 +16,9 @@ inline constexpr double SET_DEPOSIT_Z = 89990;
 
 class CSetDepositDlg : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
-  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create();
   virtual void CreateClientBoard();
   virtual void DrawContent();

@@ -36,13 +36,13 @@ std::string EscapeStyleTags(const std::string& strText);
 
 class CSystemInfoBox : public CDialogPanel {
  public:
+  using CDialogPanel::Create;
   // Whether a link's host may be opened from a box.
   using LINK_HOST_FILTER = bool (*)(const std::string& strHost);
 
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
   // Builds the whole box. Null events and skins: none, the default skins.
-  using CDialogPanel::Create;  // the panel's own Create beside the dialog's
   virtual void Create(const char* pszText, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel, int nSeconds,
                       int nFlags, const char* pszFace, const char* pszOkSkin, const char* pszCancelSkin);
   virtual void CreateButtons(const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel, const char* pszOkSkin,
@@ -74,7 +74,7 @@ class CSystemInfoBox : public CDialogPanel {
   void SetLinkHostFilter(LINK_HOST_FILTER pfnFilter) { m_pfnLinkHosts = pfnFilter; }
 
   int GetSeconds() const { return m_nSeconds; }
-  int GetStyleFlags() const { return m_nFlags; }
+  int GetBoxFlags() const { return m_nFlags; }
   CButtonObject* GetOkButton() { return m_pOkButton; }
   CButtonObject* GetCancelButton() { return m_pCancelButton; }
   CButtonObject* GetCloseButton() { return m_pCloseButton; }

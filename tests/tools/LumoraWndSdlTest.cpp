@@ -472,6 +472,15 @@ TEST_F(LumoraWndSdlTest, TheChatBoxScrollsAndTheInputLineTypesCopiesAndSends) {
       << "the screen did not show the sent line";
 
   EXPECT_TRUE(m_pWnd->SaveScreenshot("TextBoxSdlTestSent.png", &error)) << error;
+
+  // Ctrl+V pastes what the desktop's clipboard holds.
+  const std::string pasted = "ok \xD5\xB3\xCC\xF9";  // "ok 粘贴" in GBK
+  ASSERT_EQ(SDL_SetClipboardText(platform::GbkToUtf8(pasted).c_str()), 0) << SDL_GetError();
+  Key(SDL_SCANCODE_LCTRL, true);
+  Key(SDL_SCANCODE_V, true);
+  Key(SDL_SCANCODE_V, false);
+  EXPECT_TRUE(PumpUntil([&] { return InputText() == pasted; })) << InputText();
+  Key(SDL_SCANCODE_LCTRL, false);
 }
 
 // The control panel: a frame panel with its caption, a ticked check box, a

@@ -19,14 +19,10 @@ const char* const CHAT_LINES[] = {
 
 }  // namespace
 
+// The scene is registered when it lays itself out, so the boxes are too.
 void CCheckScene::CreateTextBoxes() {
   m_pChat = new CTextBoxObject;
   RegisterObject(m_pChat);
-  if (m_pChat->GetId() == 0) {
-    delete m_pChat;
-    m_pChat = nullptr;
-    return;
-  }
   m_pChat->Create(CHECK_CHAT_WIDTH, CHECK_CHAT_HEIGHT, TB_SCROLLBAR | TB_KEEP_IN_VIEW | TB_SELECTABLE | TB_BACK_COLOR, 0);
   m_pChat->SetBackColor(0xF0F8FF);
   m_pChat->SetMaxLines(50);
@@ -38,11 +34,6 @@ void CCheckScene::CreateTextBoxes() {
 
   m_pInput = new CEditBoxObject;
   RegisterObject(m_pInput);
-  if (m_pInput->GetId() == 0) {
-    delete m_pInput;
-    m_pInput = nullptr;
-    return;
-  }
   m_pInput->Create(CHECK_CHAT_WIDTH, CHECK_INPUT_HEIGHT, TB_SINGLE_LINE | TB_HISTORY | TB_BACK_COLOR);
   m_pInput->SetBackColor(0xFFFFFF);
   m_pInput->SetListener(GetId(), CHECK_EV_CHAT_SUBMIT, 0);

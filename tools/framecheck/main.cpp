@@ -5,8 +5,8 @@
 // what it receives. SIGINT and SIGTERM close it in order, as the window's
 // close button does: leave request, leave record to the hall, shut-down.
 #include "framework/app/FrameCheckApp.h"
-#include "platform/Path.h"
 #include "platform/CommandLine.h"
+#include "platform/Path.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowBackendSdl.h"
 #include "tools/framecheck/ReplayCheckScene.h"

@@ -243,6 +243,17 @@ TEST_F(TextBoxInputTest, TheCaretBlinksAtItsNodeAndMovesTheInputMethodPoint) {
   EXPECT_EQ(pBox->GetCaretNode(), nullptr);
 }
 
+TEST_F(TextBoxInputTest, TheSelectionAndCaretBoardsGoWithTheBox) {
+  CTextBoxObject* pBox = MakeBox(100, 40, 0x202 | TB_SELECTABLE | TB_EDITING);
+  const int nSelection = pBox->GetSelectionBoard()->GetId();
+  const int nCaret = pBox->GetCaretBoard()->GetId();
+  m_pOwner->DeleteObject(pBox, 1);
+  Settle();
+  Settle();
+  EXPECT_EQ(m_pScene->FindById(nSelection), nullptr);
+  EXPECT_EQ(m_pScene->FindById(nCaret), nullptr);
+}
+
 TEST_F(TextBoxInputTest, WithANegativeSpacingTheEmptyCaretIsTheFontSizePlusTheGap) {
   CTextBoxObject* pBox = MakeBox(300, 60, 0x202 | TB_SELECTABLE | TB_EDITING);
   pBox->SetLineSpacing(3);

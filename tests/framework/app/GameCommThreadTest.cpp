@@ -120,8 +120,13 @@ TEST_F(GameCommThreadTest, QuitsAtOnceAndFreesWhatIsStillQueued) {
   for (int i = 0; i < 100; ++i) PostPush(m_dwThread, i);
   platform::PostOwnedThreadMessage(m_dwThread, WM_COMM_WAITBOX, MakeWaitBoxText("late"), 0, &FreeWaitBoxText);
   ASSERT_TRUE(m_pEnd->Wait(5000));
+  // None of the pushes posted behind the quit was relayed.
   MSG msg;
-  EXPECT_FALSE(PeekMessage(&msg, m_hTarget, WM_SERVER_PACKET, WM_SERVER_PACKET, PM_NOREMOVE));
+  while (PeekMessage(&msg, m_hTarget, WM_SERVER_PACKET, WM_SERVER_PACKET, PM_REMOVE)) {
+    const int32_t nId = reinterpret_cast<BRX_MESSAGE*>(msg.lParam)->header.nId;
+    FreePacketRecords(msg.wParam, msg.lParam);
+    EXPECT_FALSE(nId >= 0 && nId < 100) << nId;
+  }
 }
 
 TEST_F(GameCommThreadTest, WaitBoxShowsTextsAndHidesByNullTextOrItsTimer) {

@@ -343,7 +343,11 @@ TEST_F(GameFrameWndTest, RecordsFromAnotherWindowAreDropped) {
   EXPECT_FALSE(Received(201120)) << "a stranger's record was taken";
   ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
   EXPECT_TRUE(PumpUntil([&] { return Received(201120); })) << "no leave request for the player who left";
-  EXPECT_TRUE(PumpUntil([&] { return m_app->Seen().back() == "other已经退出,游戏结束。|3"; }));
+  // The text reaches the communication thread a moment after the request.
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::vector<std::string> seen = m_app->Seen();
+    return !seen.empty() && seen.back() == "other已经退出,游戏结束。|3";
+  })) << m_app->Seen().back();
 }
 
 TEST_F(GameFrameWndTest, CloseFollowsTheTable) {

@@ -12,6 +12,7 @@
 #include "standins/server/StandinGameAnswers.h"
 #include "standins/server/StandinServer.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,26 @@ int WaitChild(pid_t pid, int nMs = 15000) {
   return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
+// The first leave record the hall took is, byte for byte, the one of the
+// client's window with these fields (the rest zero).
+::testing::AssertionResult FirstLeaveIs(const CStandinHall& hall, int32_t nUserId, int32_t nTable, int32_t nChair,
+                                        int32_t nGameId, int32_t nRequiredMajor, int32_t nRequiredMinor) {
+  HALL_LEAVE_RECORD expected{};
+  expected.hMainWnd = static_cast<int32_t>(hall.ClientWindow());
+  expected.nUserID = nUserId;
+  expected.nTableNO = nTable;
+  expected.nChairNO = nChair;
+  expected.nRequiredMajor = nRequiredMajor;
+  expected.nGameID = nGameId;
+  expected.nRequiredMinor = nRequiredMinor;
+  if (hall.LeaveRecords().empty()) return ::testing::AssertionFailure() << "no leave record";
+  const std::vector<BYTE>& leave = hall.LeaveRecords()[0];
+  if (leave.size() != sizeof expected || std::memcmp(leave.data(), &expected, sizeof expected) != 0) {
+    return ::testing::AssertionFailure() << "the leave record differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // One folder for the bus, the hall's configuration and the client's log of
 // this test program; the bus folder is fixed at its first use.
 class HallEnvironment : public ::testing::Environment {
@@ -146,16 +167,7 @@ TEST(HallBusTest, TheHallStartsAClientAndTheyTalkOverTheBus) {
   }
   ASSERT_TRUE(bLeft) << "no leave record";
   // The leave record reaches the hall byte for byte.
-  HALL_LEAVE_RECORD expected{};
-  expected.hMainWnd = static_cast<int32_t>(hall.ClientWindow());
-  expected.nUserID = 500;
-  expected.nTableNO = 3;
-  expected.nChairNO = 2;
-  expected.nRequiredMajor = 3;
-  expected.nGameID = 218;
-  expected.nRequiredMinor = 7;
-  ASSERT_EQ(hall.LeaveRecords()[0].size(), sizeof expected);
-  EXPECT_EQ(std::memcmp(hall.LeaveRecords()[0].data(), &expected, sizeof expected), 0);
+  EXPECT_TRUE(FirstLeaveIs(hall, 500, 3, 2, 218, 3, 7));
   EXPECT_TRUE(IsBusHandle(hall.ClientWindow()));
 
   ASSERT_TRUE(PumpUntil([&] { return !hall.UrlRecords().empty(); })) << "no address record";
@@ -430,12 +442,16 @@ bool Received(CStandinServer& server, int32_t nId) {
 }
 
 // The whole client over real processes: the hall starts it, it connects
-// to the stand-in server, passes the version check, shows its frame on the
+// to the stand-in server, passes the version check, shows its frame on an
 // X display, enters the table, takes a push (which it turns into a message
 // to the hall) and, closed by SIGTERM as by its close button, leaves the
 // table and sends the hall its leave record.
 TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+  // An X server of its own: the tests that read their windows back run at
+  // the same time on the shared one.
+  CVirtualDisplay display;
+  ASSERT_TRUE(display.Start(1280, 1024, 24));
+  const CScopedDisplayVariable useDisplay(display.Name().c_str());
   static const uint8_t kServerKey[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
                                          1,    2,    3,    4,    5,    6,    7,    8};
   CStandinServer server;
@@ -489,14 +505,7 @@ TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
   if (!bLeft) dumpHall();
   ASSERT_TRUE(bLeft) << "no leave record";
   EXPECT_TRUE(Received(server, 201125)) << "no leave request";
-  HALL_LEAVE_RECORD expected{};
-  expected.hMainWnd = static_cast<int32_t>(hall.ClientWindow());
-  expected.nUserID = 700;
-  expected.nTableNO = 6;
-  expected.nChairNO = 1;
-  expected.nGameID = 218;
-  ASSERT_EQ(hall.LeaveRecords()[0].size(), sizeof expected);
-  EXPECT_EQ(std::memcmp(hall.LeaveRecords()[0].data(), &expected, sizeof expected), 0);
+  EXPECT_TRUE(FirstLeaveIs(hall, 700, 6, 1, 218, 0, 0));
   EXPECT_EQ(WaitChild(pid), 0);
 }
 
