@@ -283,6 +283,8 @@ class CGameFrame : public CRectObject {
   void RelayToBoth(int32_t nCode, void* p);
 
   RECT MainGameRect();
+  // Puts an object (a composite's body too) at depth z, its parts with it.
+  static void PlaceAtZ(CEngineObject* pObject, double z) { pObject->MoveZ(z - pObject->GetZ()); }
   // One decoration board, made once.
   CBoardObject* MakeBoard(int nWidth, int nHeight, const char* pszImage);
   CButtonObject* MakeFrameButton(const char* pszImage, int32_t nCode);

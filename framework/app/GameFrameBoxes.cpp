@@ -273,7 +273,7 @@ int CGameFrame::ShowMessageBox(const char* pszText, const ENGINE_EVENT* pFirst, 
   pBox->Show();
   pBox->EnableDrag(1);
   pBox->MoveTo(GetScreenWidth() / 2, GetScreenHeight() / 2);
-  pBox->SetZ(dZ);
+  PlaceAtZ(pBox, dZ);
   pBox->Invalidate();
   PlaySoundFile("Snd_msg", 1, nullptr);
   return 1;
@@ -295,7 +295,7 @@ void CGameFrame::ShowMessageBoxEx(const char* pszText, const char* pszLink, int 
   pBox->Show();
   pBox->EnableDrag(1);
   pBox->MoveTo(GetScreenWidth() / 2, GetScreenHeight() / 2);
-  pBox->SetZ(dZ);
+  PlaceAtZ(pBox, dZ);
   pBox->Invalidate();
   PlaySoundFile("Snd_msg", 1, nullptr);
 }
@@ -317,7 +317,7 @@ void CGameFrame::ShowExitRequestBox(const void* pData, size_t cbData) {
   CEngineObject* pBox = CreateExitRequestBox(strName.c_str(), strText.c_str(), strFace.c_str(), &agree, &refuse, 30);
   if (pBox == nullptr) return;
   pBox->EnableDrag(1);
-  pBox->SetZ(FRAME_Z_POPUP);
+  PlaceAtZ(pBox, FRAME_Z_POPUP);
   pBox->Invalidate();
   PlaySoundFile("SndHi", 1, nullptr);
   ShowPopupBox(pBox);

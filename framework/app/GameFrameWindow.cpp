@@ -146,7 +146,7 @@ double CGameFrame::NextPopupZ(int nStep) {
 
 void CGameFrame::ShowPopupBox(CEngineObject* pBox) {
   if (pBox == nullptr) return;
-  pBox->SetZ(NextPopupZ(10));
+  PlaceAtZ(pBox, NextPopupZ(10));
   const int nWidth = GetScreenWidth();
   const int nHeight = GetScreenHeight();
   const int nBoxWidth = static_cast<int>(pBox->GetWidth());
