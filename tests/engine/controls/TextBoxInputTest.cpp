@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,18 @@ TEST_F(TextBoxInputTest, PasteAppendsTheClipboardAsMarkup) {
   pBox->PasteClipboard();
   EXPECT_EQ(NodeText(*pBox), "red");
   EXPECT_EQ(pBox->GetHead()->colour, 0xFFu);
+}
+
+TEST_F(TextBoxInputTest, TextsPostedToTheBoxAreAppendedAndFreedByIt) {
+  CTextBoxObject* pBox = MakeBox(200, 60, 0x202);
+  for (int nCode : {TB_EV_APPEND_TEXT, static_cast<int>(EV_FREE_DATA)}) {
+    auto* pszText = static_cast<char*>(AllocEventData(4));
+    std::memcpy(pszText, "#rx", 4);
+    ENGINE_EVENT ev(pBox->GetId(), nCode, pszText, 0);
+    m_pOwner->PostEvent(&ev);
+  }
+  Settle();
+  EXPECT_EQ(NodeText(*pBox), "xx");  // the leak check shows both were freed
 }
 
 TEST_F(TextBoxInputTest, DraggingAboveTheTextAreaSelectsUpToTheTopAndScrollsThreeLines) {

@@ -56,6 +56,8 @@ class DialogKit : public ControlKit {
     AddImage("系统通知框_头像背景", 56, 56, 1);
     AddImage("保险箱广告", 340, 60, 1);
     AddImage("保险箱框线", 340, 70, 1);
+    AddImage("InputBoxBkg", 60, 24, 1, true);
+    AddImage("btnQuickChat", 16, 16, 4);
     m_pFrame = new CRecordingFrame(&m_log);
     m_pScene->AddObject(m_pFrame, nullptr);
     m_app.m_pFrame = m_pFrame;
