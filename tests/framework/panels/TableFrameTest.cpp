@@ -3,6 +3,7 @@
 // relays and the exit flow on the fake clock.
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
+#include "engine/controls/SequencerObject.h"
 #include "engine/core/InputState.h"
 #include "framework/app/GameDataBase.h"
 #include "framework/panels/ReasonBox.h"
@@ -71,6 +72,18 @@ class CTestTableFrame : public CTableFrameBase {
     return buttons[i];
   }
   CEngineObject* ForceExitBox() { return m_pForceExitBox; }
+  void UseSequencer(CEngineObject* pSequencer) { m_pSequencer = pSequencer; }
+  // The match screens' part: what the sequencer hands on, with its first byte.
+  int OnEvent(ENGINE_EVENT* pEvent) override {
+    if (pEvent->nEvent != EV_FRAME_MATCH_END && pEvent->nEvent != EV_FRAME_MATCH_RESULT) {
+      return CTableFrameBase::OnEvent(pEvent);
+    }
+    m_queued.push_back(std::to_string(pEvent->nEvent) + ":" +
+                       std::to_string(static_cast<const BYTE*>(pEvent->pParam)[0]));
+    FreeEventData(pEvent->pParam);
+    return 1;
+  }
+  std::vector<std::string> m_queued;
 
   RECT m_rcWork{0, 0, 1024, 768};
   RECT m_rcWindow{0, 0, 1024, 768};
@@ -325,6 +338,63 @@ TEST_F(TableFrameTest, TheDetailBoxShowsRatesAndOpensBesideThePoint) {
   Send(pFrame, EV_FRAME_BOARD_RCLICK, reinterpret_cast<void*>(intptr_t{9}), reinterpret_cast<intptr_t>(&input));
   for (int i = 0; i < 20; ++i) Tick();
   EXPECT_FALSE(pBox->IsShown()) << "faded out";
+}
+
+TEST_F(TableFrameTest, TheMatchDetailIsPinnedBesideTheUserList) {
+  AddImage("bit_playerdetail", 300, 320);
+  CTestTableFrame* pFrame = MakeFrame();
+  MATCH_USER_DETAIL detail{};
+  detail.nUserID = 12;
+  detail.nCharacter = 4;
+  pFrame->ShowPlayerDetailById(&detail, sizeof detail - 1);
+  EXPECT_EQ(pFrame->GetDetailBox(), nullptr) << "a short record is refused";
+  pFrame->ShowPlayerDetailById(&detail, sizeof detail);
+  CEngineObject* pBox = pFrame->GetDetailBox();
+  ASSERT_NE(pBox, nullptr);
+  const RECT rc = pFrame->MainGameRect();
+  EXPECT_TRUE(pBox->IsShown());
+  EXPECT_DOUBLE_EQ(pBox->GetX(), rc.right - 150);
+  EXPECT_DOUBLE_EQ(pBox->GetY(), rc.top + (rc.bottom - rc.top) / 3);
+  // Pinned: leaving the box does not hide it; its close button does.
+  INPUT_STATE input{};
+  input.nX = 1;
+  input.nY = 1;
+  Send(pFrame, EV_FRAME_DETAIL_LEAVE, nullptr, reinterpret_cast<intptr_t>(&input));
+  for (int i = 0; i < 20; ++i) Tick();
+  EXPECT_TRUE(pBox->IsShown());
+  Send(pFrame, EV_FRAME_DETAIL_CLOSE);
+  EXPECT_FALSE(pBox->IsShown());
+}
+
+TEST_F(TableFrameTest, MatchRecordsAreQueuedAsCopiesAndTheWelcomeCountsThePointsLeft) {
+  CTestTableFrame* pFrame = MakeFrame();
+  auto* pSequencer = new CSequencerObject;
+  pFrame->RegisterObject(pSequencer);
+  pFrame->UseSequencer(pSequencer);
+  pSequencer->Hold();
+  BYTE result[224] = {};
+  result[0] = 7;
+  pFrame->SendMatchResultEvent(result, 39);
+  pFrame->SendMatchResultEvent(result, sizeof result);
+  result[0] = 8;
+  pFrame->SendMatchEvent29(result, sizeof result);
+  result[0] = 0;
+  for (int i = 0; i < 3; ++i) {
+    pSequencer->SendNext();
+    Settle();
+  }
+  EXPECT_EQ(pFrame->m_queued, (std::vector<std::string>{"80000027:7", "80000029:8"}))
+      << "copies, and no short match end record";
+
+  m_app.SetMe(5, 1, 0);
+  MATCH_PLAYER* pMe = m_app.GetMatchPlayer(1);
+  pMe->nUserID = 5;
+  pMe->nDivision = 2;
+  pMe->nDivisionPoints = 30;
+  m_app.GetMatchState().nNextDivisionPoints = 100;
+  pFrame->ShowMatchWelcome();
+  ASSERT_EQ(m_pSub->m_notices.size(), 1u);
+  EXPECT_NE(m_pSub->m_notices[0].find("<c=16711680>70段位分<c=527845>升入<z=bit_Duan,3>"), std::string::npos);
 }
 
 // --- Leaving the table ---
