@@ -3,10 +3,12 @@
 // with the given settings. Tests replace single answers with SetHandler.
 #pragma once
 
+#include "framework/panels/NumKeyPadDlg.h"
 #include "standins/server/StandinGameAnswers.h"
 #include "tests/framework/panels/DialogKit.h"
 #include "tests/net/GameServerFixture.h"
 
+#include <algorithm>
 #include <vector>
 
 class ServerDialogKit : public DialogKit {
@@ -40,3 +42,17 @@ class ServerDialogKit : public DialogKit {
   FakeGameApp m_host;
   ShortWaitConnection m_connection;
 };
+
+// Types the digits on the scene's keypad, which must be shown, and presses
+// its OK.
+inline void TypeOnKeypad(CSceneObject* pAnyObject, const char* pszDigits) {
+  auto* pKeypad = dynamic_cast<CNumKeyPadDlg*>(pAnyObject->FindObject("NumKeyPadDlg"));
+  ASSERT_NE(pKeypad, nullptr);
+  ASSERT_TRUE(pKeypad->IsShown());
+  for (const char* c = pszDigits; *c != '\0'; ++c) {
+    const int32_t* keys = pKeypad->GetKeys();
+    pKeypad->PressKey(static_cast<int>(std::find(keys, keys + KEYPAD_DIGIT_KEYS, *c - '0') - keys));
+  }
+  ENGINE_EVENT ok(pKeypad->GetId(), EV_KEYPAD_OK, nullptr, 0);
+  pKeypad->SendEvent(&ok);
+}
