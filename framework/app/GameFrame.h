@@ -107,7 +107,6 @@ class CGameFrame : public CRectObject {
   // CreateFrameButtons, CreateTableBackground and OnReserved167.
   int OnAdded() override;
   int OnEvent(ENGINE_EVENT* pEvent) override;
-  void SetRect(const RECT* pRect) override;
   // Shares the view among MainGame, splitter and SubSystem and redraws the
   // decoration.
   void OnLayout() override;
