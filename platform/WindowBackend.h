@@ -87,6 +87,14 @@ void RunOnUiThread(std::function<void(CWindowBackend&)> fn);
 // that other threads' windows keep being shown; input only gets queued.
 void ServiceWindowBackend();
 
+// Another toolkit that shares the UI thread (the web view's GTK main
+// context): fn runs at every pump of the UI thread, and while it is set the
+// pump's waits for native events last at most nMaxWaitMs, so the toolkit's
+// own sources are served. An empty fn removes it. UI thread only.
+void SetUiThreadIdleWork(std::function<void()> fn, DWORD nMaxWaitMs);
+// nMs, cut to the idle work's longest wait while there is idle work.
+DWORD CapNativeWait(DWORD nMs);
+
 // Installs a backend (not owned) for a scope; the calling thread becomes the
 // UI thread. Windows must be destroyed before the scope ends.
 class ScopedWindowBackend {

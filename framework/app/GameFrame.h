@@ -168,6 +168,7 @@ class CGameFrame : public CRectObject {
   virtual void SetSubSystem(CRectObject* pSubSystem);
   CRectObject* GetMainGame() const { return m_pMainGame; }
   CRectObject* GetSubSystem() const { return m_pSubSystem; }
+  CEngineObject* GetSequencer() const { return m_pSequencer; }
 
   // After the three kinds of enter reply: event 80000011, 80000012 or
   // 80000013 straight to the MainGame, then the SubSystem.
