@@ -292,6 +292,11 @@ class CGameFrame : public CRectObject {
   void RelayToBoth(int32_t nCode, void* p);
 
   RECT MainGameRect();
+  // A new message box shown draggable at the screen's centre at depth z,
+  // with its sound; 0 without a box.
+  int PresentMessageBox(CEngineObject* pBox, double dZ);
+  // The application's main window, 0 before it exists.
+  static HWND MainWindow();
   // Puts an object (a composite's body too) at depth z, its parts with it.
   static void PlaceAtZ(CEngineObject* pObject, double z) { pObject->MoveZ(z - pObject->GetZ()); }
   // One decoration board, made once.
