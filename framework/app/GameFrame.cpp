@@ -90,12 +90,6 @@ namespace {
 
 const INPUT_STATE* InputOf(const ENGINE_EVENT* pEvent) { return reinterpret_cast<const INPUT_STATE*>(pEvent->nParam); }
 
-HWND MainWindow() {
-  CGameWinApp* pApp = CGameWinApp::Get();
-  CGameFrameWnd* pWnd = pApp != nullptr ? pApp->GetFrameWnd() : nullptr;
-  return pWnd != nullptr ? pWnd->GetSafeHwnd() : 0;
-}
-
 }  // namespace
 
 int CGameFrame::OnEvent(ENGINE_EVENT* pEvent) {

@@ -1,11 +1,14 @@
 // The root object of the main window's scene, named "GameFrame": it holds
 // the two big children, the table ("MainGame") and the side panel
 // ("SubSystem"), and everything the application asks of the scene goes
-// through its virtual operations. This file holds the children, the relays
-// of the application's events to them and the detail-box state the
-// application reads; the decoration, the match screens and the boxes are
-// the table frame's own and override the hooks below, which do nothing
-// here. UI thread.
+// through its virtual operations. It draws the window's decoration, shares
+// the view among MainGame, splitter bar and SubSystem, fits, restores and
+// drags the window, shows the player detail, system board and message
+// boxes, relays the application's events to the children and runs the way
+// out of the table. The panels' objects it uses (splitter bar, info, reason
+// and exit-request boxes) come through the Create hooks, which the panels'
+// CTableFrameBase supplies; the match screens are left to hooks that do
+// nothing here. UI thread.
 #pragma once
 
 #include "engine/core/EngineEvent.h"
@@ -107,7 +110,6 @@ class CGameFrame : public CRectObject {
   // CreateFrameButtons, CreateTableBackground and OnReserved167.
   int OnAdded() override;
   int OnEvent(ENGINE_EVENT* pEvent) override;
-  void SetRect(const RECT* pRect) override;
   // Shares the view among MainGame, splitter and SubSystem and redraws the
   // decoration.
   void OnLayout() override;
@@ -293,6 +295,11 @@ class CGameFrame : public CRectObject {
   void RelayToBoth(int32_t nCode, void* p);
 
   RECT MainGameRect();
+  // A new message box shown draggable at the screen's centre at depth z,
+  // with its sound; 0 without a box.
+  int PresentMessageBox(CEngineObject* pBox, double dZ);
+  // The application's main window, 0 before it exists.
+  static HWND MainWindow();
   // Puts an object (a composite's body too) at depth z, its parts with it.
   static void PlaceAtZ(CEngineObject* pObject, double z) { pObject->MoveZ(z - pObject->GetZ()); }
   // One decoration board, made once.

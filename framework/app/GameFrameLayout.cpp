@@ -70,11 +70,6 @@ int CGameFrame::OnAdded() {
   return 1;
 }
 
-void CGameFrame::SetRect(const RECT* pRect) {
-  CRectObject::SetRect(pRect);
-  OnLayout();
-}
-
 RECT CGameFrame::MainGameRect() {
   RECT rc{};
   if (m_pMainGame != nullptr) {
