@@ -104,6 +104,11 @@ int CSystemInputBar::OnAdded() {
   return CCompositeObject::OnAdded();
 }
 
+int CSystemInputBar::OnEvent(ENGINE_EVENT* pEvent) {
+  if (m_silver.HandleEvent(*pEvent)) return 1;
+  return CCompositeObject::OnEvent(pEvent);
+}
+
 BOOL CSystemInputBar::AddButton(CEngineObject* pButton) {
   for (CEngineObject*& pPlace : m_pButtons) {
     if (pPlace != nullptr) continue;

@@ -1,10 +1,12 @@
 // CSystemInputBar: the bottom bar of the side panel, named "InputBar": up
 // to twenty system buttons in a row, the one-line chat edit box on its
 // skinned background, the quick chat button with its phrase list and the
-// send button. What it sends goes to the SubSystem object. UI thread only.
+// send button, and quick silver. What it sends goes to the SubSystem
+// object. UI thread only.
 #pragma once
 
 #include "engine/core/CompositeObject.h"
+#include "framework/panels/QuickSilver.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +25,8 @@ class CSystemInputBar : public CCompositeObject {
   ~CSystemInputBar() override = default;
 
   int OnAdded() override;
+  // Quick silver's events first (the room checks' transfers among them).
+  int OnEvent(ENGINE_EVENT* pEvent) override;
 
   virtual void Layout();
   // FALSE when all twenty places are taken.
@@ -42,6 +46,7 @@ class CSystemInputBar : public CCompositeObject {
   CBoardObject* GetInputBackground() { return m_pInputBack; }
   CBoardObject* GetBodyBoard() { return m_pBody; }
   CEngineObject* GetButton(int nIndex) { return m_pButtons[nIndex]; }
+  CQuickSilver& GetQuickSilver() { return m_silver; }
 
  private:
   CButtonObject* MakeButton(const char* pszImage, int nCode);
@@ -56,4 +61,5 @@ class CSystemInputBar : public CCompositeObject {
   CItemListObject* m_pQuickList = nullptr;
   CBoardObject* m_pInputBack = nullptr;
   CBoardObject* m_pBody = nullptr;
+  CQuickSilver m_silver{this};
 };

@@ -2,8 +2,11 @@
 #include "engine/controls/ButtonObject.h"
 #include "engine/controls/EditBoxObject.h"
 #include "engine/controls/ItemListObject.h"
+#include "engine/controls/NumberObject.h"
 #include "engine/core/EngineEvent.h"
+#include "framework/app/GameNotifyBase.h"
 #include "framework/panels/ChatTextView.h"
+#include "framework/panels/MatchList.h"
 #include "framework/panels/FacePanel.h"
 #include "framework/panels/SubSystem.h"
 #include "framework/panels/SystemChatBox.h"
@@ -259,6 +262,91 @@ TEST_F(SubSystemTest, ATwentyFirstButtonIsRefused) {
   auto* pExtra = Make<CButtonObject>();
   EXPECT_FALSE(pBar->AddButton(pExtra));
   EXPECT_DOUBLE_EQ(pLast->GetX(), dX);
+}
+
+TEST_F(SubSystemTest, TheMatchBarFillsItsRowsAndPlacesTheDigitsByMyState) {
+  m_app.m_bMatchMode = TRUE;
+  Build();
+  CSystemMatchListBar* pBar = m_pPanel->GetMatchListBar();
+  MATCH_STANDINGS& standings = m_app.GetMatchStandings();
+  standings.nCount = 3;
+  standings.nPlayersLeft = 20;
+  standings.entries[0].nValue = 7;
+  Send(EV_MATCH_SCORES_SORTED);
+  EXPECT_EQ(pBar->GetList()->GetFaceCount() + pBar->GetList()->GetNodeCount() > 0, true);
+  EXPECT_TRUE(pBar->GetDivision()->IsShown());
+  EXPECT_TRUE(pBar->GetRestDigits()->IsShown());
+  const double dNormalX = pBar->GetRankDigits()->GetX();
+  standings.entries[0].nState = -2;  // out: the rank alone, further right
+  pBar->PlaceRankDigits();
+  EXPECT_FALSE(pBar->GetDivision()->IsShown());
+  EXPECT_FALSE(pBar->GetRestDigits()->IsShown());
+  EXPECT_DOUBLE_EQ(pBar->GetRankDigits()->GetX(), dNormalX + 10);
+  standings.nCount = 0;
+  pBar->PlaceRankDigits();
+  EXPECT_FALSE(pBar->GetRankDigits()->IsShown());
+}
+
+TEST_F(SubSystemTest, TheMatchClockTicksUntilStoppedAndResumesOnlyARunningMatch) {
+  m_app.m_bMatchMode = TRUE;
+  Build();
+  CSystemMatchListBar* pBar = m_pPanel->GetMatchListBar();
+  const auto seconds = [this](int n) {
+    for (int i = 0; i < n; ++i) Tick(1000);
+  };
+  Send(SS_EV_MATCH_CLOCK_START);
+  seconds(4);
+  const int nRun = pBar->GetElapsed();
+  EXPECT_GE(nRun, 3);
+  Send(EV_MATCH_OVER);
+  seconds(3);
+  EXPECT_EQ(pBar->GetElapsed(), nRun);
+  m_app.GetMatchState().nClock = 0;  // not started yet: nothing resumes
+  m_pPanel->UpdateMatchListBar();
+  seconds(3);
+  EXPECT_EQ(pBar->GetElapsed(), nRun);
+  m_app.GetMatchState().nClock = -3600;  // an hour in
+  m_pPanel->UpdateMatchListBar();
+  EXPECT_EQ(pBar->GetElapsed(), 3600);
+  seconds(4);
+  EXPECT_GE(pBar->GetElapsed(), 3603);
+  pBar->StopClock();
+}
+
+TEST_F(SubSystemTest, NoticesSayWhatTheRecordsHold) {
+  Build();
+  SILVER_NOTICE relief{kPeer, {}, 3, 500, 900, 0};
+  Send(EV_CHAIR_VALUE, &relief);
+  EXPECT_NE(ChatText().find("bob领取了低保到游戏, 共500两银子"), std::string::npos) << ChatText();
+  EXPECT_EQ(ChatText().find("基础银"), std::string::npos);
+  SILVER_NOTICE odd{kPeer, {}, 9, 1, 1, 300};  // no line of its own, but the base silver changed
+  Send(EV_CHAIR_VALUE, &odd);
+  EXPECT_NE(ChatText().find("当前基础银为300两"), std::string::npos);
+  LOTTERY_RESULT nothing{};
+  std::strcpy(nothing.szPrizeText, "try again");
+  Send(EV_LOTTERY_RESULT, &nothing);
+  EXPECT_NE(ChatText().find("try again"), std::string::npos);
+  EXPECT_EQ(ChatText().find("抽中"), std::string::npos);
+  // A leaving player's record is cleared, so nobody finds him afterwards.
+  Send(EV_PLAYER_LEAVE, m_app.Player(2));
+  EXPECT_NE(ChatText().find("bob离开第"), std::string::npos);
+  EXPECT_EQ(m_app.FindUser(kPeer), nullptr);
+}
+
+TEST_F(SubSystemTest, ANarrowInputBarSqueezesItsPictures) {
+  Build();
+  CSystemInputBar* pBar = m_pPanel->GetInputBar();
+  // Wider than the 200-pixel picture: three slices; as wide: the whole
+  // picture stretched. Either way the board is the bar's size.
+  for (int nWidth : {280, 200, 150}) {
+    pBar->SetSize(nWidth, 60);
+    pBar->Layout();
+    EXPECT_EQ(pBar->GetBodyBoard()->GetBoardWidth(), nWidth);
+    // The edit background: the bar less margins and the send button.
+    EXPECT_EQ(pBar->GetInputBackground()->GetBoardWidth(), nWidth - 20 - 8 - 40);
+  }
+  // The send button keeps 10 pixels from the right edge.
+  EXPECT_DOUBLE_EQ(pBar->GetSendButton()->GetRight(), pBar->GetRight() - 10);
 }
 
 TEST(FaceIndexTest, ItemsWithoutEqualsAreSkipped) {
