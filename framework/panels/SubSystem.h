@@ -52,13 +52,14 @@ inline constexpr size_t CHAT_MAX_BYTES = 60;
 inline constexpr size_t CHAT_MAX_BYTES_MEMBER = 250;
 inline constexpr unsigned CHAT_FLOOD_MS = 2000;
 
-// A chat line relayed by the server to the table (push 201211's answer).
+// A chat line relayed by the server to the table: the chat request as it
+// was sent (sender first, the text at 48).
 struct RELAYED_CHAT {
   int32_t nUserID;
   BYTE reserved4[44];
-  char szText[256];
+  char szText[80];
 };
-static_assert(offsetof(RELAYED_CHAT, szText) == 48);
+static_assert(sizeof(RELAYED_CHAT) == 128 && offsetof(RELAYED_CHAT, szText) == 48);
 
 // A chat record: kind 2 server markup, kind 8 a user's chat line.
 struct CHAT_RECORD {
