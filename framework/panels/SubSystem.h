@@ -217,6 +217,8 @@ class CSubSystem : public CRectObject {
  private:
   // The short form of the player notices: table numbers hidden from me.
   bool ShortNotices();
+  // "<name><verb>" and, unless short, the user's table number.
+  void ShowTableNotice(const USER_RECORD& user, const char* pszVerb);
   // The chat box's text view, or null.
   CChatTextView* ChatView();
   void LayoutUserListBar(int nWidth, int nTop, int nCentreX, int nAdvert, int nOperate);

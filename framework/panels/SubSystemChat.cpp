@@ -153,32 +153,28 @@ void CSubSystem::AddChatText(const CHAT_RECORD* pChat) {
 
 // --- Player notices ---
 
-void CSubSystem::ShowEnterNotice(USER_RECORD* pUser) {
+void CSubSystem::ShowTableNotice(const USER_RECORD& user, const char* pszVerb) {
   CGameWinApp* pApp = CGameWinApp::Get();
-  if (pApp == nullptr || pUser == nullptr) return;
-  const std::string strName = EscapeMarkup(pApp->GetUserDisplayName(pUser->nUserID));
+  if (pApp == nullptr) return;
+  const std::string strName = EscapeMarkup(pApp->GetUserDisplayName(user.nUserID));
   char szLine[256];
   if (ShortNotices()) {
-    std::snprintf(szLine, sizeof szLine, " <c=%d>%s进入 \r\n", NOTICE_RED, strName.c_str());
+    std::snprintf(szLine, sizeof szLine, " <c=%d>%s%s \r\n", NOTICE_RED, strName.c_str(), pszVerb);
   } else {
-    std::snprintf(szLine, sizeof szLine, " <c=%d>%s进入第%d桌 \r\n", NOTICE_RED, strName.c_str(),
-                  static_cast<int>(pUser->nTableNO) + 1);
+    std::snprintf(szLine, sizeof szLine, " <c=%d>%s%s第%d桌 \r\n", NOTICE_RED, strName.c_str(), pszVerb,
+                  static_cast<int>(user.nTableNO) + 1);
   }
   pApp->AddChatNotice(szLine);
+}
+
+void CSubSystem::ShowEnterNotice(USER_RECORD* pUser) {
+  if (pUser != nullptr) ShowTableNotice(*pUser, "进入");
 }
 
 void CSubSystem::ShowLeaveNotice(USER_RECORD* pUser) {
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp == nullptr || pUser == nullptr) return;
-  const std::string strName = EscapeMarkup(pApp->GetUserDisplayName(pUser->nUserID));
-  char szLine[256];
-  if (ShortNotices()) {
-    std::snprintf(szLine, sizeof szLine, " <c=%d>%s离开 \r\n", NOTICE_RED, strName.c_str());
-  } else {
-    std::snprintf(szLine, sizeof szLine, " <c=%d>%s离开第%d桌 \r\n", NOTICE_RED, strName.c_str(),
-                  static_cast<int>(pUser->nTableNO) + 1);
-  }
-  pApp->AddChatNotice(szLine);
+  ShowTableNotice(*pUser, "离开");
   *pUser = USER_RECORD{};
   if (FindObject("AdvertBar") != nullptr) pApp->ClearScores();
 }
