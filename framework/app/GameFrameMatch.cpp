@@ -41,19 +41,13 @@ KV_MATCH_PICTURE_SLOT(ShowMatchStarted, STARTED)
 #undef KV_MATCH_PICTURE_SLOT
 
 void CGameFrame::ShowMatchBegin(const void*, size_t) {
-  if (m_pMatchScreens != nullptr) m_pMatchScreens->ShowBegin();
+  if (m_pMatchScreens == nullptr) return;
+  m_pMatchScreens->ShowBegin();
+  m_hBeginGroup = m_pMatchScreens->GetBeginGroup();  // the match end cancels it
 }
 
 void CGameFrame::ShowTablesLeft(const void* pData, size_t cbData) {
   if (m_pMatchScreens != nullptr) m_pMatchScreens->ShowTablesLeft(pData, cbData);
-}
-
-void CGameFrame::SendMatchResultEvent(const void* pData, size_t cbData) {
-  if (m_pMatchScreens != nullptr) m_pMatchScreens->Queue(EV_MATCH_END_QUEUED, pData, cbData);
-}
-
-void CGameFrame::SendMatchEvent29(const void* pData, size_t cbData) {
-  if (m_pMatchScreens != nullptr) m_pMatchScreens->Queue(EV_MATCH_RESULT_QUEUED, pData, cbData);
 }
 
 void CGameFrame::ShowSignUpSuccess() {

@@ -153,10 +153,10 @@ BOOL CMatchScreens::HandleEvent(const ENGINE_EVENT& event) {
         if (CGameConnection* pConnection = Connection()) pConnection->Request201161();
       }
       return TRUE;
-    case EV_MATCH_END_QUEUED:
-    case EV_MATCH_RESULT_QUEUED:
+    case EV_FRAME_MATCH_END:
+    case EV_FRAME_MATCH_RESULT:
       if (m_pSequencer != nullptr) m_pSequencer->SendNext();
-      if (event.nEvent == EV_MATCH_END_QUEUED) {
+      if (event.nEvent == EV_FRAME_MATCH_END) {
         PlayEndAnimation();
       } else if (event.pParam != nullptr && event.nParam >= static_cast<intptr_t>(sizeof(MATCH_RESULT))) {
         ShowResult(static_cast<const MATCH_RESULT*>(event.pParam));
@@ -186,11 +186,6 @@ void CMatchScreens::OpenInHall(const std::string& strUrl) {
   if (pApp == nullptr) return;
   const CGameFrameWnd* pWnd = pApp->GetFrameWnd();
   pApp->HallLink().OpenUrlInHall(pWnd != nullptr ? pWnd->GetSafeHwnd() : 0, strUrl.c_str(), 1);
-}
-
-void CMatchScreens::Queue(int32_t nCode, const void* pData, size_t cbData) {
-  if (m_pSequencer == nullptr || pData == nullptr) return;
-  m_pSequencer->SendQueued(m_frame.GetId(), nCode, pData, static_cast<unsigned>(cbData));
 }
 
 // --- Before the start ---

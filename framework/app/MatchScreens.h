@@ -48,8 +48,6 @@ inline constexpr size_t MATCH_RESULT_KEPT = 172;
 // The frame's match events.
 inline constexpr int32_t EV_MATCH_BEGIN_FADED = 80000006;
 inline constexpr int32_t EV_MATCH_WASHOUT_TIMER = 80000024;
-inline constexpr int32_t EV_MATCH_END_QUEUED = 80000027;
-inline constexpr int32_t EV_MATCH_RESULT_QUEUED = 80000029;
 inline constexpr int32_t EV_MATCH_SIGN_UP = 80000039;
 inline constexpr int32_t EV_MATCH_GIVE_UP = 80000040;
 inline constexpr int32_t EV_MATCH_COUNTDOWN = 80000045;
@@ -108,14 +106,13 @@ class CMatchScreens {
   void ShowResult(const MATCH_RESULT* pResult);
   void HideScreens();
   void HideWaitAnimations();
-  // The push's record, queued for the sequencer with the event's code.
-  void Queue(int32_t nCode, const void* pData, size_t cbData);
 
   void StartCountdown();
   void UpdateCountdown();
   void StopCountdown();
 
   CSequencerObject* GetSequencer() const { return m_pSequencer; }
+  uint64_t GetBeginGroup() const { return m_hBeginGroup; }
   CEngineObject* GetWaitPicture() const { return m_pWaitPicture; }
   CBitmapFontText* GetCountdownText() const { return m_pCountdownText; }
   CBitmapFontText* GetFeeText() const { return m_pFeeText; }

@@ -184,7 +184,7 @@ TEST_F(MatchScreensTest, TheResultBoxOffersTheAwardOrTheExchange) {
   result.nSilver = 500;
   result.nDivisionPoints = 12;
   std::memset(result.szAwardName, 'x', sizeof result.szAwardName);  // unterminated: bounded
-  m_pScreens->Queue(EV_MATCH_RESULT_QUEUED, &result, sizeof result);
+  m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
   Tick();
   ASSERT_NE(m_pScreens->GetResultBox(), nullptr);
   EXPECT_TRUE(m_pScreens->GetResultBox()->IsShown());
@@ -196,7 +196,7 @@ TEST_F(MatchScreensTest, TheResultBoxOffersTheAwardOrTheExchange) {
   m_pScreens->HideScreens();
   result.nAwardID = 7;
   std::strcpy(result.szAwardName, "MP3");
-  m_pScreens->Queue(EV_MATCH_RESULT_QUEUED, &result, sizeof result);
+  m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
   Tick();
   EXPECT_EQ(m_pScreens->GetLastResult().nAwardID, 7);
   m_pScreens->GetAwardButton()->OnClick();
