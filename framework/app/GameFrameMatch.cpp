@@ -4,6 +4,7 @@
 #include "framework/app/GameWinApp.h"
 #include "framework/app/MatchScreens.h"
 
+#include "engine/controls/BoardObject.h"
 #include "engine/controls/SequencerObject.h"
 
 CGameFrame::CGameFrame() = default;
@@ -42,6 +43,7 @@ KV_MATCH_PICTURE_SLOT(ShowMatchStarted, STARTED)
 
 void CGameFrame::ShowMatchBegin(const void*, size_t) {
   if (m_pMatchScreens == nullptr) return;
+  if (m_pSystemBoard != nullptr) m_pSystemBoard->Hide();  // part of the wait screen
   m_pMatchScreens->ShowBegin();
   m_hBeginGroup = m_pMatchScreens->GetBeginGroup();  // the match end cancels it
 }

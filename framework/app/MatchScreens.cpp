@@ -294,7 +294,6 @@ void CMatchScreens::HideWaitScreen() {
     m_frame.CancelObjectActions(m_pWaitPicture->GetId());
     m_pWaitPicture->Hide();
   }
-  if (CEngineObject* pBoard = m_frame.FindObject("SystemBoard")) pBoard->Hide();
   if (m_pFeeText != nullptr) m_pFeeText->Hide();
   if (m_pRestTableText != nullptr) m_pRestTableText->Hide();
   StopCountdown();
