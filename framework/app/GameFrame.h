@@ -17,10 +17,12 @@
 #include "framework/app/MatchUserDetail.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class CBoardObject;
 class CButtonObject;
+class CMatchScreens;
 
 // Framework events to MainGame and SubSystem (CTRL_NOTIFY_CODE values).
 inline constexpr int32_t EV_ENTER_REPLY_A = 80000011;
@@ -102,8 +104,8 @@ POINT PlaceBesidePoint(const RECT& rcArea, int x, int y, int nBoxWidth, int nBox
 
 class CGameFrame : public CRectObject {
  public:
-  CGameFrame() = default;
-  ~CGameFrame() override = default;
+  CGameFrame();
+  ~CGameFrame() override;
 
   // --- Building and layout ---
   // Names the frame, then OnReserved159, InitLayoutProperties,
@@ -172,6 +174,11 @@ class CGameFrame : public CRectObject {
   CRectObject* GetMainGame() const { return m_pMainGame; }
   CRectObject* GetSubSystem() const { return m_pSubSystem; }
   CEngineObject* GetSequencer() const { return m_pSequencer; }
+  int32_t GetDetailUserId() const { return m_nDetailUserId; }
+  // The match's screens; null outside match mode (GameFrameMatch.cpp).
+  CMatchScreens* GetMatchScreens() const { return m_pMatchScreens.get(); }
+  // The result box and its veil go (the table view's reset).
+  void HideMatchScreens();
 
   // After the three kinds of enter reply: event 80000011, 80000012 or
   // 80000013 straight to the MainGame, then the SubSystem.
@@ -184,16 +191,16 @@ class CGameFrame : public CRectObject {
   virtual void RelayToMainGame62(void* p);
 
   // The match screens, from the enter replies' data.
-  virtual void ShowMatchPlayerInfo(const void*, size_t) {}
-  virtual void ShowMatchNoSignUp(const void*, size_t) {}
-  virtual void ShowMatchWashout(const void*, size_t) {}
-  virtual void ShowMatchEnd(const void*, size_t) {}
-  virtual void ShowMatchLate(const void*, size_t) {}
-  virtual void ShowMatchStarted(const void*, size_t) {}
-  virtual void ShowMatchSystemCancel(const void*, size_t) {}
-  virtual void ShowMatchSelfCancel(const void*, size_t) {}
-  virtual void ShowMatchWaitSignUpCheck(const void*, size_t) {}
-  virtual void ShowMatchSystemRejected(const void*, size_t) {}
+  virtual void ShowMatchPlayerInfo(const void* pData, size_t cbData);
+  virtual void ShowMatchNoSignUp(const void* pData, size_t cbData);
+  virtual void ShowMatchWashout(const void* pData, size_t cbData);
+  virtual void ShowMatchEnd(const void* pData, size_t cbData);
+  virtual void ShowMatchLate(const void* pData, size_t cbData);
+  virtual void ShowMatchStarted(const void* pData, size_t cbData);
+  virtual void ShowMatchSystemCancel(const void* pData, size_t cbData);
+  virtual void ShowMatchSelfCancel(const void* pData, size_t cbData);
+  virtual void ShowMatchWaitSignUpCheck(const void* pData, size_t cbData);
+  virtual void ShowMatchSystemRejected(const void* pData, size_t cbData);
 
   // The skinned boxes: a text, up to two button events (either may be
   // null), a countdown in seconds, the info box's style flags and a face.
@@ -221,8 +228,8 @@ class CGameFrame : public CRectObject {
   // The table frame's popups and match screens; each record as the push
   // brought it, valid during the call.
   virtual void ShowExitRequestBox(const void* pData, size_t cbData);
-  virtual void ShowMatchBegin(const void*, size_t) {}
-  virtual void ShowTablesLeft(const void*, size_t) {}
+  virtual void ShowMatchBegin(const void* pData, size_t cbData);
+  virtual void ShowTablesLeft(const void* pData, size_t cbData);
   // The match detail of the record's user, placed beside the user list
   // and pinned.
   virtual void ShowPlayerDetailById(const void* pData, size_t cbData);
@@ -230,8 +237,8 @@ class CGameFrame : public CRectObject {
   // result, queued for the match screens as copies of their own.
   virtual void SendMatchResultEvent(const void* pData, size_t cbData);
   virtual void SendMatchEvent29(const void* pData, size_t cbData);
-  virtual void ShowSignUpSuccess() {}
-  virtual void ShowQuitMatchDone() {}
+  virtual void ShowSignUpSuccess();
+  virtual void ShowQuitMatchDone();
   virtual void ShowSystemBoard(const char* pszText, COLORREF crText, int nFontSize);
   // The hall's start data is applied: the table frame builds the table;
   // here the application enters the game.
@@ -243,7 +250,7 @@ class CGameFrame : public CRectObject {
   // lays the MainGame out again (ordinary table) or shows the match stage
   // board (match table).
   virtual void RearrangeMainGame() {}
-  virtual void ShowWashoutRound() {}
+  virtual void ShowWashoutRound();
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
 
@@ -317,6 +324,9 @@ class CGameFrame : public CRectObject {
 
   CEngineObject* m_pSequencer = nullptr;  // a CSequencerObject, made in match mode
   uint64_t m_hBeginGroup = 0;
+  std::unique_ptr<CMatchScreens> m_pMatchScreens;
+  // Makes the match's screens in match mode; the end of OnAdded.
+  void BuildMatchScreens();
   int m_bFitLayout = 1;
   int m_nRestoreX = 100;
   int m_nRestoreY = 100;
