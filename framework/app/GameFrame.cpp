@@ -1,6 +1,10 @@
 #include "framework/app/GameFrame.h"
 
+#include "engine/core/InputState.h"
+#include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
+#include "net/GameConnection.h"
+#include "platform/Window.h"
 
 void CGameFrame::SetMainGame(CRectObject* pMainGame) {
   m_pMainGame = pMainGame;
@@ -55,6 +59,8 @@ void CGameFrame::RelayToBoth(int32_t nCode, void* p) {
 
 void CGameFrame::RelayToMainGame14(void* p) { RelayToBoth(EV_PLAYER_ENTER, p); }
 
+void CGameFrame::RelayToMainGame15(void* p) { RelayToBoth(EV_LOOKON_ENTER, p); }
+
 void CGameFrame::RelayToMainGame16(void* p) { RelayToBoth(EV_PLAYER_LEAVE, p); }
 
 void CGameFrame::RelayToMainGame17(USER_RECORD* p) {
@@ -75,5 +81,108 @@ BOOL CGameFrame::IsDetailShownFor(int32_t nUserId) {
 }
 
 void CGameFrame::OnStartupDone() {
+  if (m_pMainGame != nullptr) m_pMainGame->OnStartupDone();
+  if (m_pSubSystem != nullptr) m_pSubSystem->OnStartupDone();
   if (CGameWinApp* pApp = CGameWinApp::Get()) pApp->EnterGame();
+}
+
+namespace {
+
+const INPUT_STATE* InputOf(const ENGINE_EVENT* pEvent) { return reinterpret_cast<const INPUT_STATE*>(pEvent->nParam); }
+
+HWND MainWindow() {
+  CGameWinApp* pApp = CGameWinApp::Get();
+  CGameFrameWnd* pWnd = pApp != nullptr ? pApp->GetFrameWnd() : nullptr;
+  return pWnd != nullptr ? pWnd->GetSafeHwnd() : 0;
+}
+
+}  // namespace
+
+int CGameFrame::OnEvent(ENGINE_EVENT* pEvent) {
+  const int32_t nUserId = static_cast<int32_t>(reinterpret_cast<intptr_t>(pEvent->pParam));
+  switch (pEvent->nEvent) {
+    case EV_FRAME_FORCE_EXIT_OK:
+      OnForceExitReason(pEvent->pParam);
+      pEvent->pParam = nullptr;
+      return 1;
+    case EV_FRAME_FORCE_EXIT_CANCEL:
+      m_pForceExitBox = nullptr;
+      return 1;
+    case EV_FRAME_EXIT_REPLY:
+      if (CGameWinApp* pApp = CGameWinApp::Get()) {
+        if (CGameConnection* pConnection = pApp->GetConnection()) {
+          pConnection->SendExitReply(nUserId, pEvent->nParam != 0 ? TRUE : FALSE);
+        }
+      }
+      return 1;
+    case EV_FRAME_SHOP_CLOTHES:
+      OpenShopUrl(m_nDetailClothesId);
+      return 1;
+    case EV_FRAME_BOARD_LCLICK: {
+      const INPUT_STATE* pInput = InputOf(pEvent);
+      OnPlayerBoardClick(nUserId, pInput != nullptr ? pInput->nX : 0, pInput != nullptr ? pInput->nY : 0);
+      return 1;
+    }
+    case EV_FRAME_BOARD_RCLICK: {
+      const INPUT_STATE* pInput = InputOf(pEvent);
+      if (m_pDetailBox != nullptr && pInput != nullptr && pInput->nHoverId == m_pDetailBox->GetId()) return 1;
+      HidePlayerDetailOf(nUserId);
+      return 1;
+    }
+    case EV_FRAME_DETAIL_ENTER:
+      if (!m_bDetailPinned && m_pDetailBox != nullptr) {
+        CancelObjectActions(m_pDetailBox->GetId());
+        FadeStepTo(m_pDetailBox, 0.2, 1.0, 0, nullptr);
+      }
+      return 1;
+    case EV_FRAME_DETAIL_LEAVE: {
+      const INPUT_STATE* pInput = InputOf(pEvent);
+      if (m_bDetailPinned || m_pDetailBox == nullptr) return 1;
+      if (pInput != nullptr && m_pDetailBox->HitTest(pInput->nX, pInput->nY)) return 1;
+      HidePlayerDetailOf(m_nDetailUserId);
+      return 1;
+    }
+    case EV_FRAME_DETAIL_CLOSE:
+      m_bDetailPinned = 0;
+      if (m_pDetailBox != nullptr) {
+        m_pDetailBox->Hide();
+        m_pDetailBox->Invalidate();
+      }
+      return 1;
+    case EV_FRAME_SETTINGS:
+      SendMainGameEvent83();
+      return 1;
+    case EV_FRAME_HELP:
+      OnReserved200();
+      return 1;
+    case EV_FRAME_SHOP:
+      OpenShopHome();
+      return 1;
+    case EV_FRAME_CLOSE:
+    case EV_FRAME_POST_CLOSE:
+      if (HWND hMain = MainWindow()) ::PostMessage(hMain, WM_CLOSE, 0, 0);
+      return 1;
+    case EV_FRAME_EXIT_GAME:
+      ExitGame();
+      return 1;
+    case EV_FRAME_FIT:
+      ToggleFit();
+      return 1;
+    case EV_FRAME_MIN:
+      MinimizeWindow();
+      return 1;
+    case EV_FRAME_DRAG:
+      DragWindow();
+      return 1;
+    case EV_FRAME_DRAG_BEGIN: {
+      const INPUT_STATE* pInput = InputOf(pEvent);
+      if (pInput != nullptr) BeginWindowDrag(pInput->nX, pInput->nY);
+      return 1;
+    }
+    case EV_FRAME_DRAG_END:
+      EndWindowDrag();
+      return 1;
+    default:
+      return CRectObject::OnEvent(pEvent);
+  }
 }

@@ -65,6 +65,9 @@ class CGameFrameWnd : public CLumoraWnd {
   virtual void OnPlayerAbort(const HALL_USER_LEFT_RECORD& record);
 
 
+  // The table frame left the table itself: the next close destroys at once.
+  void SetLeft() { m_bLeft = true; }
+
  protected:
   LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(CREATESTRUCT* pCreate) override;

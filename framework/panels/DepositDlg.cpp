@@ -2,8 +2,10 @@
 
 #include "engine/controls/BoardObject.h"
 #include "framework/app/GameWinApp.h"
-#include "framework/panels/DialogTextField.h"
+#include "framework/panels/HistoryCombo.h"
 #include "framework/panels/SafeBoxDlg.h"
+
+#include <string>
 
 namespace {
 
@@ -36,15 +38,16 @@ void CDepositDlg::DrawGameName(int x, int y) {
 
 void CDepositDlg::CreateAmountBox() {
   if (m_pClient == nullptr) return;
-  m_pAmountBox = CDialogTextField::Make(this, 100, 20, 0xffffff, 0x5A5151, 12);
-  if (m_pAmountBox == nullptr) return;
-  m_pAmountBox->SetDigitsOnly(true);
+  m_pAmountBox = new CHistoryCombo();
+  RegisterObject(m_pAmountBox);
+  m_pAmountBox->SetZ(GetZ() + DIALOG_PART_DZ);
+  m_pAmountBox->SetWidth(100);
   m_pAmountBox->SetMaxLength(8);
   const POINT centre = AmountBoxCentre(m_pClient->GetBoardWidth());
   m_pAmountBox->MoveTo(m_pClient->GetLeft() + centre.x, m_pClient->GetTop() + centre.y);
-  m_pAmountBox->SetZ(GetZ() + DIALOG_PART_DZ);
   m_pClient->AddChild(m_pAmountBox, DIALOG_LINK);
   LoadHistory();
+  FillHistoryBox();
 }
 
 void CDepositDlg::CreateButtons() {
@@ -61,9 +64,15 @@ void CDepositDlg::LoadHistory() {
   if (pApp != nullptr) m_history.Load(pApp->GetUserDataFile(), Spec().pszHistoryKey);
 }
 
+void CDepositDlg::FillHistoryBox() {
+  if (m_pAmountBox == nullptr) return;
+  for (int32_t n : m_history.Entries()) m_pAmountBox->AddHistory(std::to_string(n).c_str());
+}
+
 void CDepositDlg::AddToHistory() {
-  CGameWinApp* pApp = CGameWinApp::Get();
-  if (m_history.Add(m_nAmount) && pApp != nullptr) m_history.Save(pApp->GetUserDataFile(), Spec().pszHistoryKey);
+  if (!m_history.Add(m_nAmount)) return;
+  if (m_pAmountBox != nullptr) m_pAmountBox->AddHistory(std::to_string(m_nAmount).c_str());
+  if (CGameWinApp* pApp = CGameWinApp::Get()) m_history.Save(pApp->GetUserDataFile(), Spec().pszHistoryKey);
 }
 
 bool CDepositDlg::ReadAmount() {

@@ -9,7 +9,7 @@
 #include <string>
 
 class CBoardObject;
-class CDialogTextField;
+class CHistoryCombo;
 
 // The message box after a successful transfer closes the safe box.
 inline constexpr int32_t EV_DEPOSIT_DONE = 80000006;
@@ -29,12 +29,14 @@ class CDepositDlg : public CDialogPanel {
 
   void SetGameName(const char* pszName) { m_strGameName = pszName != nullptr ? pszName : ""; }
   void FocusAmountBox();
+  // Reads the remembered amounts once; FillHistoryBox offers them.
   void LoadHistory();
+  void FillHistoryBox();
   // After a success: a new amount joins the history and the file.
   void AddToHistory();
 
   int32_t GetAmount() const { return m_nAmount; }
-  CDialogTextField* GetAmountBox() { return m_pAmountBox; }
+  CHistoryCombo* GetAmountBox() { return m_pAmountBox; }
   const CDepositHistory& GetHistory() const { return m_history; }
 
  protected:
@@ -59,7 +61,7 @@ class CDepositDlg : public CDialogPanel {
 
   int32_t m_nAmount = 0;
   std::string m_strGameName;
-  CDialogTextField* m_pAmountBox = nullptr;
+  CHistoryCombo* m_pAmountBox = nullptr;
   CBoardObject* m_pClient = nullptr;
   CDepositHistory m_history;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/controls/BoardObject.h"
 #include "framework/app/GameWinApp.h"
-#include "framework/panels/DialogTextField.h"
+#include "framework/panels/HistoryCombo.h"
 #include "framework/panels/SafeBoxDlg.h"
 #include "net/GameConnection.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/controls/BoardObject.h"
 #include "framework/app/GameWinApp.h"
-#include "framework/panels/DialogTextField.h"
+#include "framework/panels/InputBox.h"
 
 #include <string>
 
@@ -45,12 +45,13 @@ void CSetDepositDlg::CreateValueBoxes() {
     const int y = 40 + 25 * i;
     m_pClient->DrawText(40, y, (std::to_string(i + 1) + ".").c_str());
     m_pClient->DrawText(165, y, "两");
-    CDialogTextField* pBox = CDialogTextField::Make(this, 90, 20, 0xffffff, 0x5A5151, 12);
+    auto* pBox = new CInputBox();
     m_apValueBoxes[i] = pBox;
-    if (pBox == nullptr) continue;
-    pBox->SetMaxLength(8);
-    pBox->MoveTo(m_pClient->GetLeft() + 110, m_pClient->GetTop() + 47 + 25 * i);
+    RegisterObject(pBox);
     pBox->SetZ(GetZ() + DIALOG_PART_DZ);
+    pBox->SetMaxLength(8);
+    pBox->SetWidth(90);
+    pBox->MoveTo(m_pClient->GetLeft() + 110, m_pClient->GetTop() + 47 + 25 * i);
     m_pClient->AddChild(pBox, DIALOG_LINK);
   }
   m_pClient->Invalidate();

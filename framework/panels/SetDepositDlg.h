@@ -8,7 +8,7 @@
 #include "framework/panels/DialogPanel.h"
 
 class CBoardObject;
-class CDialogTextField;
+class CInputBox;
 
 inline constexpr int32_t EV_SET_DEPOSIT_OK = 80000019;
 inline constexpr int32_t EV_SET_DEPOSIT_CLOSE = 80000020;
@@ -29,10 +29,10 @@ class CSetDepositDlg : public CDialogPanel {
 
   void SetFixValues(const QUICK_SILVER_VALUES& values);
   const QUICK_SILVER_VALUES& GetFixValues() const { return m_anFixValues; }
-  CDialogTextField* GetValueBox(int i) { return m_apValueBoxes[i]; }
+  CInputBox* GetValueBox(int i) { return m_apValueBoxes[i]; }
 
  private:
   QUICK_SILVER_VALUES m_anFixValues{};
-  CDialogTextField* m_apValueBoxes[QUICK_SILVER_COUNT] = {};
+  CInputBox* m_apValueBoxes[QUICK_SILVER_COUNT] = {};
   CBoardObject* m_pClient = nullptr;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,18 @@ TEST_F(TextBoxInputTest, PasteAppendsTheClipboardAsMarkup) {
   EXPECT_EQ(pBox->GetHead()->colour, 0xFFu);
 }
 
+TEST_F(TextBoxInputTest, TextsPostedToTheBoxAreAppendedAndFreedByIt) {
+  CTextBoxObject* pBox = MakeBox(200, 60, 0x202);
+  for (int nCode : {TB_EV_APPEND_TEXT, static_cast<int>(EV_FREE_DATA)}) {
+    auto* pszText = static_cast<char*>(AllocEventData(4));
+    std::memcpy(pszText, "#rx", 4);
+    ENGINE_EVENT ev(pBox->GetId(), nCode, pszText, 0);
+    m_pOwner->PostEvent(&ev);
+  }
+  Settle();
+  EXPECT_EQ(NodeText(*pBox), "xx");  // the leak check shows both were freed
+}
+
 TEST_F(TextBoxInputTest, DraggingAboveTheTextAreaSelectsUpToTheTopAndScrollsThreeLines) {
   CTextBoxObject* pBox = MakeBox(200, 48, 0x202 | TB_SELECTABLE | TB_REDRAW_AT_ONCE);
   std::string text;
@@ -203,6 +216,15 @@ TEST_F(TextBoxInputTest, CaretMovesAndDeletionStepOverDoubleByteCharactersWhole)
   pBox->DeleteBackward();
   EXPECT_EQ(NodeText(*pBox), "a");
   EXPECT_EQ(pBox->GetNodeCount(), 1);
+}
+
+TEST_F(TextBoxInputTest, AClickRightOfAWrappedLinePutsTheCaretAfterItsLastCharacter) {
+  // Ten characters of 7 px fill 70 of the 75 pixels; the eleventh wraps.
+  CTextBoxObject* pBox = MakeBox(75, 40, 0x202 | TB_SELECTABLE | TB_EDITING);
+  pBox->AppendText("abcdefghijklm");
+  ASSERT_EQ(NthNode(*pBox, 10)->line, 16);
+  EXPECT_EQ(pBox->CaretNodeAt(72, 5), NthNode(*pBox, 10));
+  EXPECT_EQ(pBox->CaretNodeAt(72, 16 + 5), nullptr) << "right of the last line: the end";
 }
 
 TEST_F(TextBoxInputTest, CaretUpAndDownKeepTheColumn) {

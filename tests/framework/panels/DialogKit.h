@@ -29,7 +29,9 @@ inline void MakeFrameSkin(OwnedImage& image, int w, int h) {
 class CDialogTestApp : public CTestApp {
  public:
   CGameConnection* GetConnection() override { return m_pConnection; }
+  BYTE* GetTableConfig() override { return m_pTableConfig; }
   CGameConnection* m_pConnection = nullptr;
+  BYTE* m_pTableConfig = nullptr;
 };
 
 class DialogKit : public ControlKit {
@@ -56,6 +58,8 @@ class DialogKit : public ControlKit {
     AddImage("系统通知框_头像背景", 56, 56, 1);
     AddImage("保险箱广告", 340, 60, 1);
     AddImage("保险箱框线", 340, 70, 1);
+    AddImage("InputBoxBkg", 60, 24, 1, true);
+    AddImage("btnQuickChat", 16, 16, 4);
     m_pFrame = new CRecordingFrame(&m_log);
     m_pScene->AddObject(m_pFrame, nullptr);
     m_app.m_pFrame = m_pFrame;

@@ -1,7 +1,7 @@
 #include "framework/panels/SafeBoxDlg.h"
 
 #include "engine/controls/ButtonObject.h"
-#include "framework/panels/DialogTextField.h"
+#include "framework/panels/HistoryCombo.h"
 #include "framework/panels/NumKeyPadDlg.h"
 #include "framework/panels/SaveDepositDlg.h"
 #include "framework/panels/TakeDepositDlg.h"
@@ -47,6 +47,10 @@ class SafeBoxDlgTest : public ::testing::Test, public DialogKit {
     ENGINE_EVENT ev(p->GetId(), nEvent, nullptr, 0);
     p->SendEvent(&ev);
   }
+  static void SetAmount(CDepositDlg* pDialog, const char* pszAmount) {
+    pDialog->GetAmountBox()->ClearText();
+    pDialog->GetAmountBox()->AppendText(pszAmount);
+  }
   CSafeBoxDlg* Open() {
     m_pSafeBox = CSafeBoxDlg::Open(m_pOwner, m_pSafeBox);
     Settle();
@@ -56,7 +60,7 @@ class SafeBoxDlgTest : public ::testing::Test, public DialogKit {
   void AskToTake(const char* pszAmount) {
     Send(m_pSafeBox, EV_SAFEBOX_TAKE);
     CTakeDepositDlg* pTake = m_pSafeBox->GetTakeDialog();
-    pTake->GetAmountBox()->SetText(pszAmount);
+    SetAmount(pTake, pszAmount);
     Send(pTake, EV_TAKE_OK);
   }
   void TypeOnKeypad(const char* pszDigits) {
@@ -102,7 +106,7 @@ TEST_F(SafeBoxDlgTest, OpenSaveAndTakeWithTheRightAndAWrongCode) {
   CSaveDepositDlg* pSave = m_pSafeBox->GetSaveDialog();
   ASSERT_NE(pSave, nullptr);
   EXPECT_TRUE(pSave->IsShown());
-  pSave->GetAmountBox()->SetText("300");
+  SetAmount(pSave, "300");
   Send(pSave, EV_SAVE_OK);
   EXPECT_FALSE(pSave->IsShown());
   ASSERT_EQ(Boxes().size(), 1u);
@@ -111,6 +115,7 @@ TEST_F(SafeBoxDlgTest, OpenSaveAndTakeWithTheRightAndAWrongCode) {
   EXPECT_EQ(m_pSafeBox->GetDeposit(), 100300);
   EXPECT_EQ(Boxes().back(), "银子已经存入保险箱！|" + Event(pSave, EV_DEPOSIT_DONE) + "|-|10|48|jqf打牌");
   EXPECT_EQ(UserKey("DEPOSIT", "Save"), "300|");
+  EXPECT_EQ(pSave->GetAmountBox()->GetHistory(), std::vector<std::string>{"300"}) << "offered in the drop-down";
   Send(pSave, EV_DEPOSIT_DONE);
   EXPECT_FALSE(m_pSafeBox->IsShown()) << "the box's OK closes the safe box";
 
@@ -174,7 +179,7 @@ TEST_F(SafeBoxDlgTest, ASaveRefusedWith60092OffersTheAllowedAmount) {
   m_server.SetAnswer(200042, keep);
   Send(m_pSafeBox, EV_SAFEBOX_SAVE);
   CSaveDepositDlg* pSave = m_pSafeBox->GetSaveDialog();
-  pSave->GetAmountBox()->SetText("800");
+  SetAmount(pSave, "800");
   Send(pSave, EV_SAVE_OK);
   Send(pSave, EV_SAVE_CONFIRMED);
   EXPECT_EQ(Boxes().back(),

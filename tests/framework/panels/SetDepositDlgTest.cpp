@@ -1,6 +1,6 @@
 #include "framework/panels/SetDepositDlg.h"
 
-#include "framework/panels/DialogTextField.h"
+#include "framework/panels/InputBox.h"
 #include "tests/framework/panels/DialogKit.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,10 @@ TEST_F(SetDepositDlgTest, OkWritesTheTypedValuesAndIgnoresValuesBelowZero) {
   pDlg->SetFixValues(LoadQuickSilverValues(UserFile()));
   EXPECT_EQ(pDlg->GetValueBox(5)->GetText(), "30000") << "the defaults of a missing file";
   const char* typed[] = {"1", "-5", "0", "abc", "4000", "0"};
-  for (int i = 0; i < QUICK_SILVER_COUNT; ++i) pDlg->GetValueBox(i)->SetText(typed[i]);
+  for (int i = 0; i < QUICK_SILVER_COUNT; ++i) {
+    pDlg->GetValueBox(i)->ClearText();
+    pDlg->GetValueBox(i)->AppendText(typed[i]);
+  }
   pDlg->Show();
   ENGINE_EVENT ok(pDlg->GetId(), EV_SET_DEPOSIT_OK, nullptr, 0);
   pDlg->SendEvent(&ok);

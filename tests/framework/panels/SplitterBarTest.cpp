@@ -51,7 +51,7 @@ TEST_F(SplitterBarTest, PressingTwiceRestoresTheSystemAreaAndTheRightArrow) {
 
   Send(pBar, SPLITTER_ARROW_DOWN);
   EXPECT_TRUE(pBar->IsExpanded());
-  EXPECT_EQ(m_pFrame->GetSubSystemDefaultWidth(), 240);
+  EXPECT_EQ(m_pFrame->GetSubSystemDefaultWidth(), m_pFrame->GetSubSystemWidth());
   EXPECT_EQ(m_pFrame->m_nLayouts, 2);
   EXPECT_EQ(pArrow->GetPixel(3, 5), crRight);
   EXPECT_EQ(m_pSound->m_played, (std::vector<std::string>{"SndHitButton", "SndHitButton"}));

@@ -123,6 +123,30 @@ TEST_F(UserListTest, ARefillKeepsTheScrollOffset) {
   EXPECT_EQ(pBar->GetHorizontalBar()->GetPosition(), 0);
 }
 
+TEST_F(UserListTest, AListThatShrinksBelowTheOffsetScrollsBackToItsEnd) {
+  for (int i = 10; i < 20; ++i) m_app.Watch(i, 30 + i, 3, "x");
+  CSystemUserListBar* pBar = MakeBar();
+  CUserListBlock* pBlock = pBar->GetUserListBlock();
+  ASSERT_EQ(pBlock->GetRowCount(), 15);  // 450 pixels, 168 shown
+  for (int i = 0; i < 12; ++i) Send(pBar, EV_SCROLL_DOWN);
+  EXPECT_EQ(pBar->GetVerticalBar()->GetPosition(), 282);
+  for (int i = 10; i < 20; ++i) *m_app.Looker(i) = USER_RECORD{};
+  Send(pBar, EV_USER_LIST_REFRESH);  // 8 rows: 240 pixels
+  EXPECT_EQ(pBar->GetVerticalBar()->GetPosition(), 72);
+  EXPECT_DOUBLE_EQ(pBlock->GetBottom(), 120 + 168);
+}
+
+TEST_F(UserListTest, TheWheelOverTheListScrollsByOneRow) {
+  CSystemUserListBar* pBar = MakeBar();
+  Click(100, 150);  // the wheel goes to the object with the key focus
+  m_pInput->OnMouseWheel(100, 150, -120, 0);
+  Settle();
+  EXPECT_EQ(pBar->GetVerticalBar()->GetPosition(), 30);
+  m_pInput->OnMouseWheel(100, 150, 120, 0);
+  Settle();
+  EXPECT_EQ(pBar->GetVerticalBar()->GetPosition(), 0);
+}
+
 TEST_F(UserListTest, ABarWiderThanItsColumnsWidensTheHeaderLessTheCorner) {
   CSystemUserListBar* pBar = MakeBar(500);
   EXPECT_EQ(pBar->GetTotalWidth(), 488);
