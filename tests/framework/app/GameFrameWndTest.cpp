@@ -227,6 +227,19 @@ TEST_F(GameFrameWndTest, WithoutTheHallsCommandLineNothingStarts) {
   EXPECT_FALSE(m_server.WaitConnections(1, 200)) << "a socket was opened";
 }
 
+// A replay runs without hall and server: no command line is read, no
+// connection made and no enter request sent, yet the thread starts.
+TEST_F(GameFrameWndTest, InLocalModeOnlyTheCommunicationThreadStarts) {
+  const char* argv[] = {"velt"};
+  platform::SetCommandLineArgs(1, argv);
+  m_app->SetReplayMode(TRUE);
+  EXPECT_TRUE(m_app->InitInstance());
+  EXPECT_NE(CGameWinApp::GetCommThread(), nullptr);
+  EXPECT_TRUE(m_app->EnterGame());
+  EXPECT_FALSE(m_server.WaitConnections(1, 200)) << "a connection was made";
+  EXPECT_TRUE(m_server.Received().empty());
+}
+
 // Each failure shows its text for its seconds, sends the hall the leave
 // record without a window, and ends start-up.
 TEST_F(GameFrameWndTest, ConnectAndVersionFailuresShowTheirTextsAndSendTheLeaveRecord) {
