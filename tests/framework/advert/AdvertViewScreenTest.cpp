@@ -228,10 +228,7 @@ TEST(AdvertViewScreen, ShowsPagesInsideTheWindowAndFiltersTheirLinks) {
   ASSERT_NE(pDisplay, nullptr);
   std::unique_ptr<Display, int (*)(Display*)> display(pDisplay, XCloseDisplay);
   TempFolder folder;
-  // The hall's bus folder is fixed at its first use: one for the whole
-  // program, so that a repeated run finds it still there.
-  static const TempFolder s_bus;
-  setenv("XDG_RUNTIME_DIR", s_bus.Path().c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened";
