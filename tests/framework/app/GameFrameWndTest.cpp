@@ -227,6 +227,19 @@ TEST_F(GameFrameWndTest, WithoutTheHallsCommandLineNothingStarts) {
   EXPECT_FALSE(m_server.WaitConnections(1, 200)) << "a socket was opened";
 }
 
+// A replay runs without hall and server: no command line is read, no
+// connection made and no enter request sent, yet the thread starts.
+TEST_F(GameFrameWndTest, InLocalModeOnlyTheCommunicationThreadStarts) {
+  const char* argv[] = {"velt"};
+  platform::SetCommandLineArgs(1, argv);
+  m_app->SetReplayMode(TRUE);
+  EXPECT_TRUE(m_app->InitInstance());
+  EXPECT_NE(CGameWinApp::GetCommThread(), nullptr);
+  EXPECT_TRUE(m_app->EnterGame());
+  EXPECT_FALSE(m_server.WaitConnections(1, 200)) << "a connection was made";
+  EXPECT_TRUE(m_server.Received().empty());
+}
+
 // Each failure shows its text for its seconds, sends the hall the leave
 // record without a window, and ends start-up.
 TEST_F(GameFrameWndTest, ConnectAndVersionFailuresShowTheirTextsAndSendTheLeaveRecord) {
@@ -287,6 +300,22 @@ TEST_F(GameFrameWndTest, StartsEntersAndStopsItsThreadOnce) {
   EXPECT_EQ(CGameWinApp::GetCommThread(), nullptr);
 }
 
+// A game-mode enter starts the network report: request 201020 every 60 s.
+TEST_F(GameFrameWndTest, TheNetReportGoesOutAMinuteAfterTheEnter) {
+  platform::FakeClock clock(100000);
+  platform::ScopedClock scoped(clock);
+  StartAndEnter();
+  clock.Advance(59999);
+  EXPECT_FALSE(PumpUntil([&] { return Received(201020); }, 50)) << "reported before its minute";
+  clock.Advance(1);
+  ASSERT_TRUE(PumpUntil([&] { return Received(201020); }));
+  const std::vector<uint8_t> report = ReceivedData(201020);
+  ASSERT_EQ(report.size(), 16u);
+  int32_t nUserId = 0;
+  std::memcpy(&nUserId, report.data(), 4);
+  EXPECT_EQ(nUserId, 700);
+}
+
 // Pushes of another connection are dropped; a faulting handler is reported
 // with 201162 and the push is still remembered; 1 and 2 mean the
 // connection is lost, mid-hand with the room in the quit box and kind 5 in
@@ -299,8 +328,17 @@ TEST_F(GameFrameWndTest, PushesAreCheckedGuardedAndTheLostConnectionShowsTheQuit
   PostPush(nId, 777);
   ASSERT_TRUE(PumpUntil([&] { return m_app->m_notify.m_remembered.size() == 2; }));
   EXPECT_EQ(m_app->m_notify.m_dispatched, (std::vector<int32_t>{211230, 777}));
-  EXPECT_TRUE(PumpUntil([&] { return Received(201162); })) << "the fault was not reported";
-
+  ASSERT_TRUE(PumpUntil([&] { return Received(201162); })) << "the fault was not reported";
+  // The report names the failing push and, as the push before it, the one
+  // the sink remembered last: it goes out before the failing one is noted.
+  const std::vector<uint8_t> fault = ReceivedData(201162);
+  ASSERT_EQ(fault.size(), 128u);
+  int32_t nFailed = 0;
+  int32_t nBefore = 0;
+  std::memcpy(&nFailed, fault.data() + 20, 4);
+  std::memcpy(&nBefore, fault.data() + 36, 4);
+  EXPECT_EQ(nFailed, 777);
+  EXPECT_EQ(nBefore, 211230);
 }
 
 // Pushes 1 and 2 mean the connection is lost: the quit box, with the room
