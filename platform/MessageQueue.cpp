@@ -268,7 +268,7 @@ BOOL CMessageQueue::Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT
       m_bWoken = false;
     }
     CWindowBackend* pBackend = platform::CurrentWindowBackend();
-    const DWORD nMs = nWaitMs >= UINT32_MAX ? UINT32_MAX : static_cast<DWORD>(nWaitMs);
+    const DWORD nMs = platform::CapNativeWait(nWaitMs >= UINT32_MAX ? UINT32_MAX : static_cast<DWORD>(nWaitMs));
     if (!pBackend->WaitEvents(nMs)) {
       std::unique_lock lock(m_lock);
       Wait(lock, nWaitMs);

@@ -204,6 +204,13 @@ BOOL FlashWindow(HWND hWnd, BOOL /*bInvert*/) {
   return TRUE;
 }
 
+BOOL SystemParametersInfo(UINT uiAction, UINT /*uiParam*/, void* pvParam, UINT /*fWinIni*/) {
+  if (uiAction != SPI_GETWORKAREA || pvParam == nullptr) return FALSE;
+  CWindowBackend* pBackend = platform::CurrentWindowBackend();
+  *static_cast<RECT*>(pvParam) = pBackend != nullptr ? pBackend->GetWorkArea() : DEFAULT_WORK_AREA;
+  return TRUE;
+}
+
 HWND FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName) {
   if (lpszClassName == nullptr || lpszWindowName != nullptr) return 0;
   const HWND hLocal = CWindowTable::Instance().FindByClass(lpszClassName);

@@ -112,6 +112,10 @@ HWND GetForegroundWindow();
 // TRUE. FALSE when the window is not shown.
 BOOL FlashWindow(HWND hWnd, BOOL bInvert);
 
+// SPI_GETWORKAREA only: the display's usable area into the RECT at pvParam.
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
+BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
+
 // A modal message box (text and caption GBK). MessageBox of the backend: the
 // SDL box blocks the calling thread, the headless one answers at once.
 int MessageBox(HWND hWnd, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);

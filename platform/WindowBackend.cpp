@@ -25,6 +25,17 @@ NATIVE_WORK& Work() {
   return *s_pWork;
 }
 
+// The UI thread's alone: set and run there.
+struct IDLE_WORK {
+  std::function<void()> fn;
+  DWORD nMaxWaitMs = UINT32_MAX;
+};
+
+IDLE_WORK& Idle() {
+  static IDLE_WORK* s_pIdle = new IDLE_WORK;
+  return *s_pIdle;
+}
+
 }  // namespace
 
 int MessageBoxButtons(UINT nType, int anButtons[3]) {
@@ -85,7 +96,15 @@ void ServiceWindowBackend() {
   }
   for (auto& fn : pending) fn(*pBackend);
   pBackend->PumpEvents();
+  if (Idle().fn) Idle().fn();
 }
+
+void SetUiThreadIdleWork(std::function<void()> fn, DWORD nMaxWaitMs) {
+  Idle().nMaxWaitMs = fn ? nMaxWaitMs : UINT32_MAX;
+  Idle().fn = std::move(fn);
+}
+
+DWORD CapNativeWait(DWORD nMs) { return IsUiThread() && nMs > Idle().nMaxWaitMs ? Idle().nMaxWaitMs : nMs; }
 
 ScopedWindowBackend::ScopedWindowBackend(CWindowBackend& backend) {
   g_dwUiThread = GetCurrentThreadId();

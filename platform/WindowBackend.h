@@ -26,6 +26,9 @@ struct NATIVE_WINDOW {
   DWORD dwExStyle;
 };
 
+// The work area of a backend that knows no display.
+inline constexpr RECT DEFAULT_WORK_AREA{0, 0, 1024, 768};
+
 class CWindowBackend {
  public:
   virtual ~CWindowBackend() = default;
@@ -39,6 +42,9 @@ class CWindowBackend {
   // Draws the user's eye to the window once, briefly (the caption or the
   // task bar entry blinks). Nothing by default.
   virtual void FlashNative(HWND /*hWnd*/) {}
+  // The part of the display that windows may use (without panels and
+  // docks), in screen coordinates.
+  virtual RECT GetWorkArea() { return DEFAULT_WORK_AREA; }
   // Shows the rectangle rc (client coordinates) of a client-area buffer of
   // nWidth x nHeight 32-bit BGRA pixels, rows top down, no padding.
   virtual void Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) = 0;
@@ -80,6 +86,14 @@ void RunOnUiThread(std::function<void(CWindowBackend&)> fn);
 // A blocking wait of the UI thread outside the message pump may call it so
 // that other threads' windows keep being shown; input only gets queued.
 void ServiceWindowBackend();
+
+// Another toolkit that shares the UI thread (the web view's GTK main
+// context): fn runs at every pump of the UI thread, and while it is set the
+// pump's waits for native events last at most nMaxWaitMs, so the toolkit's
+// own sources are served. An empty fn removes it. UI thread only.
+void SetUiThreadIdleWork(std::function<void()> fn, DWORD nMaxWaitMs);
+// nMs, cut to the idle work's longest wait while there is idle work.
+DWORD CapNativeWait(DWORD nMs);
 
 // Installs a backend (not owned) for a scope; the calling thread becomes the
 // UI thread. Windows must be destroyed before the scope ends.

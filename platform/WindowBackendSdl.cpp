@@ -193,6 +193,12 @@ void CSdlWindowBackend::SetNativeTitle(HWND hWnd, const char* pszTitle) {
   if (pWindow != nullptr) SDL_SetWindowTitle(pWindow, platform::GbkToUtf8(pszTitle).c_str());
 }
 
+RECT CSdlWindowBackend::GetWorkArea() {
+  SDL_Rect rc{};
+  if (SDL_GetDisplayUsableBounds(0, &rc) != 0 || rc.w <= 0 || rc.h <= 0) return CWindowBackend::GetWorkArea();
+  return RECT{rc.x, rc.y, rc.x + rc.w, rc.y + rc.h};
+}
+
 void CSdlWindowBackend::FlashNative(HWND hWnd) {
   SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow != nullptr) SDL_FlashWindow(pWindow, SDL_FLASH_BRIEFLY);

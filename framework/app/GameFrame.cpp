@@ -59,6 +59,8 @@ void CGameFrame::RelayToBoth(int32_t nCode, void* p) {
 
 void CGameFrame::RelayToMainGame14(void* p) { RelayToBoth(EV_PLAYER_ENTER, p); }
 
+void CGameFrame::RelayToMainGame15(void* p) { RelayToBoth(EV_LOOKON_ENTER, p); }
+
 void CGameFrame::RelayToMainGame16(void* p) { RelayToBoth(EV_PLAYER_LEAVE, p); }
 
 void CGameFrame::RelayToMainGame17(USER_RECORD* p) {
@@ -79,6 +81,8 @@ BOOL CGameFrame::IsDetailShownFor(int32_t nUserId) {
 }
 
 void CGameFrame::OnStartupDone() {
+  if (m_pMainGame != nullptr) m_pMainGame->OnStartupDone();
+  if (m_pSubSystem != nullptr) m_pSubSystem->OnStartupDone();
   if (CGameWinApp* pApp = CGameWinApp::Get()) pApp->EnterGame();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/core/RectObject.h"
 #include "framework/app/HallRecords.h"
+#include "framework/app/MatchUserDetail.h"
 
 #include <cstddef>
 #include <string>
@@ -23,6 +24,7 @@ inline constexpr int32_t EV_ENTER_REPLY_A = 80000011;
 inline constexpr int32_t EV_ENTER_REPLY_B = 80000012;
 inline constexpr int32_t EV_ENTER_REPLY_C = 80000013;
 inline constexpr int32_t EV_PLAYER_ENTER = 80000014;
+inline constexpr int32_t EV_LOOKON_ENTER = 80000015;
 inline constexpr int32_t EV_PLAYER_LEAVE = 80000016;
 inline constexpr int32_t EV_LOOKON_LEAVE = 80000017;
 inline constexpr int32_t EV_RANDOM_TABLE = 80000018;
@@ -41,6 +43,8 @@ inline constexpr int32_t EV_SILVER_TRANSFER = 80000081;
 inline constexpr int32_t EV_FRAME_FORCE_EXIT_OK = 80000008;
 inline constexpr int32_t EV_FRAME_FORCE_EXIT_CANCEL = 80000009;
 inline constexpr int32_t EV_FRAME_EXIT_REPLY = 80000010;
+inline constexpr int32_t EV_FRAME_MATCH_END = 80000027;
+inline constexpr int32_t EV_FRAME_MATCH_RESULT = 80000029;
 inline constexpr int32_t EV_FRAME_SHOP_CLOTHES = 80000041;
 inline constexpr int32_t EV_FRAME_BOARD_LCLICK = 80000047;
 inline constexpr int32_t EV_FRAME_BOARD_RCLICK = 80000048;
@@ -150,6 +154,8 @@ class CGameFrame : public CRectObject {
   virtual void PlacePlayerDetail(int32_t nUserId, int bPinned);
   virtual void HidePlayerDetailOf(int32_t nUserId);
   virtual void OnPlayerBoardClick(int32_t, int, int) {}
+  virtual void ShowMatchPlayerDetail(const MATCH_USER_DETAIL* pDetail);
+  virtual void ShowMatchWelcome();
   virtual void ShowAutoPlayAnimation(BOOL bShow);
   CEngineObject* GetDetailBox() const { return m_pDetailBox; }
   int32_t GetDetailClothesId() const { return m_nDetailClothesId; }
@@ -163,6 +169,7 @@ class CGameFrame : public CRectObject {
   virtual void SetSubSystem(CRectObject* pSubSystem);
   CRectObject* GetMainGame() const { return m_pMainGame; }
   CRectObject* GetSubSystem() const { return m_pSubSystem; }
+  CEngineObject* GetSequencer() const { return m_pSequencer; }
 
   // After the three kinds of enter reply: event 80000011, 80000012 or
   // 80000013 straight to the MainGame, then the SubSystem.
@@ -204,6 +211,7 @@ class CGameFrame : public CRectObject {
   // refreshes its user list. The looker-on's record given to 17 is zeroed
   // after both have seen it.
   virtual void RelayToMainGame14(void* p);
+  virtual void RelayToMainGame15(void* p);
   virtual void RelayToMainGame16(void* p);
   virtual void RelayToMainGame17(USER_RECORD* p);
   virtual void RelayToMainGame18();
@@ -213,11 +221,13 @@ class CGameFrame : public CRectObject {
   virtual void ShowExitRequestBox(const void* pData, size_t cbData);
   virtual void ShowMatchBegin(const void*, size_t) {}
   virtual void ShowTablesLeft(const void*, size_t) {}
-  virtual void ShowPlayerDetailById(const void*, size_t) {}
+  // The match detail of the record's user, placed beside the user list
+  // and pinned.
+  virtual void ShowPlayerDetailById(const void* pData, size_t cbData);
   // The first 40 bytes of the match end record, and the 224-byte match
-  // result, queued for the match screens.
-  virtual void SendMatchResultEvent(const void*, size_t) {}
-  virtual void SendMatchEvent29(const void*, size_t) {}
+  // result, queued for the match screens as copies of their own.
+  virtual void SendMatchResultEvent(const void* pData, size_t cbData);
+  virtual void SendMatchEvent29(const void* pData, size_t cbData);
   virtual void ShowSignUpSuccess() {}
   virtual void ShowQuitMatchDone() {}
   virtual void ShowSystemBoard(const char* pszText, COLORREF crText, int nFontSize);
@@ -225,7 +235,7 @@ class CGameFrame : public CRectObject {
   // here the application enters the game.
   void OnStartupDone() override;
   // Closing during a running match, and the forced exit during a hand.
-  virtual void ShowSureQuitBoard() {}
+  virtual void ShowSureQuitBoard();
   virtual void ShowForceExitBox();
   // After a replay has put its table and players back: the table frame
   // lays the MainGame out again (ordinary table) or shows the match stage
@@ -283,6 +293,8 @@ class CGameFrame : public CRectObject {
   void RelayToBoth(int32_t nCode, void* p);
 
   RECT MainGameRect();
+  // Puts an object (a composite's body too) at depth z, its parts with it.
+  static void PlaceAtZ(CEngineObject* pObject, double z) { pObject->MoveZ(z - pObject->GetZ()); }
   // One decoration board, made once.
   CBoardObject* MakeBoard(int nWidth, int nHeight, const char* pszImage);
   CButtonObject* MakeFrameButton(const char* pszImage, int32_t nCode);
@@ -296,7 +308,8 @@ class CGameFrame : public CRectObject {
   // Ends the reason box's wait: sends the request with the typed reason.
   void OnForceExitReason(void* pText);
 
-  CEngineObject* m_pSequencer = nullptr;
+  CEngineObject* m_pSequencer = nullptr;  // a CSequencerObject, made in match mode
+  uint64_t m_hBeginGroup = 0;
   int m_bFitLayout = 1;
   int m_nRestoreX = 100;
   int m_nRestoreY = 100;

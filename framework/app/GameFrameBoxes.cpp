@@ -3,6 +3,7 @@
 // auto-play animation.
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
+#include "engine/controls/SequencerObject.h"
 #include "framework/app/AppUtil.h"
 #include "framework/app/GameFrame.h"
 #include "framework/app/GameFrameWnd.h"
@@ -170,6 +171,141 @@ void CGameFrame::ShowPlayerDetail(const USER_RECORD* pUser) {
   pBox->Invalidate();
 }
 
+void CGameFrame::ShowMatchPlayerDetail(const MATCH_USER_DETAIL* pDetail) {
+  if (pDetail == nullptr) return;
+  m_nDetailUserId = pDetail->nUserID;
+  m_nDetailClothesId = pDetail->nCharacter;
+  MakeDetailBox(1);
+  auto* pBox = static_cast<CBoardObject*>(m_pDetailBox);
+  if (pBox == nullptr) return;
+  pBox->Clear();
+  IMAGE_INFO info{};
+  GetImageInfo(&info, "bit_playerdetail", 0);
+  if (info.pImage != nullptr) pBox->DrawImage(&info, 0, 0, 0, 0, 0, 0, 1.0);
+  const std::string strPicture = GetCharacterImagePath(pDetail->nCharacter, 3);
+  if (!strPicture.empty() && GetImageInfo(&info, strPicture.c_str(), 0) != nullptr && info.pImage != nullptr) {
+    info.nSrcX = 0;
+    info.nSrcY = 0;
+    info.nSrcWidth = std::min(info.nSrcWidth, 135);
+    info.nSrcHeight = std::min(info.nSrcHeight, 270);
+    pBox->DrawImage(&info, 10, 10, 135, 270, 0, 0, 1.0);
+  }
+  char szName[sizeof pDetail->szUserName + 1] = {};
+  std::memcpy(szName, pDetail->szUserName, sizeof pDetail->szUserName);
+  pBox->SetFont(14, 700, "宋体");
+  pBox->SetTextColor(kNameColor, 1.0);
+  pBox->DrawTextCentered(190, 45, szName);
+
+  pBox->SetFont(12, 400, "宋体");
+  pBox->SetTextColor(kSecondColor, 1.0);
+  pBox->DrawText(155, 70, "段位");
+  IMAGE_INFO duan{};
+  if (GetImageInfo(&duan, "bit_Duan", pDetail->nDivision) != nullptr && duan.pImage != nullptr) {
+    pBox->DrawImage(&duan, 205, 65, -1, -1, 0, 0, 1.0);
+  }
+  char szValue[160];
+  std::snprintf(szValue, sizeof szValue, "%d/%d", static_cast<int>(pDetail->nDivisionPoints),
+                static_cast<int>(pDetail->nNextDivisionPoints));
+  const int nGames = pDetail->nWin + pDetail->nLoss + pDetail->nDraw;
+  const std::string strRate = FormatRate(pDetail->nWin, nGames, "100%");
+  const struct {
+    int y;
+    const char* pszLabel;
+    std::string strValue;
+  } rows[] = {{100, "段位分", szValue},
+              {130, "赢", Format("%d", pDetail->nWin)},
+              {150, "输", Format("%d", pDetail->nLoss)},
+              {170, "和", Format("%d", pDetail->nDraw)},
+              {190, "胜率", strRate}};
+  for (const auto& row : rows) {
+    pBox->DrawText(155, row.y, row.pszLabel);
+    pBox->DrawText(205, row.y, row.strValue.c_str());
+  }
+  std::snprintf(szValue, sizeof szValue, "<c=%d>%d胜<c=%d>%d负<c=%d>%d平", 255, static_cast<int>(pDetail->nMatchWin),
+                65280, static_cast<int>(pDetail->nMatchLoss), 1892862, static_cast<int>(pDetail->nMatchDraw));
+  pBox->DrawText(155, 220, "本场");
+  pBox->DrawText(205, 220, szValue);
+  pBox->Invalidate();
+}
+
+void CGameFrame::ShowPlayerDetailById(const void* pData, size_t cbData) {
+  if (pData == nullptr || cbData < sizeof(MATCH_USER_DETAIL)) return;
+  MATCH_USER_DETAIL detail;
+  std::memcpy(&detail, pData, sizeof detail);
+  ShowMatchPlayerDetail(&detail);
+  PlacePlayerDetail(detail.nUserID, 1);
+}
+
+void CGameFrame::ShowMatchWelcome() {
+  CGameWinApp* pApp = CGameWinApp::Get();
+  if (pApp == nullptr) return;
+  const MATCH_PLAYER* pMe = pApp->FindMatchPlayer(pApp->GetMyUserId());
+  if (pMe == nullptr) return;
+  const int nNeeded = pApp->GetMatchState().nNextDivisionPoints - pMe->nDivisionPoints;
+  char szLine[256];
+  std::snprintf(szLine, sizeof szLine,
+                " <z=kv系统通知><c=%d> 欢迎加入比赛,您还需要获得:\r\n<c=%d>%d段位分<c=%d>升入<z=bit_Duan,%d><m=jqf加油>\r\n",
+                527845, 16711680, nNeeded, 527845, static_cast<int>(pMe->nDivision + 1));
+  pApp->AddChatNotice(szLine);
+}
+
+void CGameFrame::SendMatchResultEvent(const void* pData, size_t cbData) {
+  constexpr unsigned kHeadBytes = 40;
+  if (m_hBeginGroup != 0) CancelActionTree(m_hBeginGroup);
+  m_hBeginGroup = 0;
+  auto* pSequencer = static_cast<CSequencerObject*>(m_pSequencer);
+  if (pSequencer == nullptr || pData == nullptr || cbData < kHeadBytes) return;
+  pSequencer->SendQueued(GetId(), EV_FRAME_MATCH_END, pData, kHeadBytes);
+}
+
+void CGameFrame::SendMatchEvent29(const void* pData, size_t cbData) {
+  constexpr unsigned kResultBytes = 224;
+  auto* pSequencer = static_cast<CSequencerObject*>(m_pSequencer);
+  if (pSequencer == nullptr || pData == nullptr || cbData < kResultBytes) return;
+  pSequencer->SendQueued(GetId(), EV_FRAME_MATCH_RESULT, pData, kResultBytes);
+}
+
+void CGameFrame::ShowSureQuitBoard() {
+  if (m_pSureQuitBoard == nullptr) {
+    IMAGE_INFO info{};
+    GetImageInfo(&info, "bit_systemboard", 0);
+    const IMAGE_SIZE size = ImageSize("bit_systemboard");
+    m_pSureQuitBoard =
+        static_cast<CBoardObject*>(CreateBoard(std::max(size.nWidth, 1), std::max(size.nHeight, 1), kBoardKey));
+    if (m_pSureQuitBoard == nullptr) return;
+    if (info.pImage != nullptr) m_pSureQuitBoard->DrawImage(&info, 0, 0, 0, 0, 0, 0, 1.0);
+    IMAGE_INFO sure{};
+    if (GetImageInfo(&sure, "bit_SureQuit", 0) != nullptr && sure.pImage != nullptr) {
+      m_pSureQuitBoard->DrawImage(&sure, 23, 67, -1, -1, 0, 0, 1.0);
+    }
+    m_pSureQuitBoard->SetTopmost();
+    m_pSureQuitBoard->EnableDrag(1);
+    const double dLeft = m_pSureQuitBoard->GetX() - m_pSureQuitBoard->GetWidth() / 2;
+    const double dTop = m_pSureQuitBoard->GetY() - m_pSureQuitBoard->GetHeight() / 2;
+    const ENGINE_EVENT ok(GetId(), EV_FRAME_POST_CLOSE, nullptr, 0);
+    const ENGINE_EVENT cancel(m_pSureQuitBoard->GetId(), EV_HIDE, nullptr, 0);
+    const struct {
+      const char* pszImage;
+      const ENGINE_EVENT* pEvent;
+      double dX;
+    } buttons[] = {{"btn_gameset_ok", &ok, 145}, {"btn_gameset_cancel", &cancel, 200}};
+    for (const auto& b : buttons) {
+      auto* pButton = new CButtonObject;
+      RegisterObject(pButton);
+      IMAGE_INFO image{};
+      GetImageInfo(&image, b.pszImage, 0);
+      pButton->Create(&image, b.pEvent, 0, 4);
+      pButton->MoveTo(dLeft + b.dX, dTop + 163);
+      pButton->SetZ(m_pSureQuitBoard->GetZ() + 0.1);
+      m_pSureQuitBoard->AddChild(pButton, kChildLink);
+    }
+  }
+  const RECT rc = MainGameRect();
+  m_pSureQuitBoard->MoveTo(rc.left + (rc.right - rc.left) / 2, rc.top + (rc.bottom - rc.top) / 2);
+  m_pSureQuitBoard->Show();
+  m_pSureQuitBoard->Invalidate();
+}
+
 void CGameFrame::ShowPlayerBoardSmall(int32_t, int x, int y) {
   if (m_pDetailBox == nullptr) return;
   const POINT pt = PlaceBesidePoint(MainGameRect(), x, y, static_cast<int>(m_pDetailBox->GetWidth()),
@@ -273,7 +409,7 @@ int CGameFrame::ShowMessageBox(const char* pszText, const ENGINE_EVENT* pFirst, 
   pBox->Show();
   pBox->EnableDrag(1);
   pBox->MoveTo(GetScreenWidth() / 2, GetScreenHeight() / 2);
-  pBox->SetZ(dZ);
+  PlaceAtZ(pBox, dZ);
   pBox->Invalidate();
   PlaySoundFile("Snd_msg", 1, nullptr);
   return 1;
@@ -295,7 +431,7 @@ void CGameFrame::ShowMessageBoxEx(const char* pszText, const char* pszLink, int 
   pBox->Show();
   pBox->EnableDrag(1);
   pBox->MoveTo(GetScreenWidth() / 2, GetScreenHeight() / 2);
-  pBox->SetZ(dZ);
+  PlaceAtZ(pBox, dZ);
   pBox->Invalidate();
   PlaySoundFile("Snd_msg", 1, nullptr);
 }
@@ -317,7 +453,7 @@ void CGameFrame::ShowExitRequestBox(const void* pData, size_t cbData) {
   CEngineObject* pBox = CreateExitRequestBox(strName.c_str(), strText.c_str(), strFace.c_str(), &agree, &refuse, 30);
   if (pBox == nullptr) return;
   pBox->EnableDrag(1);
-  pBox->SetZ(FRAME_Z_POPUP);
+  PlaceAtZ(pBox, FRAME_Z_POPUP);
   pBox->Invalidate();
   PlaySoundFile("SndHi", 1, nullptr);
   ShowPopupBox(pBox);

@@ -80,7 +80,7 @@ void CGameFrame::ShowForceExitBox() {
   CEngineObject* pBox = CreateReasonBox(szPrompt, &ok, &cancel);
   if (pBox == nullptr) return;
   pBox->EnableDrag(1);
-  pBox->SetZ(FRAME_Z_POPUP);
+  PlaceAtZ(pBox, FRAME_Z_POPUP);
   PlaySoundFile("SndHi", 1, nullptr);
   const RECT rc = MainGameRect();
   pBox->MoveTo(rc.left + (rc.right - rc.left) / 2, rc.top + (rc.bottom - rc.top) / 2);

@@ -18,12 +18,15 @@ HWND MainWindow() {
   return pWnd != nullptr ? pWnd->GetSafeHwnd() : 0;
 }
 
-constexpr RECT kDefaultWorkArea{0, 0, 1024, 768};
 constexpr const char* kShopAddress = "http://shop.kvgame.net";
 
 }  // namespace
 
-RECT CGameFrame::GetWorkArea() { return kDefaultWorkArea; }
+RECT CGameFrame::GetWorkArea() {
+  RECT rc{};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rc, 0);
+  return rc;
+}
 
 RECT CGameFrame::GetMainWindowRect() {
   RECT rc{};
@@ -146,7 +149,7 @@ double CGameFrame::NextPopupZ(int nStep) {
 
 void CGameFrame::ShowPopupBox(CEngineObject* pBox) {
   if (pBox == nullptr) return;
-  pBox->SetZ(NextPopupZ(10));
+  PlaceAtZ(pBox, NextPopupZ(10));
   const int nWidth = GetScreenWidth();
   const int nHeight = GetScreenHeight();
   const int nBoxWidth = static_cast<int>(pBox->GetWidth());

@@ -22,7 +22,6 @@ namespace {
 
 // The window layer knows no work area: the frame takes the framework's
 // smallest full layout.
-constexpr RECT kWorkArea{0, 0, 1024, 768};
 constexpr DWORD kFrameStyle = WS_POPUP | WS_CLIPCHILDREN | WS_MAXIMIZE | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExitRequestWaitMs = 30000;
 constexpr COLORREF kWaitLineColor = 0x2C5858;
@@ -102,7 +101,7 @@ BOOL CGameFrameWnd::Create(LPCSTR lpszTitle, DWORD dwStyle, DWORD dwExStyle, con
 
 void CGameFrameWnd::PreCreateWindow(DWORD* pdwStyle, RECT* pRect) {
   *pdwStyle = kFrameStyle;
-  *pRect = kWorkArea;
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, pRect, 0);
 }
 
 void CGameFrameWnd::StartReportTimer(UINT nSeconds) {

@@ -208,3 +208,20 @@ TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
 }
 
 }  // namespace
+
+TEST(WindowSdl, TheWorkAreaIsTheDisplaysUsableBounds) {
+  RECT rcNone{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &rcNone, 0));
+  EXPECT_EQ(rcNone.right, DEFAULT_WORK_AREA.right) << "no backend: the default screen";
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETWORKAREA + 1, 0, &rcNone, 0));
+  CSdlWindowBackend sdl;
+  if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
+  platform::ScopedWindowBackend scoped(sdl);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  RECT rc{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &rc, 0));
+  EXPECT_EQ(rc.left, usable.x);
+  EXPECT_EQ(rc.right - rc.left, usable.w);
+  EXPECT_EQ(rc.bottom - rc.top, usable.h);
+}

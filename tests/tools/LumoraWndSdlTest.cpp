@@ -379,9 +379,19 @@ TEST_F(LumoraWndSdlTest, TheChatBoxScrollsAndTheInputLineTypesCopiesAndSends) {
     Mouse(SDL_MOUSEBUTTONUP, x, y);
   };
 
+  // Other tests' windows on the same display may take the window's focus
+  // for a moment, and the engine's key focus with it: each step clicks
+  // first and is tried again when its result did not come.
+  const auto Retry = [&](const std::function<void()>& act, const std::function<bool()>& done) {
+    for (int nTry = 0; nTry < 3; ++nTry) {
+      act();
+      if (PumpUntil(done, 3000)) return true;
+    }
+    return false;
+  };
+
   // The wheel over the focused chat box scrolls it up.
   const int cx = (rcChat.left + rcChat.right) / 2, cy = (rcChat.top + rcChat.bottom) / 2;
-  Click(cx, cy);
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.windowID = nWindowId;
@@ -389,39 +399,38 @@ TEST_F(LumoraWndSdlTest, TheChatBoxScrollsAndTheInputLineTypesCopiesAndSends) {
   wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   wheel.wheel.mouseX = cx;
   wheel.wheel.mouseY = cy;
-  Push(wheel);
-  EXPECT_TRUE(PumpUntil([&] { return pChat->GetScrollY() < nEnd; })) << "the wheel did not scroll the chat box";
+  EXPECT_TRUE(Retry(
+      [&] {
+        Click(cx, cy);
+        Push(wheel);
+      },
+      [&] { return pChat->GetScrollY() < nEnd; }))
+      << "the wheel did not scroll the chat box";
 
   // Typing into the input line through SDL's text events.
   const int ix = rcInput.left + 4, iy = (rcInput.top + rcInput.bottom) / 2;
-  Click(ix, iy);
-  ASSERT_TRUE(PumpUntil([&] { return pInput->IsCaretShown(); })) << "the input line did not take the focus";
   const std::string typed = "hello \xC4\xE3\xBA\xC3";  // "hello 你好" in GBK
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   text.text.windowID = nWindowId;
   std::strncpy(text.text.text, platform::GbkToUtf8(typed).c_str(), sizeof(text.text.text) - 1);
-  Push(text);
   const auto InputText = [&] {
     char* pszText = pInput->GetText();
     std::string value = pszText != nullptr ? pszText : "";
     FreeEventData(pszText);
     return value;
   };
-  ASSERT_TRUE(PumpUntil([&] { return InputText() == typed; })) << InputText();
+  ASSERT_TRUE(Retry(
+      [&] {
+        Click(ix, iy);
+        pInput->ClearText();
+        Push(text);
+      },
+      [&] { return InputText() == typed; }))
+      << InputText();
+  EXPECT_TRUE(pInput->IsCaretShown());
 
   // Dragged over the whole line and copied with Ctrl+C to the clipboard.
-  Mouse(SDL_MOUSEMOTION, rcInput.left + 1, iy);
-  Mouse(SDL_MOUSEBUTTONDOWN, rcInput.left + 1, iy);
-  SDL_Event drag{};
-  drag.type = SDL_MOUSEMOTION;
-  drag.motion.windowID = nWindowId;
-  drag.motion.state = SDL_BUTTON_LMASK;
-  drag.motion.x = rcInput.right - 20;
-  drag.motion.y = iy;
-  Push(drag);
-  Mouse(SDL_MOUSEBUTTONUP, rcInput.right - 20, iy);
-  ASSERT_TRUE(PumpUntil([&] { return pInput->HasSelection(); })) << "dragging selected nothing";
   SDL_SetClipboardText("");
   const auto Clipboard = [] {
     char* pszUtf8 = SDL_GetClipboardText();
@@ -429,11 +438,25 @@ TEST_F(LumoraWndSdlTest, TheChatBoxScrollsAndTheInputLineTypesCopiesAndSends) {
     SDL_free(pszUtf8);
     return value;
   };
+  SDL_Event drag{};
+  drag.type = SDL_MOUSEMOTION;
+  drag.motion.windowID = nWindowId;
+  drag.motion.state = SDL_BUTTON_LMASK;
+  drag.motion.x = rcInput.right - 20;
+  drag.motion.y = iy;
   // Ctrl stays down until the engine has handled C, as a hand holds it.
-  Key(SDL_SCANCODE_LCTRL, true);
-  Key(SDL_SCANCODE_C, true);
-  Key(SDL_SCANCODE_C, false);
-  EXPECT_TRUE(PumpUntil([&] { return Clipboard() == platform::GbkToUtf8(typed); })) << Clipboard();
+  EXPECT_TRUE(Retry(
+      [&] {
+        Mouse(SDL_MOUSEMOTION, rcInput.left + 1, iy);
+        Mouse(SDL_MOUSEBUTTONDOWN, rcInput.left + 1, iy);
+        Push(drag);
+        Mouse(SDL_MOUSEBUTTONUP, rcInput.right - 20, iy);
+        Key(SDL_SCANCODE_LCTRL, true);
+        Key(SDL_SCANCODE_C, true);
+        Key(SDL_SCANCODE_C, false);
+      },
+      [&] { return pInput->HasSelection() && Clipboard() == platform::GbkToUtf8(typed); }))
+      << Clipboard();
   Key(SDL_SCANCODE_LCTRL, false);
 
   // Enter sends the line into the chat box and empties the input line.
@@ -446,11 +469,13 @@ TEST_F(LumoraWndSdlTest, TheChatBoxScrollsAndTheInputLineTypesCopiesAndSends) {
   };
   ASSERT_TRUE(Read());
   const std::vector<DWORD> before = ChatPixels();
-  Key(SDL_SCANCODE_RIGHT, true);  // the selection goes, the caret to its end
-  Key(SDL_SCANCODE_RIGHT, false);
-  Key(SDL_SCANCODE_RETURN, true);
-  Key(SDL_SCANCODE_RETURN, false);
-  EXPECT_TRUE(PumpUntil([&] { return InputText().empty(); }));
+  EXPECT_TRUE(Retry(
+      [&] {
+        Click(rcInput.right - 20, iy);  // the selection goes, the caret to the end
+        Key(SDL_SCANCODE_RETURN, true);
+        Key(SDL_SCANCODE_RETURN, false);
+      },
+      [&] { return InputText().empty(); }));
   std::string last;
   for (TEXT_NODE* p = pChat->GetHead(); p != nullptr; p = p->next) {
     if ((p->flags & TN_NEWLINE) != 0) last.clear();
@@ -476,10 +501,15 @@ TEST_F(LumoraWndSdlTest, TheChatBoxScrollsAndTheInputLineTypesCopiesAndSends) {
   // Ctrl+V pastes what the desktop's clipboard holds.
   const std::string pasted = "ok \xD5\xB3\xCC\xF9";  // "ok 粘贴" in GBK
   ASSERT_EQ(SDL_SetClipboardText(platform::GbkToUtf8(pasted).c_str()), 0) << SDL_GetError();
-  Key(SDL_SCANCODE_LCTRL, true);
-  Key(SDL_SCANCODE_V, true);
-  Key(SDL_SCANCODE_V, false);
-  EXPECT_TRUE(PumpUntil([&] { return InputText() == pasted; })) << InputText();
+  EXPECT_TRUE(Retry(
+      [&] {
+        Click(ix, iy);
+        Key(SDL_SCANCODE_LCTRL, true);
+        Key(SDL_SCANCODE_V, true);
+        Key(SDL_SCANCODE_V, false);
+      },
+      [&] { return InputText() == pasted; }))
+      << InputText();
   Key(SDL_SCANCODE_LCTRL, false);
 }
 

@@ -218,6 +218,15 @@ TEST_F(TextBoxInputTest, CaretMovesAndDeletionStepOverDoubleByteCharactersWhole)
   EXPECT_EQ(pBox->GetNodeCount(), 1);
 }
 
+TEST_F(TextBoxInputTest, AClickRightOfAWrappedLinePutsTheCaretAfterItsLastCharacter) {
+  // Ten characters of 7 px fill 70 of the 75 pixels; the eleventh wraps.
+  CTextBoxObject* pBox = MakeBox(75, 40, 0x202 | TB_SELECTABLE | TB_EDITING);
+  pBox->AppendText("abcdefghijklm");
+  ASSERT_EQ(NthNode(*pBox, 10)->line, 16);
+  EXPECT_EQ(pBox->CaretNodeAt(72, 5), NthNode(*pBox, 10));
+  EXPECT_EQ(pBox->CaretNodeAt(72, 16 + 5), nullptr) << "right of the last line: the end";
+}
+
 TEST_F(TextBoxInputTest, CaretUpAndDownKeepTheColumn) {
   CTextBoxObject* pBox = MakeBox(300, 80, 0x202 | TB_SELECTABLE | TB_EDITING);
   pBox->AppendText("abcdef\nxy\nuvwxyz");

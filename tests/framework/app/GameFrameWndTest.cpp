@@ -350,6 +350,41 @@ TEST_F(GameFrameWndTest, RecordsFromAnotherWindowAreDropped) {
   })) << m_app->Seen().back();
 }
 
+// A player of my table left: the client closes itself 3 s later (timer 3),
+// unless close-at-end was cleared in the meantime.
+TEST_F(GameFrameWndTest, APlayersLeaveClosesTheClientAfterThreeSecondsWhileCloseAtEndHolds) {
+  platform::FakeClock clock(100000);
+  platform::ScopedClock scoped(clock);
+  StartAndEnter();
+  const HWND hFrame = m_app->GetFrameWnd()->GetSafeHwnd();
+  const HALL_USER_LEFT_RECORD record{static_cast<int32_t>(m_pHall->Window()), 701, 6, 3};
+  std::vector<BYTE> sealed(CHallCipher::EncipheredSize(sizeof record));
+  ASSERT_TRUE(m_app->HallCipher().EncryptHallData(sizeof record, &record, sealed.data()));
+  COPYDATASTRUCT cds{HALL_KIND_USER_LEFT, static_cast<DWORD>(sealed.size()), sealed.data()};
+  const auto leaveRequests = [&] {
+    size_t n = 0;
+    for (const STANDIN_RECEIVED& request : m_server.Received()) n += request.nId == 201125 ? 1 : 0;
+    return n;
+  };
+
+  ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
+  m_app->SetCloseAtEnd(FALSE);
+  clock.Advance(2999);
+  PumpUntil([] { return false; }, 20);
+  clock.Advance(1);
+  EXPECT_FALSE(PumpUntil([&] { return !IsWindow(hFrame); }, 200)) << "closed although close-at-end was cleared";
+  EXPECT_EQ(leaveRequests(), 0u);
+
+  m_app->SetCloseAtEnd(TRUE);
+  ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
+  clock.Advance(2999);
+  EXPECT_FALSE(PumpUntil([&] { return !IsWindow(hFrame); }, 50)) << "closed before its 3 s";
+  clock.Advance(1);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hFrame); }));
+  EXPECT_EQ(leaveRequests(), 1u);
+  EXPECT_EQ(m_pHall->LeaveRecords().size(), 1u);
+}
+
 TEST_F(GameFrameWndTest, CloseFollowsTheTable) {
   // A looker-on leaves without asking whether a hand runs.
   StartAndEnter(true);

@@ -29,7 +29,9 @@ inline void MakeFrameSkin(OwnedImage& image, int w, int h) {
 class CDialogTestApp : public CTestApp {
  public:
   CGameConnection* GetConnection() override { return m_pConnection; }
+  BYTE* GetTableConfig() override { return m_pTableConfig; }
   CGameConnection* m_pConnection = nullptr;
+  BYTE* m_pTableConfig = nullptr;
 };
 
 class DialogKit : public ControlKit {
