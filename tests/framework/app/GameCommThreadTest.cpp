@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <vector>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -178,13 +179,21 @@ TEST_F(GameCommThreadTest, WaitBoxShowsItsTextOverTheTargetWithABarThatMoves) {
     platform::ServiceWindowBackend();
     return bBack;
   };
+  // A paint that came before the box's native window was made shows on the
+  // next one: settle (a bounded number of times) until a frame is shown.
+  CHeadlessWindowBackend::NATIVE_STATE state;
+  auto settleUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      if (!settle()) return false;
+      if (done()) return true;
+    }
+    return false;
+  };
   platform::PostOwnedThreadMessage(m_dwThread, WM_COMM_WAITBOX, MakeWaitBoxText("正在连接服务器..."), 0,
                                    &FreeWaitBoxText);
-  ASSERT_TRUE(settle());
-  ASSERT_TRUE(settle());
+  ASSERT_TRUE(settle());  // the box exists
   const HWND hBox = m_pThread->GetWaitBoxWnd();
-  CHeadlessWindowBackend::NATIVE_STATE state;
-  ASSERT_TRUE(m_backend.GetNative(hBox, &state));
+  ASSERT_TRUE(settleUntil([&] { return m_backend.GetNative(hBox, &state) && !state.frame.empty(); }));
   EXPECT_TRUE(state.bVisible);
   EXPECT_EQ(state.rcWindow.left, 100 + (800 - CWaitDlg::WIDTH) / 2);
   EXPECT_EQ(state.rcWindow.top, 50 + (600 - CWaitDlg::HEIGHT) / 2);
@@ -208,8 +217,8 @@ TEST_F(GameCommThreadTest, WaitBoxShowsItsTextOverTheTargetWithABarThatMoves) {
   const DWORD dwBand3 = barPixel(3);
   EXPECT_EQ(dwBand3, 0xC80A14u);  // the skin's main colour (200, 10, 20) as a pixel
   m_clock.Advance(CWaitBar::TICK_MS);
-  ASSERT_TRUE(settle());  // wakes the thread; the bar's tick and paint follow
-  ASSERT_TRUE(settle());
+  // Wakes the thread; the bar's tick and paint follow.
+  ASSERT_TRUE(settleUntil([&] { return barPixel(3) != dwBand3; }));
   EXPECT_EQ(barPixel(4), dwBand3);
   EXPECT_NE(barPixel(3), dwBand3);
 }
