@@ -14,6 +14,7 @@ constexpr int kLineHeight = 28;
 }  // namespace
 
 void CFrameCheckScene::OnLayout() {
+  CGameFrame::OnLayout();
   RECT rcView{};
   GetViewRect(&rcView);
   const int nWidth = rcView.right - rcView.left, nHeight = rcView.bottom - rcView.top;

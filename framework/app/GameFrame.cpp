@@ -3,6 +3,7 @@
 #include "engine/core/InputState.h"
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
+#include "framework/app/MatchScreens.h"
 #include "net/GameConnection.h"
 #include "platform/Window.h"
 
@@ -90,15 +91,10 @@ namespace {
 
 const INPUT_STATE* InputOf(const ENGINE_EVENT* pEvent) { return reinterpret_cast<const INPUT_STATE*>(pEvent->nParam); }
 
-HWND MainWindow() {
-  CGameWinApp* pApp = CGameWinApp::Get();
-  CGameFrameWnd* pWnd = pApp != nullptr ? pApp->GetFrameWnd() : nullptr;
-  return pWnd != nullptr ? pWnd->GetSafeHwnd() : 0;
-}
-
 }  // namespace
 
 int CGameFrame::OnEvent(ENGINE_EVENT* pEvent) {
+  if (m_pMatchScreens != nullptr && m_pMatchScreens->HandleEvent(*pEvent)) return 1;
   const int32_t nUserId = static_cast<int32_t>(reinterpret_cast<intptr_t>(pEvent->pParam));
   switch (pEvent->nEvent) {
     case EV_FRAME_FORCE_EXIT_OK:

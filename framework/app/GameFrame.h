@@ -1,11 +1,14 @@
 // The root object of the main window's scene, named "GameFrame": it holds
 // the two big children, the table ("MainGame") and the side panel
 // ("SubSystem"), and everything the application asks of the scene goes
-// through its virtual operations. This file holds the children, the relays
-// of the application's events to them and the detail-box state the
-// application reads; the decoration, the match screens and the boxes are
-// the table frame's own and override the hooks below, which do nothing
-// here. UI thread.
+// through its virtual operations. It draws the window's decoration, shares
+// the view among MainGame, splitter bar and SubSystem, fits, restores and
+// drags the window, shows the player detail, system board and message
+// boxes, relays the application's events to the children and runs the way
+// out of the table. The panels' objects it uses (splitter bar, info, reason
+// and exit-request boxes) come through the Create hooks, which the panels'
+// CTableFrameBase supplies; the match screens are left to hooks that do
+// nothing here. UI thread.
 #pragma once
 
 #include "engine/core/EngineEvent.h"
@@ -14,10 +17,12 @@
 #include "framework/app/MatchUserDetail.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class CBoardObject;
 class CButtonObject;
+class CMatchScreens;
 
 // Framework events to MainGame and SubSystem (CTRL_NOTIFY_CODE values).
 inline constexpr int32_t EV_ENTER_REPLY_A = 80000011;
@@ -99,15 +104,14 @@ POINT PlaceBesidePoint(const RECT& rcArea, int x, int y, int nBoxWidth, int nBox
 
 class CGameFrame : public CRectObject {
  public:
-  CGameFrame() = default;
-  ~CGameFrame() override = default;
+  CGameFrame();
+  ~CGameFrame() override;
 
   // --- Building and layout ---
   // Names the frame, then OnReserved159, InitLayoutProperties,
   // CreateFrameButtons, CreateTableBackground and OnReserved167.
   int OnAdded() override;
   int OnEvent(ENGINE_EVENT* pEvent) override;
-  void SetRect(const RECT* pRect) override;
   // Shares the view among MainGame, splitter and SubSystem and redraws the
   // decoration.
   void OnLayout() override;
@@ -170,6 +174,11 @@ class CGameFrame : public CRectObject {
   CRectObject* GetMainGame() const { return m_pMainGame; }
   CRectObject* GetSubSystem() const { return m_pSubSystem; }
   CEngineObject* GetSequencer() const { return m_pSequencer; }
+  int32_t GetDetailUserId() const { return m_nDetailUserId; }
+  // The match's screens; null outside match mode (GameFrameMatch.cpp).
+  CMatchScreens* GetMatchScreens() const { return m_pMatchScreens.get(); }
+  // The result box and its veil go (the table view's reset).
+  void HideMatchScreens();
 
   // After the three kinds of enter reply: event 80000011, 80000012 or
   // 80000013 straight to the MainGame, then the SubSystem.
@@ -182,16 +191,16 @@ class CGameFrame : public CRectObject {
   virtual void RelayToMainGame62(void* p);
 
   // The match screens, from the enter replies' data.
-  virtual void ShowMatchPlayerInfo(const void*, size_t) {}
-  virtual void ShowMatchNoSignUp(const void*, size_t) {}
-  virtual void ShowMatchWashout(const void*, size_t) {}
-  virtual void ShowMatchEnd(const void*, size_t) {}
-  virtual void ShowMatchLate(const void*, size_t) {}
-  virtual void ShowMatchStarted(const void*, size_t) {}
-  virtual void ShowMatchSystemCancel(const void*, size_t) {}
-  virtual void ShowMatchSelfCancel(const void*, size_t) {}
-  virtual void ShowMatchWaitSignUpCheck(const void*, size_t) {}
-  virtual void ShowMatchSystemRejected(const void*, size_t) {}
+  virtual void ShowMatchPlayerInfo(const void* pData, size_t cbData);
+  virtual void ShowMatchNoSignUp(const void* pData, size_t cbData);
+  virtual void ShowMatchWashout(const void* pData, size_t cbData);
+  virtual void ShowMatchEnd(const void* pData, size_t cbData);
+  virtual void ShowMatchLate(const void* pData, size_t cbData);
+  virtual void ShowMatchStarted(const void* pData, size_t cbData);
+  virtual void ShowMatchSystemCancel(const void* pData, size_t cbData);
+  virtual void ShowMatchSelfCancel(const void* pData, size_t cbData);
+  virtual void ShowMatchWaitSignUpCheck(const void* pData, size_t cbData);
+  virtual void ShowMatchSystemRejected(const void* pData, size_t cbData);
 
   // The skinned boxes: a text, up to two button events (either may be
   // null), a countdown in seconds, the info box's style flags and a face.
@@ -219,8 +228,8 @@ class CGameFrame : public CRectObject {
   // The table frame's popups and match screens; each record as the push
   // brought it, valid during the call.
   virtual void ShowExitRequestBox(const void* pData, size_t cbData);
-  virtual void ShowMatchBegin(const void*, size_t) {}
-  virtual void ShowTablesLeft(const void*, size_t) {}
+  virtual void ShowMatchBegin(const void* pData, size_t cbData);
+  virtual void ShowTablesLeft(const void* pData, size_t cbData);
   // The match detail of the record's user, placed beside the user list
   // and pinned.
   virtual void ShowPlayerDetailById(const void* pData, size_t cbData);
@@ -228,8 +237,8 @@ class CGameFrame : public CRectObject {
   // result, queued for the match screens as copies of their own.
   virtual void SendMatchResultEvent(const void* pData, size_t cbData);
   virtual void SendMatchEvent29(const void* pData, size_t cbData);
-  virtual void ShowSignUpSuccess() {}
-  virtual void ShowQuitMatchDone() {}
+  virtual void ShowSignUpSuccess();
+  virtual void ShowQuitMatchDone();
   virtual void ShowSystemBoard(const char* pszText, COLORREF crText, int nFontSize);
   // The hall's start data is applied: the table frame builds the table;
   // here the application enters the game.
@@ -241,7 +250,7 @@ class CGameFrame : public CRectObject {
   // lays the MainGame out again (ordinary table) or shows the match stage
   // board (match table).
   virtual void RearrangeMainGame() {}
-  virtual void ShowWashoutRound() {}
+  virtual void ShowWashoutRound();
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
 
@@ -293,6 +302,11 @@ class CGameFrame : public CRectObject {
   void RelayToBoth(int32_t nCode, void* p);
 
   RECT MainGameRect();
+  // A new message box shown draggable at the screen's centre at depth z,
+  // with its sound; 0 without a box.
+  int PresentMessageBox(CEngineObject* pBox, double dZ);
+  // The application's main window, 0 before it exists.
+  static HWND MainWindow();
   // Puts an object (a composite's body too) at depth z, its parts with it.
   static void PlaceAtZ(CEngineObject* pObject, double z) { pObject->MoveZ(z - pObject->GetZ()); }
   // One decoration board, made once.
@@ -310,6 +324,9 @@ class CGameFrame : public CRectObject {
 
   CEngineObject* m_pSequencer = nullptr;  // a CSequencerObject, made in match mode
   uint64_t m_hBeginGroup = 0;
+  std::unique_ptr<CMatchScreens> m_pMatchScreens;
+  // Makes the match's screens in match mode; the end of OnAdded.
+  void BuildMatchScreens();
   int m_bFitLayout = 1;
   int m_nRestoreX = 100;
   int m_nRestoreY = 100;

@@ -36,12 +36,6 @@ std::string Format(const char* pszFormat, const char* pszValue) {
   return sz;
 }
 
-HWND MainWindow() {
-  CGameWinApp* pApp = CGameWinApp::Get();
-  CGameFrameWnd* pWnd = pApp != nullptr ? pApp->GetFrameWnd() : nullptr;
-  return pWnd != nullptr ? pWnd->GetSafeHwnd() : 0;
-}
-
 }  // namespace
 
 std::string FormatRate(int nPart, int nSum, const char* pszWhenNone) {
@@ -404,7 +398,10 @@ void CGameFrame::ShowSystemBoard(const char* pszText, COLORREF crText, int nFont
 int CGameFrame::ShowMessageBox(const char* pszText, const ENGINE_EVENT* pFirst, const ENGINE_EVENT* pSecond,
                                int nSeconds, int nFlags, const char* pszFace) {
   const double dZ = NextPopupZ(2);
-  CEngineObject* pBox = CreateInfoBox(pszText, pFirst, pSecond, nSeconds, nFlags, pszFace, nullptr, 0);
+  return PresentMessageBox(CreateInfoBox(pszText, pFirst, pSecond, nSeconds, nFlags, pszFace, nullptr, 0), dZ);
+}
+
+int CGameFrame::PresentMessageBox(CEngineObject* pBox, double dZ) {
   if (pBox == nullptr) return 0;
   pBox->Show();
   pBox->EnableDrag(1);
@@ -426,14 +423,7 @@ void CGameFrame::ShowMessageBoxEx(const char* pszText, const char* pszLink, int 
   const ENGINE_EVENT exit(GetId(), EV_FRAME_EXIT_GAME, nullptr, 0);
   const ENGINE_EVENT close(GetId(), EV_FRAME_POST_CLOSE, nullptr, 0);
   const double dZ = NextPopupZ(2);
-  CEngineObject* pBox = CreateInfoBox(pszText, &exit, &close, nSeconds, nFlags, pszFace, pszLink, nLinkValue);
-  if (pBox == nullptr) return;
-  pBox->Show();
-  pBox->EnableDrag(1);
-  pBox->MoveTo(GetScreenWidth() / 2, GetScreenHeight() / 2);
-  PlaceAtZ(pBox, dZ);
-  pBox->Invalidate();
-  PlaySoundFile("Snd_msg", 1, nullptr);
+  PresentMessageBox(CreateInfoBox(pszText, &exit, &close, nSeconds, nFlags, pszFace, pszLink, nLinkValue), dZ);
 }
 
 void CGameFrame::ShowExitRequestBox(const void* pData, size_t cbData) {

@@ -60,7 +60,7 @@ void CGameFrame::ExitGame() {
     return;
   }
   CGameFrameWnd* pWnd = pApp->GetFrameWnd();
-  const HWND hMain = pWnd != nullptr ? pWnd->GetSafeHwnd() : 0;
+  const HWND hMain = MainWindow();
   pApp->HallLink().SendLeaveRecord(hMain, pApp->GetLeaveState());
   pApp->StopCommThread();
   if (pWnd != nullptr) pWnd->SetLeft();

@@ -4,6 +4,7 @@
 #include "engine/controls/ButtonObject.h"
 #include "framework/app/GameFrame.h"
 #include "framework/app/GameWinApp.h"
+#include "framework/app/MatchScreens.h"
 
 #include <algorithm>
 
@@ -67,12 +68,8 @@ int CGameFrame::OnAdded() {
   CreateFrameButtons();
   CreateTableBackground();
   OnReserved167();
+  BuildMatchScreens();
   return 1;
-}
-
-void CGameFrame::SetRect(const RECT* pRect) {
-  CRectObject::SetRect(pRect);
-  OnLayout();
 }
 
 RECT CGameFrame::MainGameRect() {
@@ -94,6 +91,7 @@ void CGameFrame::OnLayout() {
   if (m_pSubSystem != nullptr) m_pSubSystem->SetRect(&split.rcSubSystem);
   if (m_pMainGame != nullptr) m_pMainGame->SetRect(&split.rcMainGame);
   CreateTableBackground();
+  if (m_pMatchScreens != nullptr) m_pMatchScreens->Place();
 }
 
 void CGameFrame::CreateTableBackground() {

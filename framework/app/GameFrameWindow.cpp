@@ -12,15 +12,15 @@
 
 namespace {
 
-HWND MainWindow() {
+constexpr const char* kShopAddress = "http://shop.kvgame.net";
+
+}  // namespace
+
+HWND CGameFrame::MainWindow() {
   CGameWinApp* pApp = CGameWinApp::Get();
   CGameFrameWnd* pWnd = pApp != nullptr ? pApp->GetFrameWnd() : nullptr;
   return pWnd != nullptr ? pWnd->GetSafeHwnd() : 0;
 }
-
-constexpr const char* kShopAddress = "http://shop.kvgame.net";
-
-}  // namespace
 
 RECT CGameFrame::GetWorkArea() {
   RECT rc{};

@@ -365,6 +365,11 @@ BOOL CGameFrameWnd::LeaveAndDestroy() {
   return TRUE;
 }
 
+void CGameFrameWnd::RequestNoticeDownload() {
+  CGameWinApp* pApp = App();
+  if (pApp != nullptr && pApp->IsMatch()) StartNoticeDownload();
+}
+
 void CGameFrameWnd::StartNoticeDownload() {
   CGameWinApp* pApp = App();
   auto pJob = std::make_shared<NOTICE_JOB>();

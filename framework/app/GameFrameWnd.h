@@ -68,6 +68,10 @@ class CGameFrameWnd : public CLumoraWnd {
   // The table frame left the table itself: the next close destroys at once.
   void SetLeft() { m_bLeft = true; }
 
+  // The side panel asks for the match notices once the start-up is done;
+  // they are fetched in a match only.
+  void RequestNoticeDownload();
+
  protected:
   LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(CREATESTRUCT* pCreate) override;

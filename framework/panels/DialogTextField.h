@@ -1,10 +1,10 @@
-// CDialogTextField: a text field on one board: the reason box's input and
-// the keypad's display. It shows its text on a coloured board with a
-// one-pixel border, takes typed characters while it has the key focus
-// (digits only when asked) up to a byte limit, removes the last character
-// on Backspace and takes the focus when clicked. The keypad's display takes
-// no input at all, so no typed digit ever shows there. Its text is wiped
-// before it is let go. UI thread only.
+// CDialogTextField: a text field on one board, the keypad's display. It
+// shows its text on a coloured board with a one-pixel border, takes typed
+// characters while it has the key focus (digits only when asked) up to a
+// byte limit, removes the last character on Backspace and takes the focus
+// when clicked. The keypad's display takes no input at all, so no typed
+// digit ever shows there. Its text is wiped before it is let go. UI thread
+// only.
 #pragma once
 
 #include "engine/controls/BoardObject.h"

@@ -1,15 +1,14 @@
 #include "framework/panels/ReasonBox.h"
 
-#include "framework/panels/DialogTextField.h"
+#include "engine/controls/BoardObject.h"
+#include "engine/controls/EditBoxObject.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr COLORREF REASON_BACK = 0xEAF2F2;
 constexpr COLORREF REASON_BORDER = 0x5A5151;
-constexpr double REASON_DZ = 0.01;
 
 }  // namespace
 
@@ -32,22 +31,41 @@ void CReasonBox::DrawText(CBoardObject* pBoard, const char* pszText) {
   pBoard->DrawText(0, 0, pszText);
   pBoard->Invalidate();
   const int s = GetFontSize();
+  const int nFieldWidth = m_nTextWidth + 6;
   const int nFieldHeight = s * m_nLines + 6;
-  m_pReasonEdit = CDialogTextField::Make(this, m_nTextWidth + 6, nFieldHeight, REASON_BACK, REASON_BORDER, s);
-  if (m_pReasonEdit == nullptr) return;
-  m_pReasonEdit->MoveTo(pBoard->GetX(), pBoard->GetBottom() - nFieldHeight / 2.0);
-  m_pReasonEdit->SetZ(pBoard->GetZ() + REASON_DZ);
-  AddChild(m_pReasonEdit, DIALOG_PART_LINK);
+  auto* pEdit = new CEditBoxObject();
+  RegisterObject(pEdit);
+  if (!pEdit->Create(nFieldWidth, nFieldHeight, 0)) {
+    DeleteObject(pEdit, 0);
+    return;
+  }
+  m_pReasonEdit = pEdit;
+  pEdit->SetTextOffset(3, 3);
+  pEdit->SetViewSize(m_nTextWidth, s * m_nLines);
+  pEdit->SetBackColor(REASON_BACK);
+  if (CBoardObject* pBack = pEdit->GetBoard()) {
+    pBack->SetTextColor(REASON_BORDER, 1.0);
+    pBack->DrawRect(0, 0, nFieldWidth - 1, nFieldHeight - 1, 0, 0);
+    pBack->Invalidate();
+  }
+  pEdit->SetFontSize(s);
+  pEdit->SetTextColor(0);
+  pEdit->MoveTo(pBoard->GetX(), pBoard->GetBottom() - nFieldHeight / 2.0);
+  pEdit->SetZ(pBoard->GetZ());
+  if (IsShown()) pEdit->Show();
+  AddChild(pEdit, DIALOG_PART_LINK);
 }
 
 void CReasonBox::OnOK() {
   if (HasEnded()) return;
   ENGINE_EVENT ev = m_evOk;
-  const std::string reason = m_pReasonEdit != nullptr ? m_pReasonEdit->GetText() : std::string();
   if (ev.nEvent != 0 && FindObjectById(ev.nTargetId) != nullptr) {
-    char* pCopy = static_cast<char*>(AllocEventData(reason.size() + 1));
-    std::memcpy(pCopy, reason.c_str(), reason.size() + 1);
-    ev.pParam = pCopy;
+    char* pszReason = m_pReasonEdit != nullptr ? m_pReasonEdit->GetText() : nullptr;
+    if (pszReason == nullptr) {
+      pszReason = static_cast<char*>(AllocEventData(1));
+      if (pszReason != nullptr) pszReason[0] = '\0';
+    }
+    ev.pParam = pszReason;
   }
   End(&ev);
 }

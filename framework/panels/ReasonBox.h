@@ -1,4 +1,4 @@
-// CReasonBox: a box with a text field for a short reason; the table frame
+// CReasonBox: a box with an edit box for a short reason; the table frame
 // asks with it for the reason of a forced quit. OK hands the typed reason on
 // in the OK event's pointer parameter as a copy from AllocEventData, which
 // the receiver frees with FreeEventData (the box is gone by then). UI
@@ -7,7 +7,7 @@
 
 #include "framework/panels/SystemInfoBox.h"
 
-class CDialogTextField;
+class CEditBoxObject;
 
 class CReasonBox : public CSystemInfoBox {
  public:
@@ -19,9 +19,9 @@ class CReasonBox : public CSystemInfoBox {
   void DrawText(CBoardObject* pBoard, const char* pszText) override;
   void OnOK() override;
 
-  CDialogTextField* GetReasonEdit() { return m_pReasonEdit; }
+  CEditBoxObject* GetReasonEdit() { return m_pReasonEdit; }
 
  private:
-  CDialogTextField* m_pReasonEdit = nullptr;
+  CEditBoxObject* m_pReasonEdit = nullptr;
   int m_nLines = 3;
 };

@@ -44,6 +44,7 @@ class CSystemUserListBar : public CCompositeObject {
   int OnEvent(ENGINE_EVENT* pEvent) override;
 
   int GetTotalWidth() const { return m_nTotalWidth; }
+  const std::vector<USER_LIST_COLUMN>& GetColumns() const { return m_columns; }
   CBarScrollBar* GetVerticalBar() { return m_pVBar; }
   CBarScrollBar* GetHorizontalBar() { return m_pHBar; }
   CBoardObject* GetHeader() { return m_pHeader; }

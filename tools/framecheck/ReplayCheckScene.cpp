@@ -3,6 +3,8 @@
 #include "framework/panels/ReplayPanel.h"
 #include "framework/panels/ReplayPanelSetup.h"
 
+void CReplayCheckScene::OnReserved159() { LoadResourcePackage((m_strSkinFolder + "/frame.jqr").c_str()); }
+
 void CReplayCheckScene::OnStartupDone() {
   CFrameCheckScene::OnStartupDone();
   CGameWinApp* pApp = CGameWinApp::Get();

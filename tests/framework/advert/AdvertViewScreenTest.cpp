@@ -220,15 +220,31 @@ long ResidentKb() {
   return 0;
 }
 
-TEST(AdvertViewScreen, ShowsPagesInsideTheWindowAndFiltersTheirLinks) {
+// GTK opens its display once for the process, and the hall bus takes its
+// folder at first use: both stay for every run of the test in this program
+// (a repeated run included), and go when it ends.
+struct SHARED_SETUP {
   CVirtualDisplay server;
-  ASSERT_TRUE(server.Start(800, 600, 24));
+  TempFolder bus;
+  bool bStarted = false;
+};
+
+SHARED_SETUP& Shared() {
+  static SHARED_SETUP s_shared;
+  if (!s_shared.bStarted) s_shared.bStarted = s_shared.server.Start(800, 600, 24);
+  return s_shared;
+}
+
+TEST(AdvertViewScreen, ShowsPagesInsideTheWindowAndFiltersTheirLinks) {
+  SHARED_SETUP& shared = Shared();
+  ASSERT_TRUE(shared.bStarted);
+  CVirtualDisplay& server = shared.server;
   CScopedDisplayVariable variable(server.Name().c_str());
   Display* pDisplay = XOpenDisplay(server.Name().c_str());
   ASSERT_NE(pDisplay, nullptr);
   std::unique_ptr<Display, int (*)(Display*)> display(pDisplay, XCloseDisplay);
+  setenv("XDG_RUNTIME_DIR", shared.bus.Path().c_str(), 1);
   TempFolder folder;
-  setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened";

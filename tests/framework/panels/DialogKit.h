@@ -30,7 +30,9 @@ class CDialogTestApp : public CTestApp {
  public:
   CGameConnection* GetConnection() override { return m_pConnection; }
   BYTE* GetTableConfig() override { return m_pTableConfig; }
+  BOOL IsMatch() override { return m_bMatchMode; }
   CGameConnection* m_pConnection = nullptr;
+  BOOL m_bMatchMode = FALSE;
   BYTE* m_pTableConfig = nullptr;
 };
 

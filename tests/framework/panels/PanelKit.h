@@ -30,7 +30,12 @@ class CPanelConnection : public CGameConnection {
     m_calls.push_back("detail " + std::to_string(nUserId));
     return TRUE;
   }
+  BOOL SendChat(const char* pszText) override {
+    m_chats.push_back(pszText);
+    return CGameConnection::SendChat(pszText);
+  }
   std::vector<std::string> m_calls;
+  std::vector<std::string> m_chats;  // the texts handed to SendChat
   BOOL m_bAnswer = TRUE;
 };
 
@@ -68,7 +73,8 @@ class CNoticeSink : public CRectObject {
 class CPanelApp : public CGameWinApp {
  public:
   CPanelApp() : CGameWinApp("panels", 22429, 1, 0) {}
-  int GetChairCount() override { return 5; }
+  int GetChairCount() override { return m_nChairs; }
+  BOOL IsMatch() override { return m_bMatchMode; }
   CGameConnection* GetConnection() override { return &m_connection; }
   CGameNotifyBase* GetNotifyHandler() override { return &m_notify; }
   CGameFrame* GetGameFrame() override { return m_pFrame; }
@@ -97,6 +103,8 @@ class CPanelApp : public CGameWinApp {
     return user;
   }
 
+  int m_nChairs = 5;
+  BOOL m_bMatchMode = FALSE;
   CPanelConnection m_connection;
   CPanelNotify m_notify{*this};
   CPanelFrame* m_pFrame = nullptr;

@@ -2,7 +2,7 @@
 
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
-#include "framework/panels/DialogTextField.h"
+#include "engine/controls/EditBoxObject.h"
 #include "framework/panels/ExitRequestBox.h"
 #include "framework/panels/LookOnRequestBox.h"
 #include "framework/panels/ReasonBox.h"
@@ -153,12 +153,22 @@ TEST_F(SystemInfoBoxTest, TheReasonReachesTheFrameAsACopyThatTheFrameFrees) {
   pBox->Show("why?", &m_ok, &m_cancel, 3);
   pBox->SetMaxLength(4);
   Place(pBox);
-  ASSERT_NE(pBox->GetReasonEdit(), nullptr);
+  CEditBoxObject* pEdit = pBox->GetReasonEdit();
+  ASSERT_NE(pEdit, nullptr);
   EXPECT_NE(pBox->GetCancelButton(), nullptr);
+  const int s = pBox->GetFontSize();
+  EXPECT_EQ(pBox->GetTextWidth(), 17 * s);
+  EXPECT_EQ(pEdit->GetWidth(), 17 * s + 6) << "three text lines in a bordered field";
+  EXPECT_EQ(pEdit->GetHeight(), 3 * s + 6);
+  EXPECT_EQ(pEdit->GetViewWidth(), 17 * s);
+  EXPECT_EQ(pEdit->GetViewHeight(), 3 * s);
   ClickAt(pBox->GetReasonEdit());
   for (char c : std::string("abcdef")) m_pInput->OnChar(static_cast<UINT>(c), 1, 0);
   Settle();
-  EXPECT_EQ(pBox->GetReasonEdit()->GetText(), "abcd") << "the limit holds";
+  char* pszTyped = pBox->GetReasonEdit()->GetText();
+  ASSERT_NE(pszTyped, nullptr);
+  EXPECT_STREQ(pszTyped, "abcd") << "the limit holds";
+  FreeEventData(pszTyped);
   ClickAt(pBox->GetOkButton());
   EXPECT_EQ(nSeen, 1);
   EXPECT_EQ(seen, "abcd");

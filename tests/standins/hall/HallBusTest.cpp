@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/extensions/XTest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -434,6 +436,29 @@ std::string ColourSummary(const std::vector<uint32_t>& pixels) {
   return text;
 }
 
+// A left click of the X server's pointer at the screen point.
+bool ClickScreen(int x, int y) {
+  Display* pDisplay = XOpenDisplay(nullptr);
+  if (pDisplay == nullptr) return false;
+  XTestFakeMotionEvent(pDisplay, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(pDisplay, 1, True, CurrentTime);
+  XTestFakeButtonEvent(pDisplay, 1, False, CurrentTime);
+  XSync(pDisplay, False);
+  XCloseDisplay(pDisplay);
+  return true;
+}
+
+// The area as a binary PPM, for a person to look at.
+void SaveScreen(const RECT& rc, const char* pszPath) {
+  const std::vector<uint32_t> pixels = ScreenPixels(rc);
+  std::ofstream out(pszPath, std::ios::binary);
+  out << "P6\n" << rc.right - rc.left << " " << rc.bottom - rc.top << "\n255\n";
+  for (const uint32_t nRgb : pixels) {
+    const char rgb[3] = {static_cast<char>(nRgb >> 16), static_cast<char>(nRgb >> 8), static_cast<char>(nRgb)};
+    out.write(rgb, 3);
+  }
+}
+
 bool Received(CStandinServer& server, int32_t nId) {
   for (const STANDIN_RECEIVED& request : server.Received()) {
     if (request.nId == nId) return true;
@@ -443,9 +468,10 @@ bool Received(CStandinServer& server, int32_t nId) {
 
 // The whole client over real processes: the hall starts it, it connects
 // to the stand-in server, passes the version check, shows its frame on an
-// X display, enters the table, takes a push (which it turns into a message
-// to the hall) and, closed by SIGTERM as by its close button, leaves the
-// table and sends the hall its leave record.
+// X display with the table frame's decoration over the whole work area,
+// enters the table, takes a push (which it turns into a message to the
+// hall) and, closed by the frame's close button, leaves the table and sends
+// the hall its leave record.
 TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
   // An X server of its own: the tests that read their windows back run at
   // the same time on the shared one.
@@ -500,7 +526,19 @@ TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
                        [&](const std::string& line) { return line.rfind(hallNotice, 0) == 0; });
   })) << "the push did not reach the client";
 
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  // The decoration: the skin's top bar across the whole 1280-pixel screen
+  // (the work area) and a border down each side, none in the table colour.
+  const RECT rcTop{0, 0, 1280, 24};
+  const RECT rcLeft{0, 100, 3, 700};
+  const RECT rcRight{1277, 100, 1280, 700};
+  ASSERT_TRUE(PumpUntil([&] {
+    return CountPixels(ScreenPixels(rcTop), 0x1F6B2E) == 0 && CountPixels(ScreenPixels(rcLeft), 0x1F6B2E) == 0 &&
+           CountPixels(ScreenPixels(rcRight), 0x1F6B2E) == 0;
+  })) << "no decoration: " << ColourSummary(ScreenPixels(rcTop));
+  if (const char* pszShot = getenv("KV_E2E_SCREENSHOT")) SaveScreen(RECT{0, 0, 1280, 1024}, pszShot);
+
+  // The close button, the rightmost on the 28-pixel bar, 26 pixels wide.
+  ASSERT_TRUE(ClickScreen(1280 - 13 - 4, 14));
   const bool bLeft = PumpUntil([&] { return !hall.LeaveRecords().empty(); });
   if (!bLeft) dumpHall();
   ASSERT_TRUE(bLeft) << "no leave record";
