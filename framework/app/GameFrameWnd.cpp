@@ -20,8 +20,7 @@
 
 namespace {
 
-// The window layer knows no work area: the frame takes the framework's
-// smallest full layout.
+// The frame covers the display's work area, maximised and without caption.
 constexpr DWORD kFrameStyle = WS_POPUP | WS_CLIPCHILDREN | WS_MAXIMIZE | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExitRequestWaitMs = 30000;
 constexpr COLORREF kWaitLineColor = 0x2C5858;
