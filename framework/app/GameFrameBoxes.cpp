@@ -8,6 +8,7 @@
 #include "framework/app/GameFrame.h"
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
+#include "net/GameConnection.h"
 #include "platform/Window.h"
 #include "platform/WindowInput.h"
 
@@ -23,18 +24,6 @@ constexpr DWORD kChildLink = 0x1BC0EB;
 constexpr COLORREF kNameColor = 3725542;
 constexpr COLORREF kLineColor = 6023382;
 constexpr COLORREF kSecondColor = 13495505;
-
-std::string Format(const char* pszFormat, int nValue) {
-  char sz[128];
-  std::snprintf(sz, sizeof sz, pszFormat, nValue);
-  return sz;
-}
-
-std::string Format(const char* pszFormat, const char* pszValue) {
-  char sz[128];
-  std::snprintf(sz, sizeof sz, pszFormat, pszValue);
-  return sz;
-}
 
 }  // namespace
 
@@ -125,12 +114,12 @@ void CGameFrame::ShowPlayerDetail(const USER_RECORD* pUser) {
     y += 18;
   };
   const auto wealth = [&] {
-    line(Format("   银 子 ： %d 两", pUser->nSilver));
-    line(Format("财富等级 ： %s", GetWealthTitle(pUser->nSilver)));
+    line(FormatText("   银 子 ： %d 两", pUser->nSilver));
+    line(FormatText("财富等级 ： %s", GetWealthTitle(pUser->nSilver)));
   };
   const auto rank = [&] {
-    line(Format("   积 分 ： %d", pUser->nScore));
-    line(Format("   级 别 ： %s", szLevel));
+    line(FormatText("   积 分 ： %d", pUser->nScore));
+    line(FormatText("   级 别 ： %s", szLevel));
   };
   CGameWinApp* pApp = CGameWinApp::Get();
   const bool bSilver = pApp != nullptr && pApp->IsSilverRoom();
@@ -146,13 +135,13 @@ void CGameFrame::ShowPlayerDetail(const USER_RECORD* pUser) {
     wealth();
   }
   const int nGames = pUser->nWin + pUser->nLoss + pUser->nDraw;
-  line(Format("   经 验 ： %d", pUser->nPlayMinutes));
-  line(Format("断 线 率 ： %s", FormatRate(pUser->nWire96, nGames, "0.00%").c_str()));
-  line(Format("   网 速 ： %d", pUser->nWire28));
-  line(Format("   赢 局 ： %d", pUser->nWin));
-  line(Format("   输 局 ： %d", pUser->nLoss));
-  line(Format("   和 局 ： %d", pUser->nDraw));
-  line(Format("   胜 率 ： %s", FormatRate(pUser->nWin, nGames, "100%").c_str()));
+  line(FormatText("   经 验 ： %d", pUser->nPlayMinutes));
+  line(FormatText("断 线 率 ： %s", FormatRate(pUser->nWire96, nGames, "0.00%").c_str()));
+  line(FormatText("   网 速 ： %d", pUser->nWire28));
+  line(FormatText("   赢 局 ： %d", pUser->nWin));
+  line(FormatText("   输 局 ： %d", pUser->nLoss));
+  line(FormatText("   和 局 ： %d", pUser->nDraw));
+  line(FormatText("   胜 率 ： %s", FormatRate(pUser->nWin, nGames, "100%").c_str()));
 
   const std::string strPicture = GetCharacterImagePath(pUser->nWire32, 3);
   if (!strPicture.empty() && GetImageInfo(&info, strPicture.c_str(), 0) != nullptr && info.pImage != nullptr) {
@@ -207,9 +196,9 @@ void CGameFrame::ShowMatchPlayerDetail(const MATCH_USER_DETAIL* pDetail) {
     const char* pszLabel;
     std::string strValue;
   } rows[] = {{100, "段位分", szValue},
-              {130, "赢", Format("%d", pDetail->nWin)},
-              {150, "输", Format("%d", pDetail->nLoss)},
-              {170, "和", Format("%d", pDetail->nDraw)},
+              {130, "赢", FormatText("%d", pDetail->nWin)},
+              {150, "输", FormatText("%d", pDetail->nLoss)},
+              {170, "和", FormatText("%d", pDetail->nDraw)},
               {190, "胜率", strRate}};
   for (const auto& row : rows) {
     pBox->DrawText(155, row.y, row.pszLabel);

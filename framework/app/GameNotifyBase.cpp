@@ -3,6 +3,7 @@
 #include "framework/app/GameFrame.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/app/HallLink.h"
+#include "net/GameConnection.h"
 #include "platform/Clock.h"
 #include "platform/CWnd.h"
 #include "platform/Window.h"
@@ -38,12 +39,6 @@ size_t GbkPrefix(const std::string& text, size_t nRoom) {
     n += nChar;
   }
   return n;
-}
-
-std::string Format(const char* pszFormat, auto... args) {
-  char szText[512];
-  std::snprintf(szText, sizeof szText, pszFormat, args...);
-  return szText;
 }
 
 // The layout of push 211030: a count, then 52-byte entries from offset 20.
@@ -162,7 +157,7 @@ void CGameNotifyBase::OnCallPlayer(NOTIFY_DATA push) {
   int32_t nCaller = 0;
   int32_t nCalled = 0;
   if (!ReadInt(push, 0, &nCaller) || !ReadInt(push, 16, &nCalled)) return;
-  m_app.AddChatNotice(Format(" %s呼叫 <c=%d>%s\n", m_app.GetUserDisplayName(nCaller).c_str(), 32768,
+  m_app.AddChatNotice(FormatText(" %s呼叫 <c=%d>%s\n", m_app.GetUserDisplayName(nCaller).c_str(), 32768,
                              m_app.GetUserDisplayName(nCalled).c_str())
                           .c_str());
   if (nCalled == m_app.GetMyUserId()) {
@@ -204,7 +199,7 @@ void CGameNotifyBase::OnExitReply(NOTIFY_DATA push) {
   int32_t nAsker = 0;
   int32_t bAgree = 0;
   if (!ReadInt(push, 0, &nReplier) || !ReadInt(push, 16, &nAsker) || !ReadInt(push, 20, &bAgree)) return;
-  m_app.AddChatNotice(Format(" <c=%d>%s%s%s的退出请求 \r\n", 2906200, m_app.GetUserName(nReplier).c_str(),
+  m_app.AddChatNotice(FormatText(" <c=%d>%s%s%s的退出请求 \r\n", 2906200, m_app.GetUserName(nReplier).c_str(),
                              bAgree != 0 ? "答应" : "拒绝", m_app.GetUserName(nAsker).c_str())
                           .c_str());
   if (bAgree == 0) {
@@ -225,7 +220,7 @@ void CGameNotifyBase::OnGameEndUnseated(NOTIFY_DATA) { ShowEndBox("有玩家未�
 void CGameNotifyBase::ShowEndBoxForUser(NOTIFY_DATA push, const char* pszFormat) {
   int32_t nUserId = 0;
   if (!ReadInt(push, 0, &nUserId)) return;
-  ShowEndBox(Format(pszFormat, m_app.GetUserName(nUserId).c_str()).c_str(), 5);
+  ShowEndBox(FormatText(pszFormat, m_app.GetUserName(nUserId).c_str()).c_str(), 5);
 }
 
 void CGameNotifyBase::OnGameEndNoSilver(NOTIFY_DATA push) {
@@ -245,13 +240,13 @@ void CGameNotifyBase::OnGameEndPlayerRoundLimit(NOTIFY_DATA push) {
   int32_t nLimit = 0;
   if (!ReadInt(push, 0, &nUserId) || !ReadInt(push, 12, &nLimit)) return;
   ShowEndBox(
-      Format("%s的总局数超出限制(%d局)，这一桌游戏结束。", m_app.GetUserName(nUserId).c_str(), nLimit).c_str(), 30);
+      FormatText("%s的总局数超出限制(%d局)，这一桌游戏结束。", m_app.GetUserName(nUserId).c_str(), nLimit).c_str(), 30);
 }
 
 void CGameNotifyBase::OnGameEndTableRoundLimit(NOTIFY_DATA push) {
   int32_t nLimit = 0;
   if (!ReadInt(push, 8, &nLimit)) return;
-  ShowEndBox(Format("这一桌的局数超出限制(%d局)，游戏结束。", nLimit).c_str(), 30);
+  ShowEndBox(FormatText("这一桌的局数超出限制(%d局)，游戏结束。", nLimit).c_str(), 30);
 }
 
 void CGameNotifyBase::OnGameEndTimeLimit(NOTIFY_DATA push) {
@@ -268,7 +263,7 @@ void CGameNotifyBase::OnGameEndTimeLimit(NOTIFY_DATA push) {
         !ReadInt(push, 60 + 4 * static_cast<size_t>(i), &nEnd)) {
       return;
     }
-    text += Format("%d点%02d分 ~ %d点%02d分\r\n", nStart / 100, nStart % 100, nEnd / 100, nEnd % 100);
+    text += FormatText("%d点%02d分 ~ %d点%02d分\r\n", nStart / 100, nStart % 100, nEnd / 100, nEnd % 100);
   }
   ShowEndBox(text.c_str(), 60);
 }
@@ -284,7 +279,7 @@ void CGameNotifyBase::OnIdleRoundsWarning(NOTIFY_DATA push) {
   int32_t nHands = 0;
   if (!ReadInt(push, 0, &nUserId) || !ReadInt(push, 4, &nChair) || !ReadInt(push, 8, &nHands)) return;
   if (m_app.IsLookOn() || nUserId != m_app.GetMyUserId() || nChair != m_app.GetMyChairNo()) return;
-  ShowEndBox(Format("您已经连续%d局未参与本桌游戏了，请您换张桌子！", nHands).c_str(), 5);
+  ShowEndBox(FormatText("您已经连续%d局未参与本桌游戏了，请您换张桌子！", nHands).c_str(), 5);
 }
 
 void CGameNotifyBase::OnMemberAmulet(NOTIFY_DATA push) {
@@ -322,7 +317,7 @@ void CGameNotifyBase::OnMatchScores(NOTIFY_DATA push) {
 void CGameNotifyBase::OnMatchOutFull(NOTIFY_DATA push) {
   int32_t nAdvance = 0;
   if (!ReadInt(push, 8, &nAdvance)) return;
-  m_app.AddChatNotice(Format(" <z=kv系统通知><c=255,s=240> 出局人数已满，本局结束后将等待其他桌结束确定前%d名晋级者。\r\n",
+  m_app.AddChatNotice(FormatText(" <z=kv系统通知><c=255,s=240> 出局人数已满，本局结束后将等待其他桌结束确定前%d名晋级者。\r\n",
                              nAdvance)
                           .c_str());
 }
@@ -441,7 +436,7 @@ void CGameNotifyBase::OnPlayerLeave(NOTIFY_DATA push) {
   if (pPlayer == nullptr) return;
   if (nChair == m_app.GetMyChairNo()) {
     if (m_app.IsLookOn()) {
-      m_app.ShowQuitMessageBox(Format("%s 已经离开，旁观结束。", m_app.GetChairDisplayName(nChair).c_str()).c_str(),
+      m_app.ShowQuitMessageBox(FormatText("%s 已经离开，旁观结束。", m_app.GetChairDisplayName(nChair).c_str()).c_str(),
                                10, 0x30, "jqf抱歉");
     } else if (bExitAgreed != 0) {
       m_app.ShowQuitMessageBox("其他玩家同意您退出游戏！", 10, 0x30, "jqf胜利");

@@ -20,12 +20,6 @@ namespace {
 constexpr int32_t MATCH_BLOCK_FEE_KIND = 1232;
 constexpr int32_t MATCH_BLOCK_FEE_AMOUNT = 1236;
 
-std::string Format(const char* pszFormat, int32_t a) {
-  char sz[128];
-  std::snprintf(sz, sizeof sz, pszFormat, a);
-  return sz;
-}
-
 int32_t ReadInt(const void* pData, size_t nOffset) {
   int32_t n = 0;
   std::memcpy(&n, static_cast<const BYTE*>(pData) + nOffset, sizeof n);
@@ -44,15 +38,15 @@ std::string FormatMatchCountdown(int32_t nSeconds) {
   const int32_t hr = nSeconds % 86400 / 3600;
   const int32_t m = nSeconds % 3600 / 60;
   std::string text = "比赛倒计时:";
-  if (d > 0) text += Format("%d天", d);
-  if (hr > 0 || d > 0) text += Format("%d小时", hr);
-  if (m > 0 || d > 0 || hr > 0) text += Format("%d分", m);
-  return text + Format("%d秒", nSeconds % 60);
+  if (d > 0) text += FormatText("%d天", d);
+  if (hr > 0 || d > 0) text += FormatText("%d小时", hr);
+  if (m > 0 || d > 0 || hr > 0) text += FormatText("%d分", m);
+  return text + FormatText("%d秒", nSeconds % 60);
 }
 
 std::string FormatMatchFee(int32_t nKind, int32_t nAmount) {
-  if (nKind == 1) return Format("报名费%d两\r\n", nAmount);
-  if (nKind == 2) return Format("报名费%d通宝\r\n", nAmount);
+  if (nKind == 1) return FormatText("报名费%d两\r\n", nAmount);
+  if (nKind == 2) return FormatText("报名费%d通宝\r\n", nAmount);
   return {};
 }
 
@@ -433,7 +427,7 @@ void CMatchScreens::ShowWashoutRound() {
   HideCenterAnimation();
   const int32_t nRound = ReadInt(&pApp->GetMatchTableInfo(), 224);
   if (m_pWashoutText != nullptr && nRound > 0) {
-    SetText(m_pWashoutText, Format("定局淘汰第%d轮", nRound));
+    SetText(m_pWashoutText, FormatText("定局淘汰第%d轮", nRound));
     m_pWashoutText->Show();
     const ENGINE_EVENT hide(m_pWashoutText->GetId(), EV_HIDE, nullptr, 0);
     m_frame.DelayAction(2000, &hide);
@@ -526,15 +520,15 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   m_pResultText->ClearText();
   pBox->SetFont(16, 700, "宋体");
   pBox->SetTextColor(0xFFFF, 1.0);
-  pBox->DrawText(170, 30, Format("第%d名", pResult->nRank).c_str());
+  pBox->DrawText(170, 30, FormatText("第%d名", pResult->nRank).c_str());
   std::string text = "\r\n";
   char szLine[256];
   if (pResult->nAwardID > 0) {
     std::snprintf(szLine, sizeof szLine, "  <c=%d>%s\r\n", 0xFFFF, m_lastResult.szAwardName);
     text += szLine;
   }
-  if (pResult->nSilver != 0) text += Format("  银两   +%d\r\n", pResult->nSilver);
-  if (pResult->nTickets != 0) text += Format("  奖券   +%d\r\n", pResult->nTickets);
+  if (pResult->nSilver != 0) text += FormatText("  银两   +%d\r\n", pResult->nSilver);
+  if (pResult->nTickets != 0) text += FormatText("  奖券   +%d\r\n", pResult->nTickets);
   text += "\r\n";
   if (pResult->nDivisionPoints > 0) {
     std::snprintf(szLine, sizeof szLine, "  <c=%d>段位分   +%d", 0xFFFF00, pResult->nDivisionPoints);

@@ -23,12 +23,6 @@ enum : int { ITEM_NAME, ITEM_DETAILS, ITEM_SILVER, ITEM_SCORE, ITEM_LEVEL, ITEM_
 constexpr const char* PERMIT_ALLOW = "允许旁观看牌";
 constexpr const char* PERMIT_FORBID = "禁止旁观看牌";
 
-std::string Format(const char* pszFormat, auto... args) {
-  char sz[256];
-  std::snprintf(sz, sizeof sz, pszFormat, args...);
-  return sz;
-}
-
 std::string Truncated(const char* pszText, int nBytes) {
   char sz[64] = {};
   TruncateWithEllipsis(pszText, sz, nBytes);
@@ -38,7 +32,7 @@ std::string Truncated(const char* pszText, int nBytes) {
 }  // namespace
 
 std::string CharacterImageName(int32_t nCharacter, int nSizeKind) {
-  return Format("Character%dType%d", nCharacter, nSizeKind);
+  return FormatText("Character%dType%d", nCharacter, nSizeKind);
 }
 
 void CUserListBlock::Create(int nWidth, int nHeight) {
@@ -122,9 +116,9 @@ void CUserListBlock::ShowPopup(int bShow, int x, int y) {
   icon.nSrcHeight = 30;
   pName->SetIcon(icon);
   pName->SetCaption(GetName(m_nPopupRow).c_str());
-  m_pMenu->GetItemAt(ITEM_SILVER)->SetCaption(Format("银子：%d两", GetSilver(m_nPopupRow)).c_str());
-  m_pMenu->GetItemAt(ITEM_SCORE)->SetCaption(Format("积分：%d分", GetScore(m_nPopupRow)).c_str());
-  m_pMenu->GetItemAt(ITEM_LEVEL)->SetCaption(Format("级别：%s", GetLevelName(m_nPopupRow).c_str()).c_str());
+  m_pMenu->GetItemAt(ITEM_SILVER)->SetCaption(FormatText("银子：%d两", GetSilver(m_nPopupRow)).c_str());
+  m_pMenu->GetItemAt(ITEM_SCORE)->SetCaption(FormatText("积分：%d分", GetScore(m_nPopupRow)).c_str());
+  m_pMenu->GetItemAt(ITEM_LEVEL)->SetCaption(FormatText("级别：%s", GetLevelName(m_nPopupRow).c_str()).c_str());
 
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp == nullptr) return;
@@ -203,8 +197,8 @@ void CUserListBlock::DrawCells(const USER_LIST_ROW& row, int nTop) {
         m_pBoard->DrawText(x + 34, nTop + 12, row.user.szUserName);
         break;
       }
-      case ULC_SCORE: text = Format("%d", row.user.nScore); break;
-      case ULC_SILVER: text = Format("%d", row.user.nSilver); break;
+      case ULC_SCORE: text = FormatText("%d", row.user.nScore); break;
+      case ULC_SILVER: text = FormatText("%d", row.user.nSilver); break;
       case ULC_LEVEL: text = Truncated(row.user.szLevelName, 10); break;
       case ULC_WEALTH: text = Truncated(GetWealthTitle(row.user.nSilver), 10); break;
       case ULC_WATCHED:
@@ -284,7 +278,7 @@ void CUserListBlock::TogglePermit() {
   } else {
     m_permits.erase(u);
   }
-  const std::string notice = Format(" <c=%d>%s%s%s看牌 \r\n", static_cast<int>(PERMIT_NOTICE_COLOUR),
+  const std::string notice = FormatText(" <c=%d>%s%s%s看牌 \r\n", static_cast<int>(PERMIT_NOTICE_COLOUR),
                                     EscapeMarkup(pApp->GetUserName(pApp->GetMyUserId())).c_str(),
                                     bAllow ? "允许" : "禁止", EscapeMarkup(pApp->GetUserName(u)).c_str());
   pApp->AddChatNotice(notice.c_str());
