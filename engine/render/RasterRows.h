@@ -10,8 +10,22 @@
 #include "engine/render/RasterPixel.h"
 
 #include <smmintrin.h>
+#include <xmmintrin.h>
 
 namespace raster {
+
+// Target rows are asked for this many rows before they are drawn.
+inline constexpr int PREFETCH_ROWS = 4;
+
+// Asks for the cache lines of a target row that will be drawn soon. An
+// object's rows lie a whole back-buffer row apart, too far for the hardware
+// to fetch them ahead, and a back buffer larger than the cache would
+// otherwise keep every row's blend waiting on memory.
+inline void PrefetchRow(const DWORD* p, int n) {
+  if (n <= 0) return;
+  for (int i = 0; i < n; i += 16) _mm_prefetch(reinterpret_cast<const char*>(p + i), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(p + n - 1), _MM_HINT_T0);
+}
 
 // --- 32-bit sources with an alpha channel --------------------------------
 
