@@ -200,8 +200,9 @@ void GdiPaintModule::TrimDrawCaches() {
     return m_drawCaches.erase(it);
   };
   if (m_qwFrame % PAINT_CACHE_FRAMES == 0) {
+    // Not drawn since the sweep before.
     for (auto it = m_drawCaches.begin(); it != m_drawCaches.end();)
-      it = m_qwFrame - it->second.qwLastFrame >= PAINT_CACHE_FRAMES ? Drop(it) : std::next(it);
+      it = it->second.qwLastFrame <= m_qwFrame - PAINT_CACHE_FRAMES ? Drop(it) : std::next(it);
   }
   while (m_nDrawCacheBytes > PAINT_CACHE_BYTES && !m_drawCaches.empty()) {
     auto oldest = m_drawCaches.begin();

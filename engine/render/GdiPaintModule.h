@@ -21,9 +21,9 @@
 // (ConvertPixelsTo16, ConvertPixelsTo24) into a bitmap of its depth.
 //
 // Each image reference drawn keeps a CDrawCache of its scaled copy and
-// rotated samples; one not drawn in the last PAINT_CACHE_FRAMES redraws is
-// dropped, and the least recently drawn ones while the caches hold more
-// than PAINT_CACHE_BYTES.
+// rotated samples. Every PAINT_CACHE_FRAMES redraws the caches not drawn
+// since the last such sweep are dropped, and after every redraw the least
+// recently drawn ones while the caches hold more than PAINT_CACHE_BYTES.
 //
 // Engine thread only.
 #pragma once
@@ -40,7 +40,7 @@
 
 // The draw caches of the objects drawn are trimmed to this many bytes.
 inline constexpr size_t PAINT_CACHE_BYTES = size_t(64) << 20;
-// A draw cache not used in this many redraws is dropped.
+// Draw caches not used are swept out every this many redraws.
 inline constexpr uint64_t PAINT_CACHE_FRAMES = 1024;
 
 class GdiPaintModule : public PaintModule {

@@ -341,4 +341,88 @@ TEST_F(GdiPaintModuleTest, AfterAWholeRedrawAPartialOneStillKeepsTheLastFrameEls
   EXPECT_EQ(Shown(99, 99), BLUE);
 }
 
+// What an opaque copy drawn first overwrites anyway is left out of the
+// restore; every other first object leaves the whole rectangle restored.
+// Each case is drawn over a compose buffer left red by the frame before and
+// over one left as the background: both frames must come out the same.
+TEST_F(GdiPaintModuleTest, OnlyWhatAnOpaqueFirstObjectOverwritesIsLeftOutOfTheRestore) {
+  Start();
+  AddFile("red.png", painttest::SolidPng(SIZE, SIZE, RED));
+  AddFile("wall.png", painttest::SolidPng(40, 40, GREEN));
+  AddFile("glass.png", painttest::SolidPng(40, 40, 0x8000FF00));
+  CImageRef red, wall, glass, stale;
+  SetImage(&red, "red");
+  SetImage(&wall, "wall");
+  SetImage(&glass, "glass");
+  SetImage(&stale, "wall");
+  stale.SetImageData(nullptr);
+  m_pPaint->ClearSurface(0x00FF0000);  // blue
+  const RECT rcDirty{0, 0, SIZE, SIZE - 1};  // not the whole surface: the frames stay put
+
+  struct CASE {
+    const char* pszName;
+    CImageRef* pRef;
+    double x, w, dAlpha, dAngle;
+    RECT rcCover;
+  };
+  const CASE aCases[] = {
+      {"opaque", &wall, 50, 40, 1.0, 0.0, RECT{30, 30, 70, 70}},
+      {"past the right edge", &wall, 95, 40, 1.0, 0.0, RECT{75, 30, 100, 70}},
+      {"half faded", &wall, 50, 40, 0.5, 0.0, RECT{}},
+      {"alpha channel", &glass, 50, 40, 1.0, 0.0, RECT{}},
+      {"turned", &wall, 50, 40, 1.0, 30.0, RECT{}},
+      {"no image", &stale, 50, 40, 1.0, 0.0, RECT{}},
+      {"scaled, first drawn", &wall, 50, 60, 1.0, 0.0, RECT{}},
+      {"scaled, its copy kept", &wall, 50, 60, 1.0, 0.0, RECT{20, 30, 80, 70}},
+  };
+  for (const CASE& c : aCases) {
+    std::vector<DWORD> aFrames[2];
+    for (int nRun = 0; nRun < 2; ++nRun) {
+      PAINT_BATCH* pBatch = NewBatch({rcDirty});
+      if (nRun == 0) AddNode(&red, SIZE / 2, SIZE / 2, SIZE, SIZE);
+      m_pPaint->PresentDirtyRects(pBatch);
+      ASSERT_EQ(Composed(50, 50), nRun == 0 ? RED : BLUE);
+
+      pBatch = NewBatch({rcDirty});
+      AddNode(c.pRef, c.x, 50, c.w, 40, c.dAlpha, c.dAngle);
+      const RECT rc = m_pPaint->GetOpaqueCover(pBatch->pFirstNode);
+      if (nRun == 0) {
+        EXPECT_TRUE(rc.left == c.rcCover.left && rc.top == c.rcCover.top && rc.right == c.rcCover.right &&
+                    rc.bottom == c.rcCover.bottom)
+            << c.pszName << ": " << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+      }
+      m_pPaint->PresentDirtyRects(pBatch);
+      const DWORD* pCompose = m_pPaint->GetComposeBuffer();
+      aFrames[nRun].assign(pCompose, pCompose + SIZE * (SIZE - 1));
+    }
+    EXPECT_EQ(aFrames[0], aFrames[1]) << c.pszName;
+    EXPECT_EQ(Composed(5, 5), BLUE) << c.pszName;
+  }
+}
+
+// The draw caches of references drawn no more are dropped after a while;
+// one drawn every frame keeps its cache.
+TEST_F(GdiPaintModuleTest, DrawCachesOfObjectsNoLongerDrawnAreDropped) {
+  Start();
+  AddFile("dot.png", painttest::SolidPng(2, 2, GREEN));
+  CImageRef kept, dropped;
+  SetImage(&kept, "dot");
+  SetImage(&dropped, "dot");
+  PAINT_BATCH* pBatch = NewBatch({RECT{0, 0, 20, 20}});
+  AddNode(&kept, 10, 10, 8, 8);
+  AddNode(&dropped, 10, 10, 6, 6, 1.0, 20.0);
+  m_pPaint->PresentDirtyRects(pBatch);
+  EXPECT_EQ(m_pPaint->GetDrawCacheCount(), 2u);
+  EXPECT_EQ(m_pPaint->GetDrawCacheBytes(), size_t(8 * 8 + 6 * 6) * 4);
+
+  for (uint64_t n = 1; n < 2 * PAINT_CACHE_FRAMES; ++n) {
+    pBatch = NewBatch({RECT{0, 0, 20, 20}});
+    AddNode(&kept, 10, 10, 8, 8);
+    m_pPaint->PresentDirtyRects(pBatch);
+  }
+  EXPECT_EQ(m_pPaint->GetDrawCacheCount(), 1u);
+  EXPECT_EQ(m_pPaint->GetDrawCacheBytes(), size_t(8 * 8) * 4);
+  EXPECT_EQ(Presented(10, 10), GREEN);
+}
+
 }  // namespace
