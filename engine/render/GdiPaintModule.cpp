@@ -142,13 +142,18 @@ void GdiPaintModule::CopyDirtyRect(RECT* pRect, const DWORD* pSource, DWORD* pTa
 
 namespace {
 
+RECT Intersection(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
 // Calls fnPiece(rectangle) for the at most four pieces of rc outside
-// rcCover: the bands above and below it, then the parts left and right of
-// it between them.
+// rcCover: the strips above and below it, then the parts left and right of
+// it between them. Nothing for an empty rc.
 template <typename PieceFn>
 void ForEachPieceOutside(const RECT& rc, const RECT& rcCover, PieceFn fnPiece) {
-  const RECT in{std::max(rc.left, rcCover.left), std::max(rc.top, rcCover.top), std::min(rc.right, rcCover.right),
-                std::min(rc.bottom, rcCover.bottom)};
+  if (rc.left >= rc.right || rc.top >= rc.bottom) return;
+  const RECT in = Intersection(rc, rcCover);
   if (in.left >= in.right || in.top >= in.bottom) {
     fnPiece(rc);
     return;
@@ -174,10 +179,27 @@ void GdiPaintModule::PresentDirtyRects(PAINT_BATCH* pBatch) {
     for (int i = 0; i < nRects; ++i) {
       RECT& rc = pBatch->pRects[i];
       CopyDirtyRect(&rc, nullptr, nullptr);
-      ForEachPieceOutside(rc, rcCover, [&](RECT piece) { CopyDirtyRect(&piece, m_pSurface.get(), m_pCompose); });
       bWhole = bWhole || (rc.left == 0 && rc.top == 0 && rc.right == m_nScreenWidth && rc.bottom == m_nScreenHeight);
     }
-    for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext) DrawObject(pNode, pNode->pImage);
+    m_nodeBounds.clear();
+    for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext) {
+      DRAW_ITEM item = BuildDrawItem(pNode);
+      m_nodeBounds.push_back(GetDrawBounds(item));
+    }
+    for (m_nBandTop = 0; m_nBandTop < m_nScreenHeight; m_nBandTop += PAINT_BAND_ROWS) {
+      m_nBandRows = std::min(PAINT_BAND_ROWS, m_nScreenHeight - m_nBandTop);
+      const RECT rcBand{0, m_nBandTop, m_nScreenWidth, m_nBandTop + m_nBandRows};
+      for (int i = 0; i < nRects; ++i) {
+        RECT rc = Intersection(pBatch->pRects[i], rcBand);
+        ForEachPieceOutside(rc, rcCover, [&](RECT piece) { CopyDirtyRect(&piece, m_pSurface.get(), m_pCompose); });
+      }
+      size_t n = 0;
+      for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext, ++n) {
+        if (m_nodeBounds[n].bottom > rcBand.top && m_nodeBounds[n].top < rcBand.bottom) DrawObject(pNode, pNode->pImage);
+      }
+    }
+    m_nBandTop = 0;
+    m_nBandRows = INT32_MAX;
     if (bWhole) {
       SwapFrames();
     } else {
@@ -259,7 +281,16 @@ void GdiPaintModule::DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage) {
   int nSourceY = 0;
   DRAW_ITEM item;
   if (!PrepareDraw(pNode, pImage, &info, &nSourceY, &item)) return;
-  RASTER_SURFACE target = SurfaceOf(m_pCompose);
+  // The band's rows as a surface of their own, the item moved up with them:
+  // a draw's pixels do not depend on where its target lies.
+  const int nTop = std::clamp(m_nBandTop, 0, m_nScreenHeight);
+  RASTER_SURFACE target = SurfaceOf(m_pCompose + size_t(nTop) * size_t(m_nScreenWidth));
+  target.nHeight = std::min(m_nBandRows, m_nScreenHeight - nTop);
+  const auto Up = [nTop](int& n) { n = int(std::max<int64_t>(int64_t(n) - nTop, INT32_MIN)); };
+  Up(item.nCenterY);
+  Up(item.nPosY);
+  Up(item.rcClip.top);
+  Up(item.rcClip.bottom);
   if (!CDrawCache::IsKept(info.pImage->nImageId)) {
     RasterDrawImage(target, item, *info.pImage, info.nSrcX, nSourceY, info.nSrcWidth, info.nSrcHeight,
                     pNode->geometry.dAlpha, info.dwMatte);

@@ -8,7 +8,11 @@
 //            and the batch's objects are drawn on top (whole, also where
 //            they reach past a rectangle); where the first object is an
 //            opaque copy (a table's background) it covers the rectangle
-//            anyway and the restore leaves that part out
+//            anyway and the restore leaves that part out. The frame is
+//            composed in bands of PAINT_BAND_ROWS rows, each restored and
+//            drawn whole before the next, so that a band stays in the cache
+//            while every object over it blends onto it; each pixel sees the
+//            same draws in the same order as without bands.
 //   present  the finished frame: only the dirty rectangles of compose pass
 //            into it, so elsewhere it keeps the last frame
 //
@@ -35,11 +39,14 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 // The window's WM_PAINT asks for the frame through MM_PAINT_WINDOW.
 
 // The draw caches of the objects drawn are trimmed to this many bytes.
 inline constexpr size_t PAINT_CACHE_BYTES = size_t(64) << 20;
+// Rows of the compose buffer composed at a time.
+inline constexpr int PAINT_BAND_ROWS = 64;
 // Draw caches not used are swept out every this many redraws.
 inline constexpr uint64_t PAINT_CACHE_FRAMES = 1024;
 
@@ -76,7 +83,8 @@ class GdiPaintModule : public PaintModule {
   void CopyImage(IMAGE_DATA* pDestination, const IMAGE_DATA* pSource) override;
   void FreeImageBuffers(IMAGE_DATA* pImage) override;
 
-  // Draws the node with its reference's image into the compose buffer.
+  // Draws the node with its reference's image into the compose buffer
+  // (within a redraw, into the rows of the band being composed).
   virtual void DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage);
   // Copies the screen bitmap to the DC, or with 0 to the engine window.
   virtual void BlitToDC(HDC hdc);
@@ -126,6 +134,10 @@ class GdiPaintModule : public PaintModule {
   std::unordered_map<const CImageRef*, KEPT_DRAW> m_drawCaches;
   size_t m_nDrawCacheBytes = 0;
   uint64_t m_qwFrame = 0;
+  // The rows of the compose buffer a draw writes: the band being composed.
+  int m_nBandTop = 0;
+  int m_nBandRows = INT32_MAX;
+  std::vector<RECT> m_nodeBounds;  // per redraw, each node's draw bounds
 
   std::unique_ptr<DWORD[]> m_pSurface;
   // On a 32-bit screen the pixels of m_bmpCompose and m_bmpScreen, else of

@@ -2,6 +2,7 @@
 
 #include "engine/core/ImageRef.h"
 #include "platform/Message.h"
+#include "platform/Random.h"
 #include "platform/Window.h"
 #include "platform/WindowBackendHeadless.h"
 
@@ -92,14 +93,17 @@ class GdiPaintModuleTest : public painttest::PaintFixture {
   }
   // Appends a node at (x, y) in view coordinates.
   void AddNode(CImageRef* pRef, double x, double y, double w, double h, double dAlpha = 1.0, double dAngle = 0.0) {
-    DRAW_NODE* pNode = new (m_nodePool.Alloc(sizeof(DRAW_NODE))) DRAW_NODE{};
-    pNode->geometry.dX = x;
-    pNode->geometry.dY = y;
-    pNode->geometry.dWidth = w;
-    pNode->geometry.dHeight = h;
-    pNode->geometry.dAlpha = dAlpha;
-    pNode->geometry.dAngle = dAngle;
-    pNode->pImage = pRef;
+    OBJECT_GEOMETRY geometry{};
+    geometry.dX = x;
+    geometry.dY = y;
+    geometry.dWidth = w;
+    geometry.dHeight = h;
+    geometry.dAlpha = dAlpha;
+    geometry.dAngle = dAngle;
+    AddNode(pRef, geometry);
+  }
+  void AddNode(CImageRef* pRef, const OBJECT_GEOMETRY& geometry) {
+    DRAW_NODE* pNode = new (m_nodePool.Alloc(sizeof(DRAW_NODE))) DRAW_NODE{geometry, pRef, nullptr};
     *m_ppTail = pNode;
     m_ppTail = &pNode->pNext;
   }
@@ -398,6 +402,79 @@ TEST_F(GdiPaintModuleTest, OnlyWhatAnOpaqueFirstObjectOverwritesIsLeftOutOfTheRe
     EXPECT_EQ(aFrames[0], aFrames[1]) << c.pszName;
     EXPECT_EQ(Composed(5, 5), BLUE) << c.pszName;
   }
+}
+
+// A redraw composed band by band, with the draw caches filled and then
+// read, gives exactly the frame of every object drawn in turn onto the
+// restored background: a scene of objects of every kind, many of them
+// across the boundary between the first two bands.
+TEST_F(GdiPaintModuleTest, ABandedRedrawGivesTheFrameOfEachObjectDrawnInTurn) {
+  Start();
+  platform::SeededRandom random(14);
+  const DWORD aFlags[] = {IMG_ALPHA, IMG_KEY, 0};
+  CImageRef aImages[3];
+  for (int k = 0; k < 3; ++k) {
+    IMAGE_DATA image = painttest::MallocImage(12 + 5 * k, 10 + 3 * k, 1, 0);
+    image.dwImageFlags = aFlags[k];
+    DWORD* p = reinterpret_cast<DWORD*>(image.pPixels);
+    for (size_t i = 0; i < image.dwPixelBytes / 4; ++i) {
+      const DWORD a = random.Next32() % 3 == 0 ? 0 : aFlags[k] == IMG_ALPHA ? random.Next32() % 256 : 255;
+      p[i] = (random.Next32() & 0xffffff) | a << 24;
+    }
+    const std::string name = "kind" + std::to_string(k);
+    NAME_KEY key{};
+    MakeNameKey(&key, name + ".imge");
+    m_pPaint->AddImage(key, &image);
+    SetImage(&aImages[k], name.c_str());
+  }
+  const RASTER_SURFACE surface = m_pPaint->GetSurface();
+  for (int i = 0; i < SIZE * SIZE; ++i) static_cast<DWORD*>(surface.pBits)[i] = random.Next32() | 0xff000000;
+
+  struct OBJECT {
+    CImageRef ref;
+    OBJECT_GEOMETRY geometry;
+  };
+  std::vector<OBJECT> objects(40);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    IMAGE_INFO info{};
+    aImages[i % 3].GetImageInfo(&info);
+    objects[i].ref.SetImageInfo(&info);
+    OBJECT_GEOMETRY& g = objects[i].geometry;
+    g.dX = double(random.Next32() % 120) - 10;
+    g.dY = i % 2 ? 64 + double(random.Next32() % 21) - 10 : double(random.Next32() % 120) - 10;
+    g.dWidth = info.nSrcWidth + (i % 4 == 1 ? int(random.Next32() % 20) - 5 : 0);
+    g.dHeight = info.nSrcHeight + (i % 4 == 1 ? int(random.Next32() % 20) - 5 : 0);
+    g.dAngle = i % 4 == 2 ? double(random.Next32() % 360) : 0.0;
+    g.dAlpha = i % 5 == 3 ? 0.5 : 1.0;
+    g.dwFlags = (random.Next32() % 2 ? DRAW_SMOOTH_ROTATE : 0) | (random.Next32() % 2 ? DRAW_SMOOTH_SCALE : 0);
+    if (i % 7 == 6) {
+      // Clipped to a screen rectangle, in scene coordinates (the view's
+      // left and top are -50).
+      g.dwFlags |= DRAW_CLIP;
+      g.rcScreen = RECT{int(g.dX) - 55, int(g.dY) - 52, int(g.dX) - 47, int(g.dY) - 45};
+    }
+  }
+
+  const RECT rcDirty{0, 0, SIZE, SIZE - 1};  // not the whole surface: the frames stay put
+  for (int nFrame = 0; nFrame < 2; ++nFrame) {
+    // The last row is not restored: there the objects draw over last frame.
+    std::vector<DWORD> expected(m_pPaint->GetComposeBuffer(), m_pPaint->GetComposeBuffer() + SIZE * SIZE);
+    std::copy_n(static_cast<const DWORD*>(surface.pBits), SIZE * (SIZE - 1), expected.begin());
+    RASTER_SURFACE reference{expected.data(), SIZE, SIZE, 4, 0};
+    PAINT_BATCH* pBatch = NewBatch({rcDirty});
+    for (OBJECT& object : objects) AddNode(&object.ref, object.geometry);
+    for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext) {
+      IMAGE_INFO info{};
+      pNode->pImage->GetImageInfo(&info);
+      DRAW_ITEM item = m_pPaint->BuildDrawItem(pNode);
+      RasterDrawImage(reference, item, *info.pImage, info.nSrcX, info.nSrcY, info.nSrcWidth, info.nSrcHeight,
+                      pNode->geometry.dAlpha, info.dwMatte);
+    }
+    m_pPaint->PresentDirtyRects(pBatch);
+    const std::vector<DWORD> composed(m_pPaint->GetComposeBuffer(), m_pPaint->GetComposeBuffer() + SIZE * SIZE);
+    ASSERT_EQ(composed, expected) << "frame " << nFrame;
+  }
+  EXPECT_GT(m_pPaint->GetDrawCacheBytes(), 0u);
 }
 
 // The draw caches of references drawn no more are dropped after a while;
