@@ -227,6 +227,28 @@ TEST_F(SubSystemTest, APeersMarkupShowsAsPlainText) {
   EXPECT_EQ(ChatText().find("<c=255>srv"), std::string::npos);
 }
 
+TEST_F(SubSystemTest, APeersFacesShowAsPicturesAndTheirStylesStayText) {
+  AddImage("jqf微笑", 24, 24, 2);
+  Build();
+  RELAYED_CHAT chat{};
+  chat.nUserID = kPeer;
+  std::strcpy(chat.szText, "#微笑#r#<x");
+  Send(EV_CHAT_LINE, &chat);
+  CHAT_RECORD line{};
+  line.nUserID = kPeer;
+  line.nKind = CHAT_KIND_USER;
+  std::strcpy(line.szText, "#微笑#哈哈");
+  Send(EV_CHAT_LINE2, &line);
+  const std::string strText = ChatText();
+  // "[n]" is an embedded object: the face; an unknown code stays text.
+  const size_t nFirst = strText.find("bob说: [");
+  ASSERT_NE(nFirst, std::string::npos) << strText;
+  EXPECT_NE(strText.find("]#r#<x", nFirst), std::string::npos) << strText;
+  const size_t nSecond = strText.find("bob说: [", nFirst + 1);
+  ASSERT_NE(nSecond, std::string::npos) << strText;
+  EXPECT_NE(strText.find("]#哈哈", nSecond), std::string::npos) << strText;
+}
+
 TEST_F(SubSystemTest, SubmittedTextIsFreedPhrasesAndTheAdvertTextAreNot) {
   Build();
   CSystemInputBar* pBar = m_pPanel->GetInputBar();
