@@ -13,12 +13,16 @@ void CDrawCache::KeepScaled(const DRAW_CACHE_KEY& key, void* pScaled, size_t nBy
 }
 
 const ROTATED_SAMPLES* CDrawCache::FindRotated(const DRAW_CACHE_KEY& key, double dAngle, ROTATED_RULE nRule) {
-  m_bRepeated = m_bTurnSeen && m_rotatedKey == key && m_dAngle == dAngle && m_nRule == nRule;
-  if (m_bRepeated) return m_rotated.pixels ? &m_rotated : nullptr;
+  if (m_bTurnSeen && m_rotatedKey == key && m_dAngle == dAngle && m_nRule == nRule) {
+    m_bRepeated = m_qwTurnFrame != m_qwFrame;
+    return m_rotated.pixels ? &m_rotated : nullptr;
+  }
+  m_bRepeated = false;
   m_rotatedKey = key;
   m_dAngle = dAngle;
   m_nRule = nRule;
   m_bTurnSeen = true;
+  m_qwTurnFrame = m_qwFrame;
   m_rotated = ROTATED_SAMPLES{};
   m_nRotatedBytes = 0;
   return nullptr;

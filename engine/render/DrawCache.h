@@ -1,9 +1,9 @@
 // CDrawCache, what drawing one object keeps for its next draw: the scaled
-// copy of its region, and the samples of its rotated square once it has
-// been drawn twice in a row at the same angle (an object that keeps turning
-// never pays for keeping them). RasterDrawImage reads and fills it; the GDI
-// paint module keeps one per image reference and frees those it no longer
-// draws.
+// copy of its region, and the samples of its rotated square once it is
+// drawn in a later frame at the same angle as before (an object that keeps
+// turning never pays for keeping them). RasterDrawImage reads and fills it;
+// the GDI paint module keeps one per image reference, tells it the frame
+// and frees those it no longer draws.
 //
 // Only images of the paint module's image cache are kept (ids from 2):
 // their pixels never change while they are cached, and an image loaded
@@ -17,6 +17,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -45,11 +46,15 @@ class CDrawCache {
   const void* FindScaled(const DRAW_CACHE_KEY& key) const;
   // Keeps a scaled copy (std::malloc'd, nBytes long) in place of the last.
   void KeepScaled(const DRAW_CACHE_KEY& key, void* pScaled, size_t nBytes);
+  // The frame the next draws belong to; draws of one frame (an object drawn
+  // band by band) count as one.
+  void SetFrame(uint64_t qwFrame) { m_qwFrame = qwFrame; }
+
   // The kept samples of the key's region turned by dAngle with that rule,
   // or null. A different turn is remembered and the samples are freed.
   const ROTATED_SAMPLES* FindRotated(const DRAW_CACHE_KEY& key, double dAngle, ROTATED_RULE nRule);
-  // True when the last FindRotated asked for the same turn as the one
-  // before it: the samples are worth keeping now.
+  // True when the last FindRotated asked for a turn first asked for in an
+  // earlier frame: the samples are worth keeping now.
   bool IsTurnRepeated() const { return m_bRepeated; }
   // Keeps the samples of the turn FindRotated asked for last.
   const ROTATED_SAMPLES* KeepRotated(ROTATED_SAMPLES samples);
@@ -70,7 +75,9 @@ class CDrawCache {
   double m_dAngle = 0.0;
   ROTATED_RULE m_nRule = ROTATED_ALPHA;
   bool m_bTurnSeen = false;
+  uint64_t m_qwTurnFrame = 0;  // the frame the turn was first asked for in
   bool m_bRepeated = false;
+  uint64_t m_qwFrame = 0;
   ROTATED_SAMPLES m_rotated;
   size_t m_nRotatedBytes = 0;
 };

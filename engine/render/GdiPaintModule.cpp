@@ -298,6 +298,7 @@ void GdiPaintModule::DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage) {
   }
   KEPT_DRAW& kept = m_drawCaches[pImage];
   kept.qwLastFrame = m_qwFrame;
+  kept.cache.SetFrame(m_qwFrame);
   const size_t nBefore = kept.cache.GetBytes();
   RasterDrawImage(target, item, *info.pImage, info.nSrcX, nSourceY, info.nSrcWidth, info.nSrcHeight,
                   pNode->geometry.dAlpha, info.dwMatte, &kept.cache);

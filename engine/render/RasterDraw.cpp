@@ -214,7 +214,7 @@ void RasterDrawImage(RASTER_SURFACE& target, DRAW_ITEM& item, IMAGE_DATA image, 
   }
 
   // A 32-bit rotation: from the samples kept for this object when it has
-  // not turned since its last frame (kept from its second such frame on).
+  // not turned since an earlier frame (kept from then on).
   const auto Rotate = [&](ROTATED_RULE nRule, auto fnBlit) {
     if (pCache) {
       const ROTATED_SAMPLES* pSamples = pCache->FindRotated(key, dAngle, nRule);

@@ -262,7 +262,7 @@ TEST(RasterDraw, ClipRectangleIsMovedIntoTheObjectFrame) {
 // gives without one, whatever changes between frames: the angle, the size,
 // the frame, the opacity, the image (another one, or the same buffer loaded
 // again under a new id with other pixels), the kind of rotation. Each state
-// is drawn twice, so that the second draw reads what the first kept.
+// is drawn in two frames, so that the second draw reads what the first kept.
 TEST(RasterDraw, ADrawCacheChangesNoPixelWhateverChangesBetweenFrames) {
   constexpr int W = 24, H = 20;
   auto Pixels = [](uint32_t nSeed, DWORD dwAlphaMask) {
@@ -312,6 +312,7 @@ TEST(RasterDraw, ADrawCacheChangesNoPixelWhateverChangesBetweenFrames) {
       {&board, 0, 30, 25, 45.0, 0, 1.0},
   };
   CDrawCache cache;
+  uint64_t qwFrame = 0;
   for (size_t n = 0; n < std::size(aStates); ++n) {
     const STATE& state = aStates[n];
     if (state.pImage == &reloaded) {
@@ -327,6 +328,7 @@ TEST(RasterDraw, ADrawCacheChangesNoPixelWhateverChangesBetweenFrames) {
       continue;
     }
     for (int nDraw = 0; nDraw < 2; ++nDraw) {
+      cache.SetFrame(++qwFrame);
       Target cached(60, 60), plain(60, 60);
       for (size_t i = 0; i < cached.pixels.size(); ++i) cached.pixels[i] = plain.pixels[i] = DWORD(i * 2654435761u);
       DRAW_ITEM a = Item(29, 31, state.nWidth, state.nHeight, state.dAngle, state.dwFlags), b = a;
@@ -337,6 +339,24 @@ TEST(RasterDraw, ADrawCacheChangesNoPixelWhateverChangesBetweenFrames) {
     // A turn seen twice keeps its samples.
     if (state.dAngle != 0.0) {
       EXPECT_GT(cache.GetBytes(), size_t(4 * W * H)) << "state " << n;
+    }
+  }
+}
+
+// A turned object drawn several times within one frame (band by band) keeps
+// no samples; drawn at the same angle in a later frame, it does.
+TEST(RasterDraw, ATurnIsKeptOnlyOnceDrawnAgainInALaterFrame) {
+  std::vector<DWORD> pixels(20 * 10, 0x80336699);
+  IMAGE_DATA image = Image32(pixels, 20, 10, 1, IMG_ALPHA);
+  image.nImageId = 2;
+  CDrawCache cache;
+  Target target(40, 40);
+  for (uint64_t qwFrame = 1; qwFrame <= 2; ++qwFrame) {
+    cache.SetFrame(qwFrame);
+    for (int nBand = 0; nBand < 3; ++nBand) {
+      DRAW_ITEM item = Item(20, 20, 20, 10, 40.0);
+      RasterDrawImage(target.surface, item, image, 0, 0, 20, 10, 1.0, NO_MATTE, &cache);
+      EXPECT_EQ(cache.GetBytes() > 0, qwFrame == 2) << "frame " << qwFrame << ", band " << nBand;
     }
   }
 }
