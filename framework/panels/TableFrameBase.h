@@ -11,6 +11,8 @@ class CSplitterBar;
 class CTableFrameBase : public CGameFrame {
  public:
   CSplitterBar* GetSplitterBar() const;
+  // The MainGame loads its idle limit before the enter reply is relayed.
+  void RelayEnterReplyA() override;
 
  protected:
   CEngineObject* CreateSplitterBar() override;
@@ -18,8 +20,8 @@ class CTableFrameBase : public CGameFrame {
   void CollapseSplitter() override;
   void LayoutSplitter(double dWidth, double dHeight) override;
   CEngineObject* CreateInfoBox(const char* pszText, const ENGINE_EVENT* pFirst, const ENGINE_EVENT* pSecond,
-                               int nSeconds, int nFlags, const char* pszFace, const char* pszLink,
-                               int nLinkValue) override;
+                               int nSeconds, int nFlags, const char* pszFace, const char* pszLink, int nLinkValue,
+                               const char* pszOkCaption, const char* pszCancelCaption) override;
   CEngineObject* CreateReasonBox(const char* pszPrompt, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel) override;
   CEngineObject* CreateExitRequestBox(const char* pszName, const char* pszReason, const char* pszFace,
                                       const ENGINE_EVENT* pAgree, const ENGINE_EVENT* pRefuse, int nSeconds) override;
