@@ -1,5 +1,6 @@
 #include "framework/panels/TableFrameBase.h"
 
+#include "framework/panels/AdvertBar.h"
 #include "framework/panels/ExitRequestBox.h"
 #include "framework/panels/MainGame.h"
 #include "framework/panels/ReasonBox.h"
@@ -18,6 +19,23 @@ CSplitterBar* CTableFrameBase::GetSplitterBar() const { return static_cast<CSpli
 void CTableFrameBase::RelayEnterReplyA() {
   if (auto* pMainGame = dynamic_cast<CMainGame*>(GetMainGame())) pMainGame->LoadIdleLimit();
   CGameFrame::RelayEnterReplyA();
+}
+
+CAdvertBar* CTableFrameBase::GetAdvertBar() {
+  CRectObject* pPanel = GetSubSystem();
+  return pPanel != nullptr ? dynamic_cast<CAdvertBar*>(pPanel->FindObject("AdvertBar")) : nullptr;
+}
+
+void CTableFrameBase::OnLayout() {
+  CAdvertBar* pBar = GetScreenWidth() > 0 && GetScreenHeight() > 0 ? GetAdvertBar() : nullptr;
+  if (pBar != nullptr && pBar->IsAdvertTabActive()) pBar->HideBrowser();
+  CGameFrame::OnLayout();
+  if (pBar != nullptr) pBar->RestoreBrowser();
+}
+
+void CTableFrameBase::OnStartupDone() {
+  CGameFrame::OnStartupDone();
+  if (CAdvertBar* pBar = GetAdvertBar()) pBar->NavigateAdvert();
 }
 
 CEngineObject* CTableFrameBase::CreateSplitterBar() {

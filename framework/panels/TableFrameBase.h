@@ -6,6 +6,7 @@
 
 #include "framework/app/GameFrame.h"
 
+class CAdvertBar;
 class CSplitterBar;
 
 class CTableFrameBase : public CGameFrame {
@@ -13,6 +14,13 @@ class CTableFrameBase : public CGameFrame {
   CSplitterBar* GetSplitterBar() const;
   // The MainGame loads its idle limit before the enter reply is relayed.
   void RelayEnterReplyA() override;
+  // The advert bar's page is hidden while the frame is laid out, and shown
+  // again after when its tab is the current one.
+  void OnLayout() override;
+  // After the table's start-up the advert bar goes to its page.
+  void OnStartupDone() override;
+  // The side panel's advert bar, or null.
+  CAdvertBar* GetAdvertBar();
 
  protected:
   CEngineObject* CreateSplitterBar() override;

@@ -54,7 +54,9 @@ void CFrameCheckTable::OnReserved159() {
 }
 
 void CFrameCheckTable::OnReserved167() {
-  SetSubSystem(new CSubSystem());
+  auto* pPanel = new CSubSystem();
+  pPanel->SetBrowserFactory(m_pfnBrowser);
+  SetSubSystem(pPanel);
   SetSubSystemWidth(GetSubSystemWidth());
   SetSubSystemDefaultWidth(GetSubSystemWidth());
   m_pTable = new CFrameCheckMainGame();

@@ -8,6 +8,7 @@
 #include "framework/app/FrameCheckApp.h"
 #include "framework/panels/MainGame.h"
 #include "framework/panels/TableFrameBase.h"
+#include "platform/WebView.h"
 
 #include <string>
 
@@ -31,8 +32,10 @@ class CFrameCheckMainGame : public CMainGame {
 
 class CFrameCheckTable : public CTableFrameBase, public IFrameCheckStatus {
  public:
-  // strSkinFolder holds the skin packages (the system's form of the path).
-  explicit CFrameCheckTable(std::string strSkinFolder) : m_strSkinFolder(std::move(strSkinFolder)) {}
+  // strSkinFolder holds the skin packages (the system's form of the path);
+  // the advert bar shows its pages with the factory's views (none: no page).
+  explicit CFrameCheckTable(std::string strSkinFolder, WEB_VIEW_FACTORY pfnBrowser = nullptr)
+      : m_strSkinFolder(std::move(strSkinFolder)), m_pfnBrowser(pfnBrowser) {}
 
   void OnReserved159() override;
   void OnReserved167() override;
@@ -47,5 +50,6 @@ class CFrameCheckTable : public CTableFrameBase, public IFrameCheckStatus {
 
  private:
   std::string m_strSkinFolder;
+  WEB_VIEW_FACTORY m_pfnBrowser = nullptr;
   CFrameCheckMainGame* m_pTable = nullptr;
 };

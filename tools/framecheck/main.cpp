@@ -9,6 +9,7 @@
 #include "platform/Path.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowBackendSdl.h"
+#include "platform/webview/WebViewGtk.h"
 #include "tools/framecheck/ReplayCheckScene.h"
 
 #include <SDL.h>
@@ -46,7 +47,9 @@ class CFrameCheckProgram : public CFrameCheckApp {
     return TRUE;
   }
   // The table frame; it also plays a replay file named on the command line.
-  CGameFrame* CreateGameFrame() override { return new CReplayCheckScene(platform::ModuleFolder() + "skins"); }
+  CGameFrame* CreateGameFrame() override {
+    return new CReplayCheckScene(platform::ModuleFolder() + "skins", platform::CreateGtkWebView);
+  }
 };
 
 }  // namespace
