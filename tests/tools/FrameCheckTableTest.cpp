@@ -6,18 +6,16 @@
 #include "framework/app/GameNotifyBase.h"
 #include "framework/panels/AdvertBar.h"
 #include "framework/panels/SubSystem.h"
-#include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/Path.h"
 #include "platform/WindowBackendHeadless.h"
 #include "tools/framecheck/FrameCheckTable.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/tools/PumpMessages.h"
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,21 +45,6 @@ class CTableCheckApp : public CFrameCheckApp {
  public:
   CGameFrame* CreateGameFrame() override { return new CFrameCheckTable(KV_SKIN_DIR, MakeRecordingView); }
 };
-
-// Runs the thread's messages until the condition holds or 10 s have passed.
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD dwStart = GetTickCount();
-  MSG msg{};
-  while (!done()) {
-    if (GetTickCount() - dwStart > 10000) return false;
-    if (!PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-      usleep(1000);
-      continue;
-    }
-    DispatchMessage(&msg);
-  }
-  return true;
-}
 
 RECT RectOf(CRectObject* p) {
   RECT rc{};
