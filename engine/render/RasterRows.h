@@ -9,8 +9,7 @@
 
 #include "engine/render/RasterPixel.h"
 
-#include <smmintrin.h>
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 namespace raster {
 
@@ -85,11 +84,23 @@ inline __m128i RuleAFour(__m128i sp, __m128i tp, __m128i vK) {
 // applies, and at full opacity a block of opaque source pixels has e = 255,
 // where blend(S.c, T.c, 255) = (S.c x 255) >> 8 is S.c minus 1 (0 stays 0).
 // bFull (k = 256) is a template argument so that the block loop carries no
-// test of k.
+// test of k. The tail after the last whole block goes four pixels, then one
+// pixel, at a time.
 template <bool bFull>
-inline void AlphaRow(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
+inline void AlphaRowTail(DWORD* __restrict t, const DWORD* __restrict s, int i, int n, DWORD k) {
+  const __m128i vK = _mm_set1_epi32(int(k));
+  for (; i + 4 <= n; i += 4) {
+    __m128i* const pOut = reinterpret_cast<__m128i*>(t + i);
+    _mm_storeu_si128(pOut, RuleAFour<bFull, false>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                                                   _mm_loadu_si128(pOut), vK));
+  }
+  for (; i < n; ++i) t[i] = RuleA(t[i], s[i], (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) != 0);
+}
+
+template <bool bFull>
+inline void AlphaRowSse(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
   const __m128i kAlpha = _mm_set1_epi32(int(ALPHA_MASK)), kStepDown = _mm_set1_epi32(0x00010101);
-  const __m128i kColour = _mm_set1_epi32(int(COLOUR_MASK)), vK = _mm_set1_epi32(int(k));
+  const __m128i vK = _mm_set1_epi32(int(k));
   int i = 0;
   for (; i + 16 <= n; i += 16) {
     __m128i sp[4], tp[4];
@@ -99,31 +110,107 @@ inline void AlphaRow(DWORD* __restrict t, const DWORD* __restrict s, int n, DWOR
     for (int j = 0; j < 4; ++j) tp[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 4 * j));
     const __m128i tAll = _mm_and_si128(_mm_and_si128(tp[0], tp[1]), _mm_and_si128(tp[2], tp[3]));
     __m128i* const pOut = reinterpret_cast<__m128i*>(t + i);
-    if (!_mm_test_all_ones(_mm_or_si128(tAll, kColour))) {
+    if (!_mm_testc_si128(tAll, kAlpha)) {
       for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, RuleAFour<bFull, false>(sp[j], tp[j], vK));
       continue;
     }
     if constexpr (bFull) {
       const __m128i sAll = _mm_and_si128(_mm_and_si128(sp[0], sp[1]), _mm_and_si128(sp[2], sp[3]));
-      if (_mm_test_all_ones(_mm_or_si128(sAll, kColour))) {
+      if (_mm_testc_si128(sAll, kAlpha)) {
         for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, _mm_subs_epu8(sp[j], kStepDown));
         continue;
       }
     }
     for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, RuleAFour<bFull, true>(sp[j], tp[j], vK));
   }
-  for (; i + 4 <= n; i += 4) {
-    __m128i* const pOut = reinterpret_cast<__m128i*>(t + i);
-    _mm_storeu_si128(pOut, RuleAFour<bFull, false>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
-                                                   _mm_loadu_si128(pOut), vK));
-  }
-  for (; i < n; ++i) t[i] = RuleA(t[i], s[i], (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) != 0);
+  AlphaRowTail<bFull>(t, s, i, n, k);
 }
 
-inline void AlphaRowFull(DWORD* __restrict t, const DWORD* __restrict s, int n) { AlphaRow<true>(t, s, n, 256); }
+// The same rows eight pixels to a register, for processors with AVX2 (the
+// build itself assumes no more than SSE4.2). Every AVX2 byte shuffle, unpack
+// and pack works within each 128-bit half, so each half is exactly the
+// four-pixel code above.
+#define RASTER_AVX2 __attribute__((target("avx2")))
+
+RASTER_AVX2 inline __m256i BlendEight(__m256i sp, __m256i tp, __m256i vE) {
+  const __m256i kBias = _mm256_set1_epi8(char(0x80)), kComplementOdd = _mm256_set1_epi16(short(0xff00));
+  const __m256i kUnbias = _mm256_set1_epi16(128 * 255);
+  const __m256i kSpreadLow = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7,  //
+                                              3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
+  const __m256i kSpreadHigh = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,  //
+                                               11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+  const __m256i sb = _mm256_xor_si256(sp, kBias), tb = _mm256_xor_si256(tp, kBias);
+  const __m256i wl = _mm256_xor_si256(_mm256_shuffle_epi8(vE, kSpreadLow), kComplementOdd);
+  const __m256i wh = _mm256_xor_si256(_mm256_shuffle_epi8(vE, kSpreadHigh), kComplementOdd);
+  const __m256i sl = _mm256_add_epi16(_mm256_maddubs_epi16(wl, _mm256_unpacklo_epi8(sb, tb)), kUnbias);
+  const __m256i sh = _mm256_add_epi16(_mm256_maddubs_epi16(wh, _mm256_unpackhi_epi8(sb, tb)), kUnbias);
+  return _mm256_packus_epi16(_mm256_srli_epi16(sl, 8), _mm256_srli_epi16(sh, 8));
+}
+
+template <bool bFull, bool bOpaque>
+RASTER_AVX2 inline __m256i RuleAEight(__m256i sp, __m256i tp, __m256i vK) {
+  const __m256i kAlpha = _mm256_set1_epi32(int(ALPHA_MASK)), kZero = _mm256_setzero_si256();
+  const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(sp, kAlpha), kZero);
+  __m256i e = sp;
+  if constexpr (!bFull) e = _mm256_slli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(sp, 24), vK), 16);
+  const __m256i blended = BlendEight(sp, tp, e);
+  __m256i drawn;
+  if constexpr (bOpaque) {
+    drawn = _mm256_or_si256(blended, kAlpha);
+  } else {
+    const __m256i targetClear = _mm256_cmpeq_epi32(_mm256_and_si256(tp, kAlpha), kZero);
+    drawn = _mm256_blendv_epi8(_mm256_blendv_epi8(blended, _mm256_max_epu8(tp, e), kAlpha),
+                               _mm256_blendv_epi8(sp, e, kAlpha), targetClear);
+  }
+  return _mm256_blendv_epi8(drawn, tp, transparent);
+}
+
+template <bool bFull>
+RASTER_AVX2 inline void AlphaRowAvx2(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
+  const __m256i kAlpha = _mm256_set1_epi32(int(ALPHA_MASK)), kStepDown = _mm256_set1_epi32(0x00010101);
+  const __m256i vK = _mm256_set1_epi32(int(k));
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+    if (_mm256_testz_si256(_mm256_or_si256(s0, s1), kAlpha)) continue;
+    __m256i* const pOut = reinterpret_cast<__m256i*>(t + i);
+    const __m256i t0 = _mm256_loadu_si256(pOut), t1 = _mm256_loadu_si256(pOut + 1);
+    if (!_mm256_testc_si256(_mm256_and_si256(t0, t1), kAlpha)) {
+      _mm256_storeu_si256(pOut, RuleAEight<bFull, false>(s0, t0, vK));
+      _mm256_storeu_si256(pOut + 1, RuleAEight<bFull, false>(s1, t1, vK));
+      continue;
+    }
+    if constexpr (bFull) {
+      if (_mm256_testc_si256(_mm256_and_si256(s0, s1), kAlpha)) {
+        _mm256_storeu_si256(pOut, _mm256_subs_epu8(s0, kStepDown));
+        _mm256_storeu_si256(pOut + 1, _mm256_subs_epu8(s1, kStepDown));
+        continue;
+      }
+    }
+    _mm256_storeu_si256(pOut, RuleAEight<bFull, true>(s0, t0, vK));
+    _mm256_storeu_si256(pOut + 1, RuleAEight<bFull, true>(s1, t1, vK));
+  }
+  AlphaRowTail<bFull>(t, s, i, n, k);
+}
+
+// Whether this processor runs the AVX2 rows, asked once.
+inline bool RowsUseAvx2() {
+  static const bool bAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return bAvx2;
+}
+
+inline void AlphaRowFull(DWORD* __restrict t, const DWORD* __restrict s, int n) {
+  if (RowsUseAvx2()) AlphaRowAvx2<true>(t, s, n, 256);
+  else AlphaRowSse<true>(t, s, n, 256);
+}
 
 inline void AlphaRowPartial(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
-  AlphaRow<false>(t, s, n, k);
+  if (RowsUseAvx2()) AlphaRowAvx2<false>(t, s, n, k);
+  else AlphaRowSse<false>(t, s, n, k);
 }
 
 inline void AlphaRowMatte(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k, DWORD m, DWORD threshold) {

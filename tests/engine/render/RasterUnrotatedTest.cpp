@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/RasterBlit.h"
+#include "engine/render/RasterRows.h"
 #include "engine/render/RasterScale.h"
 #include "engine/render/RasterSurface.h"
 #include "platform/Random.h"
@@ -219,6 +220,41 @@ TEST(RasterUnrotated, AlphaKeyedAndOpaqueBlittersMatchTheReference) {
   }
   // Most scenes land on the target; a reference that never draws would not.
   EXPECT_GT(nChanged, SCENES / 2);
+}
+
+// The alpha rows come in two instruction sets, eight pixels to a register
+// where the processor has AVX2 and four otherwise; the blitters above take
+// the one this machine runs, so here each row is checked on its own, at
+// every offset against the vector width and with nothing written around it.
+TEST(RasterUnrotated, AlphaRowsOfEachInstructionSetMatchTheReference) {
+  using RowFn = void (*)(DWORD*, const DWORD*, int, DWORD);
+  struct Path {
+    const char* pName;
+    RowFn fnFull, fnPartial;
+    bool bRuns;
+  };
+  const Path paths[] = {
+      {"SSE4.1", raster::AlphaRowSse<true>, raster::AlphaRowSse<false>, true},
+      {"AVX2", raster::AlphaRowAvx2<true>, raster::AlphaRowAvx2<false>, raster::RowsUseAvx2()},
+  };
+  RandomScenes random(13);
+  for (int nRow = 0; nRow < SCENES; ++nRow) {
+    const int n = random.Range(0, 70), nTargetAt = random.Range(0, 7), nSourceAt = random.Range(0, 7);
+    const DWORD k = random.Range(0, 1) == 0 ? 256 : DWORD(random.Range(1, 254));
+    Scene s{};
+    s.nTargetWidth = n + 8, s.nTargetHeight = 1;
+    s.dOpacity = k == 256 ? 1.0 : (k + 0.5) / 255.0, s.dwMatte = NO_MATTE;
+    const std::vector<DWORD> source = random.Source(n + 8, 1), target = random.Target(s);
+    std::vector<DWORD> expected = target;
+    for (int i = 0; i < n; ++i) ReferenceAlpha(expected[nTargetAt + i], source[nSourceAt + i], s, false);
+    for (const Path& path : paths) {
+      if (!path.bRuns) continue;
+      std::vector<DWORD> actual = target;
+      (k == 256 ? path.fnFull : path.fnPartial)(actual.data() + nTargetAt, source.data() + nSourceAt, n, k);
+      ASSERT_EQ(actual, expected) << path.pName << " row of " << n << " at " << nTargetAt << " from " << nSourceAt
+                                  << ", k " << k;
+    }
+  }
 }
 
 TEST(RasterUnrotated, PaletteBlittersMatchTheReference) {
