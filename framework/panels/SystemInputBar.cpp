@@ -225,6 +225,7 @@ void CSystemInputBar::Layout() {
     pButton->Invalidate();
     x = static_cast<int>(x + pButton->GetWidth() + 10);
   }
+  m_silver.CentreDialogs();
   if (m_pBody == nullptr || W <= 0 || H <= 0) return;
   m_pBody->Recreate(W, H);
   m_pBody->Clear();

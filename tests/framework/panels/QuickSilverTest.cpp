@@ -254,6 +254,23 @@ TEST_F(QuickSilverMenuTest, TheButtonTogglesItAndFocusLostElsewhereLetsTheButton
   EXPECT_FALSE(m_pMenu->IsShown());
 }
 
+TEST_F(QuickSilverMenuTest, ALaidOutPanelBringsItsShownDialogsBackToTheCentre) {
+  ASSERT_TRUE(Start(""));
+  BuildPanel();
+  CQuickSilver& silver = m_pPanel->GetInputBar()->GetQuickSilver();
+  silver.OpenSafeBox();
+  silver.OpenSettings();
+  silver.GetSettings()->Hide();
+  ASSERT_NE(silver.GetSafeBox(), nullptr);
+  silver.GetSafeBox()->MoveTo(100, 100);
+  silver.GetSettings()->MoveTo(100, 100);
+  const RECT rc{480, 20, 780, 580};
+  m_pPanel->SetRect(&rc);
+  EXPECT_DOUBLE_EQ(silver.GetSafeBox()->GetX(), 400);
+  EXPECT_DOUBLE_EQ(silver.GetSafeBox()->GetY(), 300);
+  EXPECT_DOUBLE_EQ(silver.GetSettings()->GetX(), 100) << "a hidden dialog stays";
+}
+
 TEST_F(QuickSilverMenuTest, RoomsWithoutTransfersHaveNeitherTheButtonNorTheMenu) {
   ASSERT_TRUE(Connect({}, 0));
   BuildPanel();
