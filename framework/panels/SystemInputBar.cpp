@@ -1,8 +1,8 @@
 #include "framework/panels/SystemInputBar.h"
 
 #include "engine/controls/BoardObject.h"
-#include "engine/controls/ControlCursor.h"
 #include "engine/controls/ButtonObject.h"
+#include "engine/controls/ControlCursor.h"
 #include "engine/controls/EditBoxObject.h"
 #include "engine/controls/ItemListObject.h"
 #include "engine/core/ChildLink.h"
