@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/RectObject.h"
+#include "framework/app/GameNotifyBase.h"
 #include "framework/app/HallRecords.h"
 
 #include <string>
@@ -59,7 +60,7 @@ struct RELAYED_CHAT {
   BYTE reserved4[44];
   char szText[80];
 };
-static_assert(sizeof(RELAYED_CHAT) == 128 && offsetof(RELAYED_CHAT, szText) == 48);
+static_assert(sizeof(RELAYED_CHAT) == CHAT_LINE_SIZE && offsetof(RELAYED_CHAT, szText) == 48);
 
 // A chat record: kind 2 server markup, kind 8 a user's chat line.
 struct CHAT_RECORD {
@@ -69,7 +70,8 @@ struct CHAT_RECORD {
   BYTE reserved12[24];
   char szText[256];
 };
-static_assert(offsetof(CHAT_RECORD, nKind) == 8 && offsetof(CHAT_RECORD, szText) == 36);
+static_assert(sizeof(CHAT_RECORD) == CHAT2_SIZE && offsetof(CHAT_RECORD, nKind) == 8 &&
+              offsetof(CHAT_RECORD, szText) == 36);
 inline constexpr int CHAT_KIND_MARKUP = 2;
 inline constexpr int CHAT_KIND_USER = 8;
 
@@ -95,7 +97,7 @@ struct LOTTERY_STATE {
   BYTE reserved24[16];
   char szText[256];
 };
-static_assert(offsetof(LOTTERY_STATE, szText) == 40);
+static_assert(sizeof(LOTTERY_STATE) == LOTTERY_STATE_SIZE && offsetof(LOTTERY_STATE, szText) == 40);
 
 struct LOTTERY_STATE2 {
   int32_t nNoticeId;
@@ -106,7 +108,7 @@ struct LOTTERY_STATE2 {
   int32_t nDrawsUsed;
   char szText[256];
 };
-static_assert(offsetof(LOTTERY_STATE2, szText) == 24);
+static_assert(sizeof(LOTTERY_STATE2) == LOTTERY_STATE2_SIZE && offsetof(LOTTERY_STATE2, szText) == 24);
 
 struct LOTTERY_RESULT {
   BYTE reserved0[4];
@@ -120,7 +122,8 @@ struct LOTTERY_RESULT {
   char szPrizeText[16];
   char szPrizeCode[32];
 };
-static_assert(offsetof(LOTTERY_RESULT, szPrizeText) == 32 && offsetof(LOTTERY_RESULT, szPrizeCode) == 48);
+static_assert(sizeof(LOTTERY_RESULT) == LOTTERY_RESULT_SIZE && offsetof(LOTTERY_RESULT, szPrizeText) == 32 &&
+              offsetof(LOTTERY_RESULT, szPrizeCode) == 48);
 
 struct LOTTERY_BROADCAST {
   BYTE reserved0[16];
@@ -128,12 +131,14 @@ struct LOTTERY_BROADCAST {
   char szSender[32];
   char szMessage[256];
 };
-static_assert(offsetof(LOTTERY_BROADCAST, szSender) == 20 && offsetof(LOTTERY_BROADCAST, szMessage) == 52);
+static_assert(sizeof(LOTTERY_BROADCAST) == LOTTERY_BROADCAST_SIZE && offsetof(LOTTERY_BROADCAST, szSender) == 20 &&
+              offsetof(LOTTERY_BROADCAST, szMessage) == 52);
 
 struct SYSTEM_NOTICE {
   BYTE reserved0[16];
   char szText[256];
 };
+static_assert(sizeof(SYSTEM_NOTICE) == SYSTEM_NOTICE_SIZE);
 
 // The member amulet: flag bit 0x1 shows it; user ids and points by chair.
 struct MEMBER_AMULET {
@@ -141,7 +146,7 @@ struct MEMBER_AMULET {
   int32_t nUserID[8];
   int32_t nPoints[8];
 };
-static_assert(offsetof(MEMBER_AMULET, nPoints) == 36);
+static_assert(sizeof(MEMBER_AMULET) == MEMBER_AMULET_SIZE && offsetof(MEMBER_AMULET, nPoints) == 36);
 
 // The first cut of GBK text within nMaxBytes that splits no character.
 size_t GbkCutLength(const char* pszText, size_t nMaxBytes);

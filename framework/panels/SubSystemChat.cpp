@@ -102,7 +102,7 @@ void CSubSystem::AddMyChat(const char* pszText) {
     m_dwLastChatTime = dwNow;
   }
   if (CSystemInputBar* pBar = GetInputBar()) pBar->ClearInput();
-  if (pApp->GetReserved62(0) != 0) return;
+  if (pApp->GetReserved62(szLine) != 0) return;
   if (CGameConnection* pConnection = pApp->GetConnection()) pConnection->SendChat(szLine);
   if (!pApp->IsLocalMode()) return;
   // No server answers in local mode: the line shows at once.
@@ -110,7 +110,7 @@ void CSubSystem::AddMyChat(const char* pszText) {
   if (pBox == nullptr) return;
   const int nMine = GetIntProperty(PROP_MY_CHAT_COLOR);
   const std::string strLine = std::string(bMember ? MEMBER_MARK : " ") + Colour(nMine) + "我说: " +
-                              (bHighlighted ? HIGHLIGHT_STYLE : Colour(nMine)) + EscapeMarkup(szLine) + "<><>\r\n";
+                              (bHighlighted ? HIGHLIGHT_STYLE : Colour(nMine)) + EscapeChatText(szLine) + "<><>\r\n";
   pBox->AddText(strLine.c_str());
 }
 
@@ -123,7 +123,7 @@ void CSubSystem::AddOtherChat(const RELAYED_CHAT* pChat) {
   const std::string strColour =
       pApp->IsUserFlag12(pChat->nUserID) ? HIGHLIGHT_STYLE : Colour(GetIntProperty(PROP_CHAT_TEXT_COLOR));
   const std::string strLine = strPrefix + EscapeMarkup(pApp->GetUserName(pChat->nUserID)) + "说: " + strColour +
-                              EscapeMarkup(Field(pChat->szText)) + "\n";
+                              EscapeChatText(Field(pChat->szText)) + "\n";
   pView->AppendText(strLine.c_str());
 }
 
@@ -140,7 +140,7 @@ void CSubSystem::AddChatText(const CHAT_RECORD* pChat) {
   if (strName.empty()) return;
   const std::string strPrefix = pApp->IsUserFlag0(pChat->nUserID) ? " <m=kv蓝钻>" : " ";
   const std::string strColour = pApp->IsUserFlag12(pChat->nUserID) ? HIGHLIGHT_STYLE : "";
-  const std::string strText = EscapeMarkup(Field(pChat->szText));
+  const std::string strText = EscapeChatText(Field(pChat->szText));
   std::string strLine;
   if (pChat->nUserID == pApp->GetMyUserId()) {
     strLine = strPrefix + Colour(GetIntProperty(PROP_MY_CHAT_COLOR)) + "我说: " + strColour + strText;
