@@ -570,6 +570,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   pBox->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + 3.0 * (rc.bottom - rc.top) / 5);
   pBox->SetZ(60000);
   pBox->Show();
+  pBox->Invalidate();
   const double dRight = pBox->GetX() + pBox->GetWidth() / 2;
   const double dTop = pBox->GetY() - pBox->GetHeight() / 2;
   const double dBottom = pBox->GetY() + pBox->GetHeight() / 2;
@@ -580,6 +581,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
     pBox->AddChild(m_pBtnClose, 0x1BC0EB);
   }
   m_pBtnClose->Show();
+  m_pBtnClose->Invalidate();
   if (m_pBtnAward != nullptr) m_frame.DeleteObject(m_pBtnAward, 1);
   const bool bAward = pResult->nAwardID >= 1;
   m_pBtnAward = MakeButton(bAward ? "btn_Award" : "btn_ExChange", bAward ? EV_MATCH_AWARD : EV_MATCH_EXCHANGE);
@@ -587,6 +589,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   m_pBtnAward->SetZ(60000.02);
   pBox->AddChild(m_pBtnAward, 0x1BC0EB);
   m_pBtnAward->Show();
+  m_pBtnAward->Invalidate();
   if (m_pResultVeil == nullptr) {
     m_pResultVeil = m_frame.CreateBoard(std::max<int>(rc.right - rc.left, 1), std::max<int>(rc.bottom - rc.top, 1), 0);
     m_pResultVeil->SetAlpha(0.7);
@@ -596,6 +599,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
     m_pResultVeil->SetZ(50000);
   }
   m_pResultVeil->Show();
+  m_pResultVeil->Invalidate();
   pApp->SortMatchScores();
   if (CEngineObject* pDetail = m_frame.GetDetailBox(); pDetail != nullptr && pDetail->IsShown()) {
     if (CGameConnection* pConnection = Connection()) pConnection->Request201230(m_frame.GetDetailUserId());

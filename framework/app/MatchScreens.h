@@ -126,6 +126,8 @@ class CMatchScreens {
   CTextBoxObject* GetResultText() const { return m_pResultText; }
   CNumberObject* GetRankDisplay() const { return m_pNumRank; }
   CButtonObject* GetAwardButton() const { return m_pBtnAward; }
+  CButtonObject* GetCloseButton() const { return m_pBtnClose; }
+  CEngineObject* GetResultVeil() const { return m_pResultVeil; }
   const MATCH_RESULT& GetLastResult() const { return m_lastResult; }
   const std::string& GetLastText(const CBitmapFontText* pText) const;
   int32_t GetCloseDelay() const { return m_nCloseDelay; }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,35 @@ TEST_F(MatchScreensTest, TheResultBoxOffersTheAwardOrTheExchange) {
   EXPECT_EQ(m_pMatchFrame->m_events.back(), EV_MATCH_AWARD);
   EXPECT_EQ(MatchAwardClaimUrl(m_app.GetMatchAwardUrl(), m_pScreens->GetLastResult().nAwardID),
             "http://award/?m=1&act=lj&awardid=7");
+}
+
+// What is shown must reach the screen, the second time too.
+TEST_F(MatchScreensTest, TheResultBoxItsButtonsAndTheVeilAreDrawn) {
+  SetMatchBlock(1, 0);
+  const RECT rc{0, 0, 600, 560};
+  m_pMatchFrame->SetRect(&rc);
+  MATCH_RESULT result{};
+  for (int32_t nAward : {0, 7}) {
+    m_pScreens->HideScreens();
+    Tick();
+    result.nAwardID = nAward;
+    m_pPaint->m_batches.clear();
+    m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
+    Tick();
+    Tick();
+    std::set<CImageRef*> drawn;
+    for (const RECORDED_BATCH& batch : m_pPaint->m_batches) {
+      for (const RECORDED_NODE& node : batch.nodes) drawn.insert(node.pImage);
+    }
+    const struct {
+      CEngineObject* pObject;
+      const char* pszWhat;
+    } parts[] = {{m_pScreens->GetResultBox(), "box"},
+                 {m_pScreens->GetResultVeil(), "veil"},
+                 {m_pScreens->GetCloseButton()->GetBody(), "close button"},
+                 {m_pScreens->GetAwardButton()->GetBody(), "award button"}};
+    for (const auto& part : parts) EXPECT_EQ(drawn.count(part.pObject->GetImage()), 1u) << part.pszWhat << nAward;
+  }
 }
 
 TEST_F(MatchScreensTest, TheResultBoxShowsMyPortraitAndTheRankInItsOwnDigits) {
