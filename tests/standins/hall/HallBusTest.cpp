@@ -660,6 +660,9 @@ TEST(HallBusTest, TheFrameClientShowsTheSidePanelWhereTheTableIsListedAndChatsTh
   });
   if (const char* pszShot = getenv("KV_E2E_SIDE_SHOT")) SaveScreen(RECT{0, 0, 1280, 1024}, pszShot);
   ASSERT_TRUE(bShown) << "no side panel with three rows: " << ColourSummary(ScreenPixels(rcPanel));
+  // The advert bar's two tabs at its top left, laid out before the list was
+  // filled (the strip beyond them is plain).
+  EXPECT_GT(DifferingPixels(RECT{996, 30, 1100, 52}, 170, 0), 500u) << "the advert bar's tabs are not on the screen";
 
   // A line typed into the edit box and sent: the server takes it as 201211
   // and relays it to the table as 201210; only then is it in the chat box,
