@@ -12,7 +12,6 @@
 #include "net/GameConnection.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -216,12 +215,14 @@ void CMatchScreens::ShowPlayerInfo() {
     m_pBtnGiveUp->Show();
     const RECT rc = MainGameRect();
     m_pBtnGiveUp->MoveTo(rc.left + m_pBtnGiveUp->GetWidth() / 2, rc.bottom - m_pBtnGiveUp->GetHeight() / 2);
+    if (pApp->GetMatchState().nClock <= 60) m_pBtnGiveUp->Hide();  // no withdrawing in the last minute
     m_pBtnGiveUp->Invalidate();
   }
   if (pSide != nullptr) {
     ENGINE_EVENT welcome(0, EV_MATCH_WELCOME, nullptr, 0);
     pSide->OnEvent(&welcome);
   }
+  m_frame.ShowMatchWelcome();
 }
 
 void CMatchScreens::StartCountdown() {
@@ -450,20 +451,13 @@ void CMatchScreens::ShowTablesLeft(const void* pData, size_t cbData) {
     const RECT rc = MainGameRect();
     m_pWaitPicture->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + (rc.bottom - rc.top) / 2.0);
   } else if (!text.empty()) {
-    char szLine[512];
-    std::snprintf(szLine, sizeof szLine, " <z=kv系统通知><c=255> %s", text.c_str());
-    pApp->AddChatNotice(szLine);
+    pApp->AddChatNotice(FormatText(" <z=kv系统通知><c=255> %s", text.c_str()).c_str());
   }
   const int32_t nTables = ReadInt(pData, 20);
   const int32_t nPlaces = ReadInt(pData, 24);
   if (m_pRestTableText == nullptr || nTables <= 0) return;
-  char szText[128];
-  if (nPlaces > 0) {
-    std::snprintf(szText, sizeof szText, " 还有%d桌游戏中，前%d名晋级", nTables, nPlaces);
-  } else {
-    std::snprintf(szText, sizeof szText, "还有%d桌游戏中", nTables);
-  }
-  SetText(m_pRestTableText, szText);
+  SetText(m_pRestTableText, nPlaces > 0 ? FormatText(" 还有%d桌游戏中，前%d名晋级", nTables, nPlaces)
+                                         : FormatText("还有%d桌游戏中", nTables));
   m_pRestTableText->Show();
 }
 
@@ -489,9 +483,10 @@ void CMatchScreens::BuildResultBox() {
   m_frame.RegisterObject(m_pResultText);
   m_pResultText->Create(220, 100, 0x409, 0x200);
   m_pResultText->SetBackColor(BOARD_KEY);
+  m_pResultText->SetMaxLines(30);
   m_pResultText->SetFontSize(12);
   m_pResultText->SetTextColor(0xFFFFFF);
-  m_pResultText->MoveTo(pBox->GetX() - pBox->GetWidth() / 2 + 140 + 110, pBox->GetY() - pBox->GetHeight() / 2 + 140 + 50);
+  m_pResultText->MoveTo(pBox->GetX() - pBox->GetWidth() / 2 + 140, pBox->GetY() - pBox->GetHeight() / 2 + 140);
   m_pResultText->SetZ(60000.01);
   pBox->AddChild(m_pResultText, 0x1BC0EB);
 }
@@ -522,18 +517,11 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   pBox->SetTextColor(0xFFFF, 1.0);
   pBox->DrawText(170, 30, FormatText("第%d名", pResult->nRank).c_str());
   std::string text = "\r\n";
-  char szLine[256];
-  if (pResult->nAwardID > 0) {
-    std::snprintf(szLine, sizeof szLine, "  <c=%d>%s\r\n", 0xFFFF, m_lastResult.szAwardName);
-    text += szLine;
-  }
+  if (pResult->nAwardID > 0) text += FormatText("  <c=%d>%s\r\n", 0xFFFF, m_lastResult.szAwardName);
   if (pResult->nSilver != 0) text += FormatText("  银两   +%d\r\n", pResult->nSilver);
   if (pResult->nTickets != 0) text += FormatText("  奖券   +%d\r\n", pResult->nTickets);
   text += "\r\n";
-  if (pResult->nDivisionPoints > 0) {
-    std::snprintf(szLine, sizeof szLine, "  <c=%d>段位分   +%d", 0xFFFF00, pResult->nDivisionPoints);
-    text += szLine;
-  }
+  if (pResult->nDivisionPoints > 0) text += FormatText("  <c=%d>段位分   +%d", 0xFFFF00, pResult->nDivisionPoints);
   m_pResultText->AppendText(text.c_str());
   const RECT rc = MainGameRect();
   pBox->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + 3.0 * (rc.bottom - rc.top) / 5);

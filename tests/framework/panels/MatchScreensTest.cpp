@@ -1,13 +1,18 @@
 #include "framework/app/MatchScreens.h"
 
 #include "engine/controls/BitmapFontText.h"
+#include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
 #include "engine/controls/TextBoxObject.h"
+#include "standins/hall/StandinHall.h"
 #include "tests/framework/panels/ServerDialogKit.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +26,16 @@ class CMatchFrame : public CRecordingFrame {
     m_events.push_back(pEvent->nEvent);
     return CRecordingFrame::OnEvent(pEvent);
   }
+  CBoardObject* GetSystemBoard() const { return m_pSystemBoard; }
+  int Count(int32_t nEvent) const { return static_cast<int>(std::count(m_events.begin(), m_events.end(), nEvent)); }
   std::vector<int32_t> m_events;
 };
+
+std::vector<int32_t> Codes(const CRecordingObject& root) {
+  std::vector<int32_t> codes;
+  for (const ENGINE_EVENT& event : root.m_events) codes.push_back(event.nEvent);
+  return codes;
+}
 
 class MatchScreensTest : public ::testing::Test, public ServerDialogKit {
  protected:
@@ -54,6 +67,33 @@ class MatchScreensTest : public ::testing::Test, public ServerDialogKit {
                 "http://award/?m=1");
     ASSERT_TRUE(m_app.Hall().InitMatch(data.data(), data.size()));
   }
+  // The table and the side panel, recording what they are told.
+  void AddRoots() {
+    m_pMain = new CRecordingObject(&m_log);
+    m_pMatchFrame->SetMainGame(m_pMain);
+    m_pSide = new CRecordingObject(&m_log);
+    m_pMatchFrame->SetSubSystem(m_pSide);
+  }
+  // The stand-in hall on this thread, named by the command line as the
+  // hall window, sharing its key with the application.
+  void StartHall() {
+    static const TempFolder s_bus;  // the bus folder is fixed at its first use
+    setenv("XDG_RUNTIME_DIR", s_bus.Path().c_str(), 1);
+    HALL_SETUP setup;
+    setup.keyHex = "00112233445566778899aabbccddeeff";
+    setup.nUserId = 4711;
+    setup.nChair = 2;
+    setup.bMatch = true;
+    m_pHall = std::make_unique<CStandinHall>(setup, [](const std::string&) {});
+    ASSERT_TRUE(m_pHall->Create());
+    ASSERT_TRUE(m_app.HallCipher().SetKeyHex(setup.keyHex.c_str()));
+    ASSERT_EQ(m_app.Hall().ParseCommandLine(m_pHall->CommandLineText().c_str()), HALL_PARSE::OK);
+  }
+  // The address the hall received last (the client's send returns once the
+  // hall has handled it).
+  std::string LastHallAddress() {
+    return m_pHall->UrlRecords().empty() ? "" : m_pHall->UrlRecords().back().szText;
+  }
   std::string Countdown() { return m_pScreens->GetLastText(m_pScreens->GetCountdownText()); }
   void Seconds(int n) {
     for (int i = 0; i < n; ++i) Tick(1000);
@@ -61,6 +101,9 @@ class MatchScreensTest : public ::testing::Test, public ServerDialogKit {
 
   CMatchFrame* m_pMatchFrame = nullptr;
   CMatchScreens* m_pScreens = nullptr;
+  CRecordingObject* m_pMain = nullptr;
+  CRecordingObject* m_pSide = nullptr;
+  std::unique_ptr<CStandinHall> m_pHall;
 };
 
 TEST(MatchTexts, CountdownFeeAndAwardPages) {
@@ -92,6 +135,7 @@ TEST_F(MatchScreensTest, TheCountdownTicksDownAndHidesWithdrawInTheLastMinute) {
     m_pScreens->ShowPlayerInfo();
     EXPECT_EQ(Countdown(), c.pszFirst);
     EXPECT_TRUE(m_pScreens->GetCountdownText()->IsShown());
+    EXPECT_EQ(m_pScreens->GetGiveUpButton()->IsShown() != 0, c.nClock - 1 > 60) << "in the same tick";
     for (int i = 0; i < 5 && m_app.GetMatchState().nClock == c.nClock - 1; ++i) Tick(1000);
     EXPECT_EQ(m_app.GetMatchState().nClock, c.nClock - 2);
     EXPECT_EQ(m_pScreens->GetGiveUpButton()->IsShown() != 0, c.nClock - 2 > 60);
@@ -105,6 +149,68 @@ TEST_F(MatchScreensTest, TheCountdownTicksDownAndHidesWithdrawInTheLastMinute) {
   EXPECT_FALSE(m_pScreens->GetCountdownText()->IsShown());
   m_pScreens->ShowPlayerInfo();
   EXPECT_EQ(Countdown(), "比赛倒计时:0时0分0秒");
+  EXPECT_FALSE(m_pScreens->GetGiveUpButton()->IsShown());
+}
+
+TEST_F(MatchScreensTest, PlayerInfoTellsTheTableAndSidePanelThenWelcomes) {
+  AddRoots();
+  Enter(0, ROOM_TYPE_SILVER, 0);
+  MATCH_PLAYER* pMe = m_app.GetMatchPlayer(0);
+  pMe->nUserID = 4711;
+  pMe->nDivision = 1;
+  pMe->nDivisionPoints = 40;
+  m_app.GetMatchState().nNextDivisionPoints = 100;
+  const int32_t nSignedUp = 23;
+  std::memcpy(reinterpret_cast<BYTE*>(&m_app.GetMatchState()) + 44, &nSignedUp, 4);
+  m_app.GetMatchState().nClock = 600;
+  m_pScreens->ShowPlayerInfo();
+  EXPECT_EQ(Codes(*m_pMain), (std::vector<int32_t>{EV_MATCH_PLAYER_INFO, EV_MATCH_SIGNUP_COUNT}));
+  EXPECT_EQ(Codes(*m_pSide),
+            (std::vector<int32_t>{EV_MATCH_PLAYER_INFO, EV_MATCH_SIGNUP_COUNT, EV_MATCH_WELCOME, EV_CHAT_NOTICE}));
+  EXPECT_EQ(reinterpret_cast<intptr_t>(m_pSide->m_events[1].pParam), nSignedUp);
+  ASSERT_EQ(m_pSide->m_notices.size(), 1u);
+  EXPECT_NE(m_pSide->m_notices[0].find("欢迎加入比赛"), std::string::npos);
+  EXPECT_NE(m_pSide->m_notices[0].find("<c=16711680>60段位分"), std::string::npos);
+  EXPECT_TRUE(m_pScreens->GetGiveUpButton()->IsShown());
+}
+
+TEST_F(MatchScreensTest, SignUpAndWithdrawAnswersCloseTheWaitScreenAndEnterAgain) {
+  ASSERT_TRUE(Connect());
+  struct CASE {
+    void (*pSlot)(CMatchFrame&);
+    const char* pszBoard;
+  };
+  for (const CASE& c : {CASE{[](CMatchFrame& f) { f.CGameFrame::ShowSignUpSuccess(); },
+                             "board 恭喜您，报名成功！|16777215|16"},
+                        CASE{[](CMatchFrame& f) { f.CGameFrame::ShowQuitMatchDone(); }, "board 您已退赛！|16777215|16"}}) {
+    SCOPED_TRACE(c.pszBoard);
+    m_app.GetMatchState().nClock = 600;
+    m_pScreens->ShowPlayerInfo();
+    m_pScreens->ShowPicture(MATCH_PICTURE::NO_SIGN_UP);
+    const size_t nBefore = RequestIds().size();
+    m_log.clear();
+    c.pSlot(*m_pMatchFrame);
+    EXPECT_EQ(m_log, std::vector<std::string>{c.pszBoard});
+    for (CEngineObject* p : {static_cast<CEngineObject*>(m_pScreens->GetSignUpButton()),
+                             static_cast<CEngineObject*>(m_pScreens->GetGiveUpButton()), m_pScreens->GetWaitPicture(),
+                             static_cast<CEngineObject*>(m_pScreens->GetCountdownText())}) {
+      EXPECT_FALSE(p->IsShown());
+    }
+    ASSERT_TRUE(m_server.WaitReceived(nBefore + 1, 2000));
+    EXPECT_EQ(RequestIds().back(), 201220) << "the match is entered again";
+    Seconds(2);
+    EXPECT_EQ(m_app.GetMatchState().nClock, 599) << "the countdown stopped";
+  }
+}
+
+TEST_F(MatchScreensTest, TheBeginHidesTheSystemBoard) {
+  AddImage("bit_systemboard", 200, 120, 1);
+  AddImage("btn_gameset_ok", 60, 24, 4);
+  m_pMatchFrame->CGameFrame::ShowSystemBoard("恭喜您，报名成功！", 0xFFFFFF, 16);
+  ASSERT_NE(m_pMatchFrame->GetSystemBoard(), nullptr);
+  ASSERT_TRUE(m_pMatchFrame->GetSystemBoard()->IsShown());
+  m_pMatchFrame->CGameFrame::ShowMatchBegin(nullptr, 0);
+  EXPECT_FALSE(m_pMatchFrame->GetSystemBoard()->IsShown());
 }
 
 TEST_F(MatchScreensTest, TheSignUpRowShowsTheFeeAndOneRequestPerFiveSeconds) {
@@ -134,9 +240,9 @@ TEST_F(MatchScreensTest, FinalPicturesCloseTheClientAfterFifteenSeconds) {
   m_pScreens->ShowPicture(MATCH_PICTURE::END);
   EXPECT_TRUE(m_pScreens->GetWaitPicture()->IsShown());
   Seconds(14);
-  EXPECT_EQ(std::count(m_pMatchFrame->m_events.begin(), m_pMatchFrame->m_events.end(), EV_FRAME_POST_CLOSE), 0);
+  EXPECT_EQ(m_pMatchFrame->Count(EV_FRAME_POST_CLOSE), 0);
   Seconds(2);
-  EXPECT_EQ(std::count(m_pMatchFrame->m_events.begin(), m_pMatchFrame->m_events.end(), EV_FRAME_POST_CLOSE), 1);
+  EXPECT_EQ(m_pMatchFrame->Count(EV_FRAME_POST_CLOSE), 1);
 }
 
 TEST_F(MatchScreensTest, TheBeginFadeEndsInTheEnterDoneRequest) {
@@ -154,29 +260,72 @@ TEST_F(MatchScreensTest, TheBeginFadeEndsInTheEnterDoneRequest) {
 
 TEST_F(MatchScreensTest, AWashoutRearrangesAndSendsReadyAfterFifteenSeconds) {
   ASSERT_TRUE(Connect());
+  AddRoots();
   m_app.SetPlaying();
-  m_pScreens->ShowWashoutRound();  // round 0: no round text
-  EXPECT_TRUE(m_pScreens->GetLastText(m_pScreens->GetWashoutText()).empty());
-  Seconds(14);
-  EXPECT_TRUE(RequestIds().empty());
-  Seconds(2);
-  ASSERT_TRUE(m_server.WaitReceived(1, 2000));
-  EXPECT_EQ(RequestIds(), std::vector<int32_t>{201161});
+  struct CASE {
+    int32_t nRound;
+    const char* pszText;  // round 0: none
+  };
+  for (const CASE& c : {CASE{0, ""}, CASE{3, "定局淘汰第3轮"}}) {
+    SCOPED_TRACE(c.nRound);
+    MATCH_TABLE_INFO table{};
+    std::memcpy(reinterpret_cast<BYTE*>(&table) + 224, &c.nRound, 4);
+    ASSERT_TRUE(m_app.OnMatchTableInfo(&table, sizeof table));
+    m_pMain->m_events.clear();
+    const size_t nBefore = RequestIds().size();
+    m_pScreens->ShowWashoutRound();
+    EXPECT_EQ(m_pScreens->GetLastText(m_pScreens->GetWashoutText()), c.pszText);
+    EXPECT_EQ(Codes(*m_pMain), std::vector<int32_t>{EV_MATCH_WASHOUT_REARRANGE});
+    if (c.nRound > 0) {
+      EXPECT_TRUE(m_pScreens->GetWashoutText()->IsShown());
+      Seconds(1);
+      EXPECT_TRUE(m_pScreens->GetWashoutText()->IsShown());
+      Seconds(2);
+      EXPECT_FALSE(m_pScreens->GetWashoutText()->IsShown()) << "hidden after 2 s";
+    }
+    Seconds(c.nRound > 0 ? 11 : 14);
+    EXPECT_EQ(RequestIds().size(), nBefore);
+    Seconds(2);
+    ASSERT_TRUE(m_server.WaitReceived(nBefore + 1, 2000));
+    EXPECT_EQ(RequestIds().back(), 201161);
+  }
 }
 
 TEST_F(MatchScreensTest, TablesLeft) {
+  AddRoots();
+  struct CASE {
+    int32_t nTables;
+    int32_t nPlaces;
+    const char* pszNotice;  // at +28
+    const char* pszRest;
+  };
+  for (const CASE& c : {CASE{3, 0, "", "还有3桌游戏中"}, CASE{3, 4, "第二轮开始", " 还有3桌游戏中，前4名晋级"}}) {
+    SCOPED_TRACE(c.pszRest);
+    BYTE record[64] = {};
+    std::memcpy(record + 20, &c.nTables, 4);
+    std::memcpy(record + 24, &c.nPlaces, 4);
+    std::strcpy(reinterpret_cast<char*>(record + 28), c.pszNotice);
+    m_pSide->m_notices.clear();
+    m_pScreens->ShowTablesLeft(record, sizeof record);
+    EXPECT_EQ(m_pScreens->GetLastText(m_pScreens->GetRestTableText()), c.pszRest);
+    std::vector<std::string> notices;
+    if (c.pszNotice[0] != '\0') notices.push_back(std::string(" <z=kv系统通知><c=255> ") + c.pszNotice);
+    EXPECT_EQ(m_pSide->m_notices, notices);
+  }
+  // Once the match is over nothing changes.
+  m_app.GetMatchState().nPhase = 600;
+  m_pSide->m_notices.clear();
   BYTE record[64] = {};
-  const int32_t nTables = 3;
+  const int32_t nTables = 9;
   std::memcpy(record + 20, &nTables, 4);
-  m_pScreens->ShowTablesLeft(record, sizeof record);
-  EXPECT_EQ(m_pScreens->GetLastText(m_pScreens->GetRestTableText()), "还有3桌游戏中");
-  const int32_t nPlaces = 4;
-  std::memcpy(record + 24, &nPlaces, 4);
+  std::strcpy(reinterpret_cast<char*>(record + 28), "x");
   m_pScreens->ShowTablesLeft(record, sizeof record);
   EXPECT_EQ(m_pScreens->GetLastText(m_pScreens->GetRestTableText()), " 还有3桌游戏中，前4名晋级");
+  EXPECT_TRUE(m_pSide->m_notices.empty());
 }
 
 TEST_F(MatchScreensTest, TheResultBoxOffersTheAwardOrTheExchange) {
+  StartHall();
   SetMatchBlock(1, 0);
   MATCH_RESULT result{};
   result.nUserID = 4711;
@@ -186,24 +335,44 @@ TEST_F(MatchScreensTest, TheResultBoxOffersTheAwardOrTheExchange) {
   std::memset(result.szAwardName, 'x', sizeof result.szAwardName);  // unterminated: bounded
   m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
   Tick();
-  ASSERT_NE(m_pScreens->GetResultBox(), nullptr);
-  EXPECT_TRUE(m_pScreens->GetResultBox()->IsShown());
+  CEngineObject* pBox = m_pScreens->GetResultBox();
+  ASSERT_NE(pBox, nullptr);
+  EXPECT_TRUE(pBox->IsShown());
   EXPECT_EQ(m_app.GetMatchStandings().entries[0].nValue, 3);
+  CTextBoxObject* pText = m_pScreens->GetResultText();
+  EXPECT_DOUBLE_EQ(pText->GetX() - pBox->GetLeft(), 140) << "the text's centre";
+  EXPECT_DOUBLE_EQ(pText->GetY() - pBox->GetTop(), 140);
   m_pScreens->GetAwardButton()->OnClick();
-  Tick();
-  EXPECT_EQ(m_pMatchFrame->m_events.back(), EV_MATCH_EXCHANGE);
+  EXPECT_EQ(LastHallAddress(), "http://award/?m=1&act=dj");
 
-  m_pScreens->HideScreens();
+  // A result while the box is shown only keeps the record's head.
+  CButtonObject* pExchange = m_pScreens->GetAwardButton();
+  result.nRank = 5;
   result.nAwardID = 7;
   std::strcpy(result.szAwardName, "MP3");
   m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
   Tick();
   EXPECT_EQ(m_pScreens->GetLastResult().nAwardID, 7);
-  m_pScreens->GetAwardButton()->OnClick();
+  EXPECT_EQ(m_app.GetMatchStandings().entries[0].nValue, 3);
+  EXPECT_EQ(m_pScreens->GetAwardButton(), pExchange);
+
+  // Shown again: the award button, and still one cross.
+  m_pScreens->HideScreens();
+  m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
   Tick();
-  EXPECT_EQ(m_pMatchFrame->m_events.back(), EV_MATCH_AWARD);
-  EXPECT_EQ(MatchAwardClaimUrl(m_app.GetMatchAwardUrl(), m_pScreens->GetLastResult().nAwardID),
-            "http://award/?m=1&act=lj&awardid=7");
+  EXPECT_EQ(m_app.GetMatchStandings().entries[0].nValue, 5);
+  m_pScreens->GetAwardButton()->OnClick();
+  EXPECT_EQ(LastHallAddress(), "http://award/?m=1&act=lj&awardid=7");
+  EXPECT_EQ(m_pHall->UrlRecords().back().nValue, 1);
+  m_pMatchFrame->m_events.clear();
+  for (size_t i = 0; i < pBox->GetChildCount(); ++i) {
+    if (auto* pButton = dynamic_cast<CButtonObject*>(pBox->GetChildAt(i))) pButton->OnClick();
+  }
+  EXPECT_EQ(m_pMatchFrame->Count(EV_FRAME_POST_CLOSE), 1) << "crosses on the box";
+
+  // The text keeps at most 30 lines.
+  for (int i = 0; i < 40; ++i) pText->AppendText("line\r\n");
+  EXPECT_LE(pText->GetLineCount(), 30);
 }
 
 }  // namespace
