@@ -3,6 +3,7 @@
 #include "engine/controls/BitmapFontText.h"
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
+#include "engine/controls/NumberObject.h"
 #include "engine/controls/SequencerObject.h"
 #include "engine/controls/TextBoxObject.h"
 #include "engine/core/PictureObject.h"
@@ -475,7 +476,6 @@ void CMatchScreens::BuildResultBox() {
   m_frame.GetImageInfo(&info, "MatchResultDlg", 0);
   auto* pBox = static_cast<CBoardObject*>(
       m_frame.CreateBoard(std::max(info.nSrcWidth, 1), std::max(info.nSrcHeight, 1), BOARD_KEY));
-  pBox->DrawImage(&info, 0, 0, -1, -1, 0, 0, 1.0);
   pBox->SetTopmost();
   pBox->EnableDrag(1);
   m_pResultBox = pBox;
@@ -489,6 +489,39 @@ void CMatchScreens::BuildResultBox() {
   m_pResultText->MoveTo(pBox->GetX() - pBox->GetWidth() / 2 + 140, pBox->GetY() - pBox->GetHeight() / 2 + 140);
   m_pResultText->SetZ(60000.01);
   pBox->AddChild(m_pResultText, 0x1BC0EB);
+  m_pNumRank = new CNumberObject();
+  m_frame.RegisterObject(m_pNumRank);
+  m_pNumRank->SetDigitImage("digit_MatchRank", BITMAP_TEXT_HALF_SHIFT);
+  for (const char* pszChar : {"第", "名"}) {
+    IMAGE_INFO glyph{};
+    m_frame.GetImageInfo(&glyph, FormatText("char_%s", pszChar).c_str(), 0);
+    m_pNumRank->AddGlyph(pszChar, &glyph);
+  }
+  m_pNumRank->Hide();
+}
+
+void CMatchScreens::DrawResultBox(int32_t nRank) {
+  auto* pBox = static_cast<CBoardObject*>(m_pResultBox);
+  // A box shown again starts from its picture: the last rank goes.
+  IMAGE_INFO info{};
+  m_frame.GetImageInfo(&info, "MatchResultDlg", 0);
+  pBox->Clear();
+  pBox->DrawImage(&info, 0, 0, -1, -1, 0, 0, 1.0);
+  CGameWinApp* pApp = CGameWinApp::Get();
+  const USER_RECORD* pMe = pApp != nullptr ? pApp->Player(pApp->GetMyChairNo()) : nullptr;
+  const std::string strPortrait = m_frame.GetCharacterImagePath(pMe != nullptr ? pMe->nWire32 : 0, 2);
+  IMAGE_INFO portrait{};
+  if (!strPortrait.empty() && m_frame.GetImageInfo(&portrait, strPortrait.c_str(), 0) != nullptr &&
+      portrait.pImage != nullptr) {
+    constexpr int kSide = 48;
+    portrait.nSrcX += std::max(portrait.nSrcWidth - kSide, 0) / 2;
+    portrait.nSrcY += std::max(portrait.nSrcHeight - kSide, 0) / 2;
+    portrait.nSrcWidth = std::min(portrait.nSrcWidth, kSide);
+    portrait.nSrcHeight = std::min(portrait.nSrcHeight, kSide);
+    pBox->DrawImage(&portrait, 15, 15, kSide, kSide, 0, 0, 1.0);
+  }
+  m_pNumRank->DrawText(pBox, 170.0, 30.0, FormatText("第%d名", nRank).c_str(), BITMAP_TEXT_HALF_SHIFT);
+  pBox->Invalidate();
 }
 
 void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
@@ -513,9 +546,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   if (m_pResultBox == nullptr) BuildResultBox();
   auto* pBox = static_cast<CBoardObject*>(m_pResultBox);
   m_pResultText->ClearText();
-  pBox->SetFont(16, 700, "宋体");
-  pBox->SetTextColor(0xFFFF, 1.0);
-  pBox->DrawText(170, 30, FormatText("第%d名", pResult->nRank).c_str());
+  DrawResultBox(pResult->nRank);
   std::string text = "\r\n";
   if (pResult->nAwardID > 0) text += FormatText("  <c=%d>%s\r\n", 0xFFFF, m_lastResult.szAwardName);
   if (pResult->nSilver != 0) text += FormatText("  银两   +%d\r\n", pResult->nSilver);
@@ -527,6 +558,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   pBox->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + 3.0 * (rc.bottom - rc.top) / 5);
   pBox->SetZ(60000);
   pBox->Show();
+  pBox->Invalidate();
   const double dRight = pBox->GetX() + pBox->GetWidth() / 2;
   const double dTop = pBox->GetY() - pBox->GetHeight() / 2;
   const double dBottom = pBox->GetY() + pBox->GetHeight() / 2;
@@ -537,6 +569,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
     pBox->AddChild(m_pBtnClose, 0x1BC0EB);
   }
   m_pBtnClose->Show();
+  m_pBtnClose->Invalidate();
   if (m_pBtnAward != nullptr) m_frame.DeleteObject(m_pBtnAward, 1);
   const bool bAward = pResult->nAwardID >= 1;
   m_pBtnAward = MakeButton(bAward ? "btn_Award" : "btn_ExChange", bAward ? EV_MATCH_AWARD : EV_MATCH_EXCHANGE);
@@ -544,6 +577,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   m_pBtnAward->SetZ(60000.02);
   pBox->AddChild(m_pBtnAward, 0x1BC0EB);
   m_pBtnAward->Show();
+  m_pBtnAward->Invalidate();
   if (m_pResultVeil == nullptr) {
     m_pResultVeil = m_frame.CreateBoard(std::max<int>(rc.right - rc.left, 1), std::max<int>(rc.bottom - rc.top, 1), 0);
     m_pResultVeil->SetAlpha(0.7);
@@ -553,6 +587,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
     m_pResultVeil->SetZ(50000);
   }
   m_pResultVeil->Show();
+  m_pResultVeil->Invalidate();
   pApp->SortMatchScores();
   if (CEngineObject* pDetail = m_frame.GetDetailBox(); pDetail != nullptr && pDetail->IsShown()) {
     if (CGameConnection* pConnection = Connection()) pConnection->Request201230(m_frame.GetDetailUserId());

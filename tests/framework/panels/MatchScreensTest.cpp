@@ -3,6 +3,7 @@
 #include "engine/controls/BitmapFontText.h"
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
+#include "engine/controls/NumberObject.h"
 #include "engine/controls/TextBoxObject.h"
 #include "standins/hall/StandinHall.h"
 #include "tests/framework/panels/ServerDialogKit.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,22 @@ class MatchScreensTest : public ::testing::Test, public ServerDialogKit {
   // hall has handled it).
   std::string LastHallAddress() {
     return m_pHall->UrlRecords().empty() ? "" : m_pHall->UrlRecords().back().szText;
+  }
+  // An image whose frames are each of one colour; the colours have
+  // equal red and blue, so the byte order does not matter.
+  OwnedImage& AddSolid(const char* pszName, int w, int h, const std::vector<DWORD>& colours) {
+    OwnedImage& image = m_images.emplace_back(w, h, static_cast<int>(colours.size()));
+    image.image.dwImageFlags &= ~IMG_ALPHA;  // drawn as it is, not blended
+    for (size_t i = 0; i < static_cast<size_t>(w * h) * colours.size(); ++i) Paint(image, i, colours[i / (w * h)]);
+    m_pPaint->m_images[pszName] = image.Info();
+    return image;
+  }
+  static void Paint(OwnedImage& image, size_t nPixel, DWORD dwColour) {
+    BYTE* p = image.image.pPixels + nPixel * 4;
+    p[0] = static_cast<BYTE>(dwColour);
+    p[1] = static_cast<BYTE>(dwColour >> 8);
+    p[2] = static_cast<BYTE>(dwColour >> 16);
+    p[3] = 0xFF;
   }
   std::string Countdown() { return m_pScreens->GetLastText(m_pScreens->GetCountdownText()); }
   void Seconds(int n) {
@@ -373,6 +391,83 @@ TEST_F(MatchScreensTest, TheResultBoxOffersTheAwardOrTheExchange) {
   // The text keeps at most 30 lines.
   for (int i = 0; i < 40; ++i) pText->AppendText("line\r\n");
   EXPECT_LE(pText->GetLineCount(), 30);
+}
+
+// What is shown must reach the screen, the second time too.
+TEST_F(MatchScreensTest, TheResultBoxItsButtonsAndTheVeilAreDrawn) {
+  SetMatchBlock(1, 0);
+  const RECT rc{0, 0, 600, 560};
+  m_pMatchFrame->SetRect(&rc);
+  MATCH_RESULT result{};
+  for (int32_t nAward : {0, 7}) {
+    m_pScreens->HideScreens();
+    Tick();
+    result.nAwardID = nAward;
+    m_pPaint->m_batches.clear();
+    m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
+    Tick();
+    Tick();
+    std::set<CImageRef*> drawn;
+    for (const RECORDED_BATCH& batch : m_pPaint->m_batches) {
+      for (const RECORDED_NODE& node : batch.nodes) drawn.insert(node.pImage);
+    }
+    const struct {
+      CEngineObject* pObject;
+      const char* pszWhat;
+    } parts[] = {{m_pScreens->GetResultBox(), "box"},
+                 {m_pScreens->GetResultVeil(), "veil"},
+                 {m_pScreens->GetCloseButton()->GetBody(), "close button"},
+                 {m_pScreens->GetAwardButton()->GetBody(), "award button"}};
+    for (const auto& part : parts) EXPECT_EQ(drawn.count(part.pObject->GetImage()), 1u) << part.pszWhat << nAward;
+  }
+}
+
+TEST_F(MatchScreensTest, TheResultBoxShowsMyPortraitAndTheRankInItsOwnDigits) {
+  constexpr DWORD kBox = 0x404040, kRing = 0xC000C0, kFace = 0x00C000, kDigit = 0x800080, kThree = 0x00A000,
+                  kDi = 0x20A020, kMing = 0x60C060;
+  AddSolid("MatchResultDlg", 380, 260, {kBox});
+  // A 64 x 64 portrait whose centre 48 x 48 is all that shows.
+  OwnedImage& face = AddSolid("Character0Type2", 64, 64, {kFace});
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      if (x < 8 || x >= 56 || y < 8 || y >= 56) Paint(face, static_cast<size_t>(y * 64 + x), kRing);
+    }
+  }
+  std::vector<DWORD> digits(10, kDigit);
+  digits[3] = kThree;
+  AddSolid("digit_MatchRank", 20, 28, digits);
+  AddSolid("char_第", 40, 28, {kDi});
+  AddSolid("char_名", 40, 28, {kMing});
+  SetMatchBlock(1, 0);
+  Enter(0, ROOM_TYPE_SILVER, 0);
+  m_app.Player(2)->nWire32 = 3;  // has no portrait: character 0's stands in
+
+  MATCH_RESULT result{};
+  result.nUserID = 4711;
+  result.nRank = 12;
+  m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
+  Tick();
+  m_pScreens->HideScreens();
+  result.nRank = 3;
+  m_pMatchFrame->CGameFrame::SendMatchEvent29(&result, sizeof result);
+  Tick();
+  auto* pBox = dynamic_cast<CBoardObject*>(m_pScreens->GetResultBox());
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_TRUE(pBox->IsShown());
+  EXPECT_FALSE(m_pScreens->GetRankDisplay()->IsShown());
+  struct PROBE {
+    int x, y;
+    DWORD dwColour;
+    const char* pszWhat;
+  };
+  // "第3名" in cells of 40 (a digit half of one) from 170 - 40 x 5 / 4, top 30.
+  for (const PROBE& p : {PROBE{15, 15, kFace, "portrait's top left"}, PROBE{62, 62, kFace, "portrait's bottom right"},
+                         PROBE{14, 14, kBox, "left of the portrait"}, PROBE{63, 63, kBox, "right of the portrait"},
+                         PROBE{120, 30, kDi, "第"}, PROBE{165, 57, kThree, "3"}, PROBE{219, 40, kMing, "名"},
+                         PROBE{115, 40, kBox, "rank 12's 第"}, PROBE{225, 40, kBox, "rank 12's 名"},
+                         PROBE{170, 58, kBox, "below the rank"}}) {
+    EXPECT_EQ(pBox->GetPixel(p.x, p.y), p.dwColour) << p.pszWhat;
+  }
 }
 
 }  // namespace
