@@ -194,6 +194,8 @@ RASTER_AVX2 inline void AlphaRowAvx2(DWORD* __restrict t, const DWORD* __restric
   AlphaRowTail<bFull>(t, s, i, n, k);
 }
 
+#undef RASTER_AVX2
+
 // Whether this processor runs the AVX2 rows, asked once.
 inline bool RowsUseAvx2() {
   static const bool bAvx2 = [] {
