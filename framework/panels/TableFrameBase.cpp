@@ -1,6 +1,7 @@
 #include "framework/panels/TableFrameBase.h"
 
 #include "framework/panels/ExitRequestBox.h"
+#include "framework/panels/MainGame.h"
 #include "framework/panels/ReasonBox.h"
 #include "framework/panels/SplitterBar.h"
 #include "framework/panels/SystemInfoBox.h"
@@ -63,4 +64,8 @@ CEngineObject* CTableFrameBase::CreateExitRequestBox(const char* pszName, const 
   RegisterObject(pBox);
   pBox->Show(pszName, pszReason, pszFace, pAgree, pRefuse, nSeconds);
   return pBox;
+}
+
+void CTableFrameBase::StopMainGameIdleTimer() {
+  if (auto* pMainGame = dynamic_cast<CMainGame*>(GetMainGame())) pMainGame->StopIdleTimer();
 }

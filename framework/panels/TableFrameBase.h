@@ -23,4 +23,8 @@ class CTableFrameBase : public CGameFrame {
   CEngineObject* CreateReasonBox(const char* pszPrompt, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel) override;
   CEngineObject* CreateExitRequestBox(const char* pszName, const char* pszReason, const char* pszFace,
                                       const ENGINE_EVENT* pAgree, const ENGINE_EVENT* pRefuse, int nSeconds) override;
+
+ public:
+  // The MainGame's StopIdleTimer, when the MainGame is a CMainGame.
+  void StopMainGameIdleTimer() override;
 };
