@@ -102,7 +102,7 @@ void CSubSystem::AddMyChat(const char* pszText) {
     m_dwLastChatTime = dwNow;
   }
   if (CSystemInputBar* pBar = GetInputBar()) pBar->ClearInput();
-  if (pApp->GetReserved62(0) != 0) return;
+  if (pApp->GetReserved62(szLine) != 0) return;
   if (CGameConnection* pConnection = pApp->GetConnection()) pConnection->SendChat(szLine);
   if (!pApp->IsLocalMode()) return;
   // No server answers in local mode: the line shows at once.

@@ -249,6 +249,16 @@ TEST_F(SubSystemTest, APeersFacesShowAsPicturesAndTheirStylesStayText) {
   EXPECT_NE(strText.find("]#哈哈", nSecond), std::string::npos) << strText;
 }
 
+TEST_F(SubSystemTest, TheApplicationSeesMyLineAndCanHoldItBack) {
+  Build();
+  m_app.m_nHoldChat = 1;
+  m_clock.Advance(CHAT_FLOOD_MS);
+  std::string strLine = "held";
+  Send(SS_EV_QUICK_CHAT_PHRASE, strLine.data(), reinterpret_cast<intptr_t>(m_pPanel->GetInputBar()->GetQuickChatList()));
+  EXPECT_EQ(m_app.m_strAskedChat, "held");
+  EXPECT_TRUE(m_app.m_connection.m_chats.empty());
+}
+
 TEST_F(SubSystemTest, SubmittedTextIsFreedPhrasesAndTheAdvertTextAreNot) {
   Build();
   CSystemInputBar* pBar = m_pPanel->GetInputBar();
@@ -290,6 +300,11 @@ TEST_F(SubSystemTest, TheMatchBarFillsItsRowsAndPlacesTheDigitsByMyState) {
   m_app.m_bMatchMode = TRUE;
   Build();
   CSystemMatchListBar* pBar = m_pPanel->GetMatchListBar();
+  // The bar gives its list the right-click menu, once, above the list.
+  CBoardObject* pPopup = pBar->GetList()->GetPopupBoard();
+  ASSERT_NE(pPopup, nullptr);
+  EXPECT_DOUBLE_EQ(pPopup->GetZ(), pBar->GetList()->GetZ() + 100);
+  EXPECT_FALSE(pPopup->IsShown());
   MATCH_STANDINGS& standings = m_app.GetMatchStandings();
   standings.nCount = 3;
   standings.nPlayersLeft = 20;
@@ -332,7 +347,15 @@ TEST_F(SubSystemTest, TheMatchClockTicksUntilStoppedAndResumesOnlyARunningMatch)
   EXPECT_EQ(pBar->GetElapsed(), 3600);
   seconds(4);
   EXPECT_GE(pBar->GetElapsed(), 3603);
+  // A second start restarts the one clock: after a stop nothing ticks.
+  Send(SS_EV_MATCH_CLOCK_START);
+  Send(SS_EV_MATCH_CLOCK_START);
+  seconds(3);
+  EXPECT_LE(pBar->GetElapsed(), 3);
   pBar->StopClock();
+  const int nStopped = pBar->GetElapsed();
+  seconds(3);
+  EXPECT_EQ(pBar->GetElapsed(), nStopped);
 }
 
 TEST_F(SubSystemTest, NoticesSayWhatTheRecordsHold) {
