@@ -21,6 +21,10 @@ void CTableFrameBase::RelayEnterReplyA() {
   CGameFrame::RelayEnterReplyA();
 }
 
+void CTableFrameBase::StopMainGameIdleTimer() {
+  if (auto* pMainGame = dynamic_cast<CMainGame*>(GetMainGame())) pMainGame->StopIdleTimer();
+}
+
 CAdvertBar* CTableFrameBase::GetAdvertBar() {
   CRectObject* pPanel = GetSubSystem();
   return pPanel != nullptr ? dynamic_cast<CAdvertBar*>(pPanel->FindObject("AdvertBar")) : nullptr;
@@ -89,8 +93,4 @@ CEngineObject* CTableFrameBase::CreateExitRequestBox(const char* pszName, const 
   RegisterObject(pBox);
   pBox->Show(pszName, pszReason, pszFace, pAgree, pRefuse, nSeconds);
   return pBox;
-}
-
-void CTableFrameBase::StopMainGameIdleTimer() {
-  if (auto* pMainGame = dynamic_cast<CMainGame*>(GetMainGame())) pMainGame->StopIdleTimer();
 }
