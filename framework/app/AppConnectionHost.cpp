@@ -1,5 +1,6 @@
 #include "framework/app/AppConnectionHost.h"
 
+#include "framework/app/GameFrame.h"
 #include "framework/app/GameNotifyBase.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/app/MachineId.h"
@@ -123,3 +124,7 @@ void CAppConnectionHost::SetRoomTypeFlags(int32_t nFlags) {
 }
 
 void CAppConnectionHost::AddChatNotice(const char* pszText) { m_app.AddChatNotice(pszText); }
+
+void CAppConnectionHost::StopIdleTimer() {
+  if (CGameFrame* pFrame = m_app.GetGameFrame()) pFrame->StopMainGameIdleTimer();
+}

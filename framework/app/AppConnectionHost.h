@@ -67,9 +67,8 @@ class CAppConnectionHost : public IGameConnectionHost {
   void ShowTextAndClose(const BYTE* pData, int32_t nSize) override;
 
   void SetRoomTypeFlags(int32_t nFlags) override;
-  // The MainGame base's idle timer is the game's; the framework's MainGame
-  // has none to stop.
-  void StopIdleTimer() override {}
+  // The MainGame's idle kick-out timer, through the scene root.
+  void StopIdleTimer() override;
   void CheckRoomMinSilver(const BYTE* pData, int32_t nSize) override;
   void CheckRoomMaxSilver(const BYTE* pData, int32_t nSize) override;
   void AddChatNotice(const char* pszText) override;

@@ -111,6 +111,25 @@ void TruncateWithEllipsis(const char* pszSource, char* pszDest, int nSize) {
   pszDest[nSize - 1] = '\0';
 }
 
+std::string EscapeStyleTags(const std::string& strText) {
+  std::string out;
+  out.reserve(strText.size());
+  for (size_t i = 0; i < strText.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(strText[i]);
+    if (c >= 0x81 && i + 1 < strText.size()) {
+      out += strText.substr(i, 2);
+      ++i;
+    } else if (c == '<') {
+      out += "＜";
+    } else if (c == '>') {
+      out += "＞";
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 std::string SoundResourcePath(UINT nResourceId) {
   return platform::ModuleFolder() + "res\\sound\\" + std::to_string(nResourceId) + ".wav";
 }

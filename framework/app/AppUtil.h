@@ -30,6 +30,10 @@ COLORREF ParseRGB(const char* pszText, COLORREF crDefault);
 
 std::string IntToCString(int32_t n);
 
+// The text with '<' and '>' turned into their full-width forms, so that a
+// peer's name or reason draws as it stands where style tags are read.
+std::string EscapeStyleTags(const std::string& strText);
+
 // Copies pszSource into pszDest of nSize bytes, the terminator included. A
 // source shorter than nSize is copied whole. A longer one (with nSize at
 // least 5) is cut after whole characters and ends in "..", or in "." after a

@@ -71,6 +71,8 @@ void CGameFrame::RelayToMainGame17(USER_RECORD* p) {
   SendStraight(m_pSubSystem, EV_TABLE_USERS_CHANGED, nullptr);
 }
 
+void CGameFrame::RearrangeMainGame() { SendStraight(m_pMainGame, EV_MAIN_REARRANGE, nullptr); }
+
 void CGameFrame::RelayToMainGame18() { RelayToBoth(EV_RANDOM_TABLE, nullptr); }
 
 void CGameFrame::RelayToMainGame20() { RelayToBoth(EV_MOVED_TABLE, nullptr); }

@@ -43,6 +43,8 @@ inline constexpr int32_t EV_USER_LIST_RESET = 80000056;
 inline constexpr int32_t EV_CHAT_NOTICE = 80000057;
 inline constexpr int32_t EV_PLAYER_NAMES = 80000062;
 inline constexpr int32_t EV_SILVER_TRANSFER = 80000081;
+// To the MainGame: lay the table out again (a replay put it back).
+inline constexpr int32_t EV_MAIN_REARRANGE = 80000003;
 
 // The frame's own events (its buttons, boxes and top bar).
 inline constexpr int32_t EV_FRAME_FORCE_EXIT_OK = 80000008;
@@ -102,6 +104,14 @@ std::string FormatRate(int nPart, int nSum, const char* pszWhenNone);
 // left edges (there is no right-hand limit).
 POINT PlaceBesidePoint(const RECT& rcArea, int x, int y, int nBoxWidth, int nBoxHeight, int nMargin);
 
+// What others ask of the frame that is the root object of the application's
+// main window: the MainGame's and the SubSystem's rectangles (the frame's
+// own without that child, empty without a frame) and its character
+// pictures ("" without a frame).
+RECT GetMainGameRect();
+RECT GetSubSystemRect();
+std::string GetCharacterImagePath(int nCharacter, int nSizeKind);
+
 class CGameFrame : public CRectObject {
  public:
   CGameFrame();
@@ -157,7 +167,9 @@ class CGameFrame : public CRectObject {
   virtual void ShowPlayerBoardSmall(int32_t nUserId, int x, int y);
   virtual void PlacePlayerDetail(int32_t nUserId, int bPinned);
   virtual void HidePlayerDetailOf(int32_t nUserId);
-  virtual void OnPlayerBoardClick(int32_t, int, int) {}
+  // A press on a player board: the user's details, or in match mode the
+  // match detail made from the user's match entry.
+  virtual void OnPlayerBoardClick(int32_t nUserId, int x, int y);
   virtual void ShowMatchPlayerDetail(const MATCH_USER_DETAIL* pDetail);
   virtual void ShowMatchWelcome();
   virtual void ShowAutoPlayAnimation(BOOL bShow);
@@ -246,10 +258,12 @@ class CGameFrame : public CRectObject {
   // Closing during a running match, and the forced exit during a hand.
   virtual void ShowSureQuitBoard();
   virtual void ShowForceExitBox();
-  // After a replay has put its table and players back: the table frame
-  // lays the MainGame out again (ordinary table) or shows the match stage
-  // board (match table).
-  virtual void RearrangeMainGame() {}
+  // After a replay has put its table and players back: event 80000003
+  // straight to the MainGame.
+  virtual void RearrangeMainGame();
+  // The server accepted a ready request: the MainGame's idle kick-out timer
+  // stops. The panels' table frame reaches the MainGame's timer.
+  virtual void StopMainGameIdleTimer() {}
   virtual void ShowWashoutRound();
   // The detail box exists, is shown and shows this user.
   BOOL IsDetailShownFor(int32_t nUserId);
@@ -320,6 +334,8 @@ class CGameFrame : public CRectObject {
   };
   IMAGE_SIZE ImageSize(const char* pszName);
   void MakeDetailBox(int bMatch);
+  // The auto-play animation in the middle of the MainGame.
+  void CentreAutoPlayAnimation();
   // Ends the reason box's wait: sends the request with the typed reason.
   void OnForceExitReason(void* pText);
 

@@ -104,7 +104,7 @@ void CGameFrame::ShowPlayerDetail(const USER_RECORD* pUser) {
   std::memcpy(szLevel, pUser->szLevelName, sizeof pUser->szLevelName);
   pBox->SetFont(14, 700, "宋体");
   pBox->SetTextColor(kNameColor, 1.0);
-  pBox->DrawTextCentered(195, 46, szName);
+  pBox->DrawTextCentered(195, 46, EscapeStyleTags(szName).c_str());
 
   pBox->SetFont(12, 400, "宋体");
   pBox->SetTextColor(kLineColor, 1.0);
@@ -177,7 +177,7 @@ void CGameFrame::ShowMatchPlayerDetail(const MATCH_USER_DETAIL* pDetail) {
   std::memcpy(szName, pDetail->szUserName, sizeof pDetail->szUserName);
   pBox->SetFont(14, 700, "宋体");
   pBox->SetTextColor(kNameColor, 1.0);
-  pBox->DrawTextCentered(190, 45, szName);
+  pBox->DrawTextCentered(190, 45, EscapeStyleTags(szName).c_str());
 
   pBox->SetFont(12, 400, "宋体");
   pBox->SetTextColor(kSecondColor, 1.0);
@@ -350,6 +350,28 @@ void CGameFrame::ShowUserDetail(int32_t nUserId, int bHideFirst) {
   ::PostMessage(pApp->GetHallWindow(), WM_HALL_SHOW_USER, static_cast<WPARAM>(hMain), static_cast<LPARAM>(nUserId));
 }
 
+void CGameFrame::OnPlayerBoardClick(int32_t nUserId, int, int) {
+  CGameWinApp* pApp = CGameWinApp::Get();
+  if (pApp == nullptr) return;
+  if (pApp->IsTableNoHidden() && !pApp->IsLookOn() && nUserId != pApp->GetMyUserId()) return;
+  if (!pApp->IsMatch()) {
+    ShowUserDetail(nUserId, 1);
+    return;
+  }
+  const MATCH_PLAYER* pPlayer = pApp->FindMatchPlayer(nUserId);
+  if (pPlayer == nullptr) {
+    m_nDetailUserId = -1;
+    m_nDetailClothesId = -1;
+    if (m_pDetailBox != nullptr) {
+      m_pDetailBox->Hide();
+      m_pDetailBox->Invalidate();
+    }
+    return;
+  }
+  const MATCH_USER_DETAIL detail = MatchDetailOf(*pPlayer);
+  ShowMatchPlayerDetail(&detail);
+}
+
 void CGameFrame::ShowSystemBoard(const char* pszText, COLORREF crText, int nFontSize) {
   IMAGE_INFO info{};
   if (GetImageInfo(&info, "bit_systemboard", 0) == nullptr || info.pImage == nullptr) return;
@@ -440,16 +462,21 @@ void CGameFrame::ShowExitRequestBox(const void* pData, size_t cbData) {
   ShowPopupBox(pBox);
 }
 
+void CGameFrame::CentreAutoPlayAnimation() {
+  if (m_pAutoPlayAnim == nullptr) return;
+  const RECT rc = MainGameRect();
+  m_pAutoPlayAnim->MoveTo(rc.left + (rc.right - rc.left) / 2, rc.top + (rc.bottom - rc.top) / 2);
+  m_pAutoPlayAnim->Invalidate();
+}
+
 void CGameFrame::ShowAutoPlayAnimation(BOOL bShow) {
   if (m_pAutoPlayAnim == nullptr) {
     IMAGE_INFO info{};
     GetImageInfo(&info, "animation_autoplaying", 0);
     m_pAutoPlayAnim = CreatePicture(&info);
     if (m_pAutoPlayAnim == nullptr) return;
-    const RECT rc = MainGameRect();
     m_pAutoPlayAnim->SetZ(FRAME_Z_AUTOPLAY);
-    m_pAutoPlayAnim->MoveTo(rc.left + (rc.right - rc.left) / 2, rc.top + (rc.bottom - rc.top) / 2);
-    m_pAutoPlayAnim->Invalidate();
+    CentreAutoPlayAnimation();
   }
   if (bShow) {
     PlayFrames(m_pAutoPlayAnim, 0, -1, 0, 0, nullptr);

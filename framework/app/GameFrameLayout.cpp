@@ -92,6 +92,7 @@ void CGameFrame::OnLayout() {
   if (m_pMainGame != nullptr) m_pMainGame->SetRect(&split.rcMainGame);
   CreateTableBackground();
   if (m_pMatchScreens != nullptr) m_pMatchScreens->Place();
+  CentreAutoPlayAnimation();
 }
 
 void CGameFrame::CreateTableBackground() {

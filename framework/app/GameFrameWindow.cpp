@@ -2,6 +2,7 @@
 // dragged by the top bar, minimised), the shop pages, popup placement and
 // character pictures.
 #include "engine/controls/ButtonObject.h"
+#include "engine/core/IPaintModule.h"
 #include "framework/app/GameFrame.h"
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
@@ -167,11 +168,41 @@ std::string CGameFrame::GetCharacterImagePath(int nCharacter, int nSizeKind) {
   for (int nTry : {nCharacter, 0}) {
     char szKey[64];
     std::snprintf(szKey, sizeof szKey, "Character%dType%d", nTry, nSizeKind);
-    IMAGE_INFO info{};
-    if (GetImageInfo(&info, szKey, 0) != nullptr && info.pImage != nullptr) return szKey;
+    // The paint module's own lookup: a name it does not know is no error.
+    IPaintModule* pPaint = GetPaintModule();
+    if (pPaint != nullptr && pPaint->GetImageInfo(szKey, 0).pImage != nullptr) return szKey;
     if (pApp == nullptr) continue;
     const std::string strPath = pApp->GetCharacterDir(nTry) + pszFile;
     if (AddResourceFile(strPath.c_str(), szKey) != 0) return szKey;
   }
   return "";
+}
+
+namespace {
+
+// The root object of the application's main window (the base class's
+// answer, whatever a final class gives for GetGameFrame).
+CGameFrame* MainWindowFrame() {
+  CGameWinApp* pApp = CGameWinApp::Get();
+  return pApp != nullptr ? pApp->CGameWinApp::GetGameFrame() : nullptr;
+}
+
+RECT RectOfChild(CRectObject* (CGameFrame::*child)() const) {
+  RECT rc{};
+  CGameFrame* pFrame = MainWindowFrame();
+  if (pFrame == nullptr) return rc;
+  CRectObject* pChild = (pFrame->*child)();
+  (pChild != nullptr ? pChild : pFrame)->GetRect(&rc);
+  return rc;
+}
+
+}  // namespace
+
+RECT GetMainGameRect() { return RectOfChild(&CGameFrame::GetMainGame); }
+
+RECT GetSubSystemRect() { return RectOfChild(&CGameFrame::GetSubSystem); }
+
+std::string GetCharacterImagePath(int nCharacter, int nSizeKind) {
+  CGameFrame* pFrame = MainWindowFrame();
+  return pFrame != nullptr ? pFrame->GetCharacterImagePath(nCharacter, nSizeKind) : std::string();
 }

@@ -14,6 +14,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -207,8 +208,9 @@ BOOL CGameFrameWnd::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData) {
         case HALL_KIND_USER_LEFT:
           OnHallPlayerLeft(plain.data(), plain.size());
           break;
-        default:
-          break;  // the player detail box comes with the table frame
+        default:  // HALL_KIND_USER_DETAIL
+          OnUserDetail(plain.data(), plain.size());
+          break;
       }
     }
   }
@@ -240,7 +242,26 @@ void CGameFrameWnd::OnMatchStartData(const BYTE* pData, size_t cbData) {
   PostMessage(WM_CLOSE);
 }
 
-void CGameFrameWnd::OnAddLooker(const BYTE* pData, size_t cbData) { App()->Hall().AddLooker(pData, cbData); }
+void CGameFrameWnd::OnAddLooker(const BYTE* pData, size_t cbData) {
+  CGameWinApp* pApp = App();
+  const int nSlot = pApp->Hall().AddLooker(pData, cbData);
+  if (nSlot < 0) return;
+  if (CGameFrame* pFrame = pApp->GetGameFrame()) pFrame->RelayToMainGame15(pApp->Looker(nSlot));
+}
+
+void CGameFrameWnd::OnUserDetail(const BYTE* pData, size_t cbData) {
+  CGameFrame* pFrame = App()->GetGameFrame();
+  if (pFrame == nullptr || pData == nullptr || cbData < sizeof(USER_RECORD)) return;
+  USER_RECORD user;
+  std::memcpy(&user, pData, sizeof user);
+  const BOOL bShown = pFrame->IsDetailShownFor(user.nUserID);
+  pFrame->ShowPlayerDetail(&user);
+  if (bShown) return;
+  POINT pt{};
+  ::GetCursorPos(&pt);
+  ::ScreenToClient(GetSafeHwnd(), &pt);
+  pFrame->ShowPlayerBoardSmall(user.nUserID, pt.x, pt.y);
+}
 
 void CGameFrameWnd::OnHallPlayerLeft(const BYTE* pData, size_t cbData) {
   if (!App()->IsCloseAtEnd()) return;

@@ -84,6 +84,9 @@ class CGameFrameWnd : public CLumoraWnd {
   virtual void OnMatchStartData(const BYTE* pData, size_t cbData);
   virtual void OnAddLooker(const BYTE* pData, size_t cbData);
   virtual void OnHallPlayerLeft(const BYTE* pData, size_t cbData);
+  // A player's details from the hall: drawn in the detail box, which opens
+  // beside the pointer unless it already shows that player.
+  virtual void OnUserDetail(const BYTE* pData, size_t cbData);
   virtual LRESULT OnStartupDone();
   virtual void OnServerPacket(WPARAM wParam, LPARAM lParam);
   virtual void OnNoticeDownloaded(NOTICE_JOB* pJob);

@@ -2,6 +2,7 @@
 // player when a player board is clicked): what the match detail box shows.
 #pragma once
 
+#include "framework/app/GameStateRecords.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
@@ -28,3 +29,7 @@ static_assert(sizeof(MATCH_USER_DETAIL) == 160);
 static_assert(offsetof(MATCH_USER_DETAIL, nCharacter) == 16 && offsetof(MATCH_USER_DETAIL, szUserName) == 20);
 static_assert(offsetof(MATCH_USER_DETAIL, nDivision) == 68 && offsetof(MATCH_USER_DETAIL, nWin) == 80);
 static_assert(offsetof(MATCH_USER_DETAIL, nMatchWin) == 116 && offsetof(MATCH_USER_DETAIL, nMatchDraw) == 124);
+
+// The detail of a player made from the player's match entry: ids, names,
+// division and points, the counts of games and of this match; the rest 0.
+MATCH_USER_DETAIL MatchDetailOf(const MATCH_PLAYER& player);

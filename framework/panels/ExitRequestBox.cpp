@@ -1,6 +1,7 @@
 #include "framework/panels/ExitRequestBox.h"
 
 #include "engine/controls/BoardObject.h"
+#include "framework/app/AppUtil.h"
 
 
 void CExitRequestBox::Show(const char* pszName, const char* pszReason, const char* pszFace, const ENGINE_EVENT* pOk,

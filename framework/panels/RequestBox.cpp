@@ -1,6 +1,7 @@
 #include "framework/panels/RequestBox.h"
 
 #include "engine/controls/BoardObject.h"
+#include "framework/app/AppUtil.h"
 
 #include <algorithm>
 #include <cstdio>

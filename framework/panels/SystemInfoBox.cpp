@@ -28,25 +28,6 @@ void SizeBoard(CBoardObject* pBoard, int w, int h) {
 
 }  // namespace
 
-std::string EscapeStyleTags(const std::string& strText) {
-  std::string out;
-  out.reserve(strText.size());
-  for (size_t i = 0; i < strText.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(strText[i]);
-    if (c >= 0x81 && i + 1 < strText.size()) {
-      out += strText.substr(i, 2);
-      ++i;
-    } else if (c == '<') {
-      out += "＜";
-    } else if (c == '>') {
-      out += "＞";
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 int CSystemInfoBox::GetFontSize() {
   const int nSize = GetIntProperty(ENGINE_PROPERTY_TEXT_SIZE);
   return nSize > 0 ? nSize : DEFAULT_TEXT_SIZE;

@@ -30,10 +30,6 @@ inline constexpr int32_t EV_INFOBOX_CANCEL = 80000003;
 // The engine's integer property that holds the text size.
 inline constexpr int ENGINE_PROPERTY_TEXT_SIZE = 5;
 
-// The text with '<' and '>' turned into their full-width forms, so that a
-// peer's name or reason draws as it stands where style tags are read.
-std::string EscapeStyleTags(const std::string& strText);
-
 class CSystemInfoBox : public CDialogPanel {
  public:
   using CDialogPanel::Create;

@@ -21,6 +21,10 @@ void CTableFrameBase::RelayEnterReplyA() {
   CGameFrame::RelayEnterReplyA();
 }
 
+void CTableFrameBase::StopMainGameIdleTimer() {
+  if (auto* pMainGame = dynamic_cast<CMainGame*>(GetMainGame())) pMainGame->StopIdleTimer();
+}
+
 CAdvertBar* CTableFrameBase::GetAdvertBar() {
   CRectObject* pPanel = GetSubSystem();
   return pPanel != nullptr ? dynamic_cast<CAdvertBar*>(pPanel->FindObject("AdvertBar")) : nullptr;

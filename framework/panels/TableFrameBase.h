@@ -14,6 +14,8 @@ class CTableFrameBase : public CGameFrame {
   CSplitterBar* GetSplitterBar() const;
   // The MainGame loads its idle limit before the enter reply is relayed.
   void RelayEnterReplyA() override;
+  // The server accepted a ready request: the MainGame's idle timer stops.
+  void StopMainGameIdleTimer() override;
   // The advert bar's page is hidden while the frame is laid out, and shown
   // again after when its tab is the current one.
   void OnLayout() override;

@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "platform/WindowBackendSdl.h"
 #include "platform/WindowInput.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -155,6 +156,11 @@ TEST(WindowSdl, AnimatesAnAnimatedCursorOnItsClock) {
 // A cursor made from an image is what the X server shows over our window,
 // pixel for pixel and with its hot spot, not a system cursor.
 TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
+  // A display of its own: the pointer and the stacking order are the
+  // display's, and other tests may use the shared one meanwhile.
+  CVirtualDisplay display;
+  ASSERT_TRUE(display.Start(1024, 768, 24)) << "Xvfb did not start";
+  CScopedDisplayVariable displayVariable(display.Name().c_str());
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
   // SDL's off-screen fallback has no cursors at all.
@@ -225,6 +231,11 @@ int StackingIndex(Display* pDisplay, Window window) {
 
 // The window brought to the front stands above the one made after it.
 TEST(WindowSdl, TheForegroundWindowIsRaisedAboveTheOthers) {
+  // A display of its own: the pointer and the stacking order are the
+  // display's, and other tests may use the shared one meanwhile.
+  CVirtualDisplay display;
+  ASSERT_TRUE(display.Start(1024, 768, 24)) << "Xvfb did not start";
+  CScopedDisplayVariable displayVariable(display.Name().c_str());
   CSdlWindowBackend sdl;
   if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
   if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display";

@@ -66,6 +66,12 @@ class CRecordingFrame : public CGameFrame {
     m_pLog->push_back("ShowMatchEnd " + std::to_string(cbData));
   }
   void RefreshPlayerDetail() override { m_pLog->push_back("RefreshPlayerDetail"); }
+  void ShowPlayerDetail(const USER_RECORD* pUser) override {
+    m_pLog->push_back("detail " + std::to_string(pUser->nUserID));
+  }
+  void ShowPlayerBoardSmall(int32_t nUserId, int, int) override {
+    m_pLog->push_back("small " + std::to_string(nUserId));
+  }
   void ShowExitRequestBox(const void*, size_t cbData) override { Record("ShowExitRequestBox", cbData); }
   void ShowWashoutRound() override { m_pLog->push_back("ShowWashoutRound"); }
   void ShowMatchBegin(const void*, size_t cbData) override { Record("ShowMatchBegin", cbData); }

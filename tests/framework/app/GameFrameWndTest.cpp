@@ -21,7 +21,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -429,6 +431,100 @@ TEST_F(GameFrameWndTest, APlayersLeaveClosesTheClientAfterThreeSecondsWhileClose
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hFrame); }));
   EXPECT_EQ(leaveRequests(), 1u);
   EXPECT_EQ(m_pHall->LeaveRecords().size(), 1u);
+}
+
+// The hall's answers about people: a player's detail opens the small
+// board unless the box already shows that player, a short record does
+// nothing; a looker-on reaches MainGame and SubSystem.
+TEST_F(GameFrameWndTest, TheHallsPlayerDetailAndLookersReachTheScene) {
+  StartAndEnter();
+  auto* pRoot = dynamic_cast<CRecordingFrame*>(m_app->GetGameFrame());
+  ASSERT_NE(pRoot, nullptr);
+  auto* pMainGame = new CRecordingObject(&m_app->m_log);
+  pRoot->SetMainGame(pMainGame);
+  pRoot->SetSubSystem(new CRecordingObject(&m_app->m_log));
+  const HWND hFrame = m_app->GetFrameWnd()->GetSafeHwnd();
+  const auto logSince = [&](size_t nFrom) {
+    return std::vector<std::string>(m_app->m_log.begin() + static_cast<std::ptrdiff_t>(nFrom), m_app->m_log.end());
+  };
+
+  // Outside local mode the hall is asked, with my window and the user.
+  pRoot->ShowUserDetail(701, 1);
+  const std::string strAsked = "message 0x9108 wParam " + std::to_string(hFrame) + " lParam 701";
+  EXPECT_TRUE(PumpUntil([&] { return std::find(m_hallLog.begin(), m_hallLog.end(), strAsked) != m_hallLog.end(); }));
+
+  size_t nFrom = m_app->m_log.size();
+  ASSERT_TRUE(m_pHall->RunCommand("detail 701"));
+  EXPECT_EQ(logSince(nFrom), (std::vector<std::string>{"detail 701", "small 701"}));
+  auto* pBox = new CRecordingObject(&m_app->m_log);  // stands for the shown box
+  pRoot->RegisterObject(pBox);
+  pBox->Show();
+  pRoot->ShowDetailOf(pBox, 701);
+  nFrom = m_app->m_log.size();
+  ASSERT_TRUE(m_pHall->RunCommand("detail 701"));
+  EXPECT_EQ(logSince(nFrom), (std::vector<std::string>{"detail 701"})) << "already shown: redrawn in place";
+
+  const BYTE shortRecord[300] = {};  // deciphered as 304 bytes: whole blocks
+  std::vector<BYTE> sealed(CHallCipher::EncipheredSize(sizeof shortRecord));
+  ASSERT_TRUE(m_app->HallCipher().EncryptHallData(sizeof shortRecord, shortRecord, sealed.data()));
+  COPYDATASTRUCT cds{HALL_KIND_USER_DETAIL, static_cast<DWORD>(sealed.size()), sealed.data()};
+  nFrom = m_app->m_log.size();
+  ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
+  EXPECT_TRUE(logSince(nFrom).empty()) << "a short record was shown";
+
+  nFrom = m_app->m_log.size();
+  ASSERT_TRUE(m_pHall->RunCommand("looker 702 watcher"));
+  EXPECT_EQ(logSince(nFrom), (std::vector<std::string>{"MainGame 80000015", "SubSystem 80000015", "SubSystem 80000019"}));
+  ASSERT_FALSE(pMainGame->m_events.empty());
+  const auto* pLooker = static_cast<const USER_RECORD*>(pMainGame->m_events.back().pParam);
+  ASSERT_NE(pLooker, nullptr);
+  EXPECT_EQ(pLooker->nUserID, 702);
+  EXPECT_EQ(m_app->Looker(0), pLooker) << "the hall's own slot";
+}
+
+// An accepted leave: one leave request and one leave record, then the
+// window goes without asking again, though a hand still runs.
+TEST_F(GameFrameWndTest, AnAcceptedLeaveClosesWithoutASecondRequest) {
+  StartAndEnter();
+  const HWND hFrame = m_app->GetFrameWnd()->GetSafeHwnd();
+  STANDIN_ANSWER playing;
+  playing.nCode = 210030;
+  m_server.SetAnswer(201130, playing);
+  m_app->SetPlaying();
+  const size_t nLogBefore = m_app->m_log.size();
+  m_app->GetGameFrame()->ExitGame();
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hFrame); }));
+  size_t nLeaves = 0;
+  for (const STANDIN_RECEIVED& request : m_server.Received()) nLeaves += request.nId == 201125 ? 1 : 0;
+  EXPECT_EQ(nLeaves, 1u);
+  EXPECT_FALSE(Received(201130)) << "the close asked whether a hand runs";
+  EXPECT_EQ(m_pHall->LeaveRecords().size(), 1u);
+  EXPECT_EQ(m_app->m_log.size(), nLogBefore) << m_app->m_log.back();
+}
+
+// The free functions find the frame as the main window's root object.
+TEST_F(GameFrameWndTest, RectanglesAndPicturesComeFromTheMainWindowsFrame) {
+  EXPECT_EQ(GetCharacterImagePath(0, 2), "") << "no window, no frame";
+  EXPECT_EQ(GetMainGameRect().right, 0);
+  StartAndEnter();
+  CGameFrame* pRoot = m_app->GetGameFrame();
+  const RECT rcFrame{0, 0, 1024, 768};
+  pRoot->SetRect(&rcFrame);
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  EXPECT_TRUE(same(GetMainGameRect(), rcFrame)) << "without a MainGame, the frame's own";
+  EXPECT_TRUE(same(GetSubSystemRect(), rcFrame));
+  auto* pSubSystem = new CRecordingObject(&m_app->m_log);
+  pRoot->SetSubSystem(pSubSystem);
+  const RECT rcSub{700, 25, 950, 700};
+  pSubSystem->SetRect(&rcSub);
+  EXPECT_TRUE(same(GetSubSystemRect(), rcSub));
+
+  const std::string strFile = platform::NativePath(m_app->GetCharacterDir(0) + "48x48.png");
+  std::filesystem::create_directories(std::filesystem::path(strFile).parent_path());
+  std::ofstream(strFile, std::ios::binary) << "png";
+  EXPECT_EQ(GetCharacterImagePath(7, 2), "Character0Type2");
 }
 
 TEST_F(GameFrameWndTest, CloseFollowsTheTable) {

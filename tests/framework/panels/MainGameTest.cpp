@@ -167,4 +167,24 @@ TEST_F(MainGameTest, ReliefAndAwardRequestsReportTheirOutcome) {
   EXPECT_EQ(RequestIds(), expected);
 }
 
+// The server accepts the ready request: the connection's host stops the
+// MainGame's idle timer through the table frame.
+TEST_F(MainGameTest, AnAcceptedReadyStopsTheIdleTimer) {
+  ASSERT_TRUE(Connect({}, ROOM_OPTION_1000000 | 0xC0));
+  m_connection.SetGameApp(&m_app.ConnectionHost());
+  auto* pTable = new CTableFrameBase;
+  m_pScene->AddObject(pTable, nullptr);
+  auto* pGame = new CHookedMainGame();
+  pTable->SetMainGame(pGame);
+  m_app.m_pFrame = pTable;
+  pGame->LoadIdleLimit();
+  pGame->StartIdleTimer();
+  ASSERT_NE(pGame->GetIdleAction(), 0u);
+  std::string text;
+  EXPECT_TRUE(m_connection.SendReady(text)) << text;
+  EXPECT_EQ(pGame->GetIdleAction(), 0u);
+  Seconds(130);
+  EXPECT_EQ(QuitBoxes(), 0u);
+}
+
 }  // namespace

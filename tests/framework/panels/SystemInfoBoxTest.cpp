@@ -3,6 +3,7 @@
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
 #include "engine/controls/EditBoxObject.h"
+#include "framework/app/AppUtil.h"
 #include "framework/panels/ExitRequestBox.h"
 #include "framework/panels/LookOnRequestBox.h"
 #include "framework/panels/ReasonBox.h"

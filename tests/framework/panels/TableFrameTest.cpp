@@ -11,8 +11,11 @@
 #include "framework/panels/SystemInfoBox.h"
 #include "framework/panels/TableFrameBase.h"
 #include "tests/framework/panels/PanelKit.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -62,6 +65,17 @@ class CTestTableFrame : public CTableFrameBase {
                                                 nLinkValue, pszOkCaption, pszCancelCaption);
     return m_pLastBox;
   }
+  CEngineObject* CreateExitRequestBox(const char* pszName, const char* pszReason, const char* pszFace,
+                                      const ENGINE_EVENT* pAgree, const ENGINE_EVENT* pRefuse, int nSeconds) override {
+    m_pLastBox = CTableFrameBase::CreateExitRequestBox(pszName, pszReason, pszFace, pAgree, pRefuse, nSeconds);
+    m_boxes.push_back(std::string("exit ") + pszName + "|" + pszReason + "|" + std::to_string(nSeconds));
+    return m_pLastBox;
+  }
+  void ShowUserDetail(int32_t nUserId, int bHideFirst) override {
+    m_details.push_back(std::to_string(nUserId) + "," + std::to_string(bHideFirst));
+    CTableFrameBase::ShowUserDetail(nUserId, bHideFirst);
+  }
+  std::vector<std::string> m_details;
   CEngineObject* CreateReasonBox(const char* pszPrompt, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel) override {
     m_prompts.push_back(pszPrompt);
     return CTableFrameBase::CreateReasonBox(pszPrompt, pOk, pCancel);
@@ -72,6 +86,7 @@ class CTestTableFrame : public CTableFrameBase {
     return buttons[i];
   }
   CEngineObject* ForceExitBox() { return m_pForceExitBox; }
+  CEngineObject* AutoPlay() { return m_pAutoPlayAnim; }
   void UseSequencer(CEngineObject* pSequencer) { m_pSequencer = pSequencer; }
   // The match screens' part: what the sequencer hands on, with its first byte.
   int OnEvent(ENGINE_EVENT* pEvent) override {
@@ -276,12 +291,15 @@ TEST_F(TableFrameTest, RestoredSizeAndADragFromTheFittedWindow) {
 }
 
 TEST_F(TableFrameTest, CharacterPicturesFallBackToCharacterZero) {
+  TempFolder folder;  // holds the run log
   CTestTableFrame* pFrame = MakeFrame();
   EXPECT_EQ(pFrame->GetCharacterImagePath(7, 2), "");
   AddImage("Character0Type2", 48, 48);
   EXPECT_EQ(pFrame->GetCharacterImagePath(7, 2), "Character0Type2");
   AddImage("Character7Type2", 48, 48);
   EXPECT_EQ(pFrame->GetCharacterImagePath(7, 2), "Character7Type2");
+  EXPECT_EQ(folder.Read("GameRun.log").find("Character"), std::string::npos)
+      << "a picture not in the skin is no error: " << folder.Read("GameRun.log");
 }
 
 TEST_F(TableFrameTest, EachMessageBoxLiesAboveThePrevious) {
@@ -425,6 +443,157 @@ TEST_F(TableFrameTest, MatchRecordsAreQueuedAsCopiesAndTheWelcomeCountsThePoints
   pFrame->ShowMatchWelcome();
   ASSERT_EQ(m_pSub->m_notices.size(), 1u);
   EXPECT_NE(m_pSub->m_notices[0].find("<c=16711680>70段位分<c=527845>升入<z=bit_Duan,3>"), std::string::npos);
+}
+
+TEST(TableFrameRules, TheMatchDetailIsMadeFromTheMatchEntry) {
+  MATCH_PLAYER player;
+  auto* pPlayer = reinterpret_cast<BYTE*>(&player);
+  for (size_t i = 0; i < sizeof player; ++i) pPlayer[i] = static_cast<BYTE>(i % 200 + 1);  // no terminators
+  const MATCH_USER_DETAIL detail = MatchDetailOf(player);
+  const auto* pDetail = reinterpret_cast<const BYTE*>(&detail);
+  const struct {
+    size_t nTo;
+    size_t nFrom;
+    size_t nBytes;
+  } copies[] = {{0, 0, 20}, {20, 20, 31}, {52, 52, 15}, {68, 96, 8}, {76, 264, 4}, {80, 108, 20}, {104, 184, 32}};
+  std::vector<bool> copied(sizeof detail);
+  for (const auto& c : copies) {
+    EXPECT_EQ(std::memcmp(pDetail + c.nTo, pPlayer + c.nFrom, c.nBytes), 0) << c.nTo;
+    for (size_t i = 0; i < c.nBytes; ++i) copied[c.nTo + i] = true;
+  }
+  // Both names end in a terminator inside their fields; the rest stays 0.
+  for (size_t i = 0; i < sizeof detail; ++i) {
+    if (!copied[i]) {
+      EXPECT_EQ(pDetail[i], 0) << i;
+    }
+  }
+}
+
+TEST_F(TableFrameTest, APlayerBoardClickShowsTheDetailsTheRoomAllows) {
+  AddImage("bit_playerdetail", 300, 320);
+  CTestTableFrame* pFrame = MakeFrame();
+  m_app.SetLocalMode(TRUE);
+  INPUT_STATE input{};
+  const auto click = [&](int32_t nUserId) {
+    Send(pFrame, EV_FRAME_BOARD_LCLICK, reinterpret_cast<void*>(intptr_t{nUserId}), reinterpret_cast<intptr_t>(&input));
+  };
+  // Where table numbers are hidden, a player sees only his own details.
+  const struct {
+    DWORD dwOptions;
+    int bLookOn;
+    int32_t nUserId;
+    bool bShown;
+  } cases[] = {{0, 0, 9, true},
+               {ROOM_OPTION_HIDE_TABLE_NO, 0, 9, false},
+               {ROOM_OPTION_HIDE_TABLE_NO, 0, 5, true},
+               {ROOM_OPTION_HIDE_TABLE_NO, 1, 9, true}};
+  for (const auto& c : cases) {
+    m_app.SetMe(5, 1, c.bLookOn);
+    m_app.Hall().Room().dwOptions = c.dwOptions;
+    pFrame->m_details.clear();
+    click(c.nUserId);
+    const std::vector<std::string> expected = {std::to_string(c.nUserId) + ",1"};
+    EXPECT_EQ(pFrame->m_details, c.bShown ? expected : std::vector<std::string>{}) << c.dwOptions << c.bLookOn;
+  }
+
+  // In a match the detail comes from the user's match entry.
+  m_app.Hall().Room().dwOptions = 0;
+  m_app.m_bMatchMode = TRUE;
+  MATCH_PLAYER* pEntry = m_app.GetMatchPlayer(2);
+  *pEntry = MATCH_PLAYER{};
+  pEntry->nUserID = 12;
+  pEntry->nWire32 = 4;
+  pFrame->m_details.clear();
+  click(12);
+  EXPECT_TRUE(pFrame->m_details.empty());
+  EXPECT_EQ(pFrame->GetDetailUserId(), 12);
+  EXPECT_EQ(pFrame->GetDetailClothesId(), 4);
+  pFrame->ShowPlayerBoardSmall(12, 50, 60);
+  click(13);
+  EXPECT_EQ(pFrame->GetDetailUserId(), -1) << "no match entry";
+  EXPECT_EQ(pFrame->GetDetailClothesId(), -1);
+  EXPECT_FALSE(pFrame->GetDetailBox()->IsShown());
+}
+
+TEST_F(TableFrameTest, InLocalModeTheDetailComesFromTheTablesRecords) {
+  AddImage("bit_playerdetail", 300, 320);
+  CTestTableFrame* pFrame = MakeFrame();
+  m_app.SetLocalMode(TRUE);
+  m_app.Seat(2, 9, "nine");
+  pFrame->ShowUserDetail(99, 1);
+  EXPECT_EQ(pFrame->GetDetailBox(), nullptr) << "a user without a record";
+  pFrame->ShowUserDetail(9, 1);
+  ASSERT_NE(pFrame->GetDetailBox(), nullptr);
+  EXPECT_TRUE(pFrame->IsDetailShownFor(9));
+}
+
+// Style tags in a peer's name are drawn as text: the name keeps its colour.
+TEST_F(TableFrameTest, APeersNameCannotStyleTheDetailBox) {
+  AddImage("bit_playerdetail", 300, 320);
+  CTestTableFrame* pFrame = MakeFrame();
+  const auto redInNameRow = [&] {
+    auto* pBox = static_cast<CBoardObject*>(pFrame->GetDetailBox());
+    int n = 0;
+    for (int y = 30; y < 62; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        const COLORREF c = pBox->GetPixel(x, y);
+        n += (c & 0xff) > 150 && ((c >> 8) & 0xff) < 90 && ((c >> 16) & 0xff) < 90 ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const char kName[] = "<c=255>WWWW";
+  USER_RECORD user{};
+  user.nUserID = 9;
+  std::memcpy(user.szUserName, kName, sizeof kName);
+  pFrame->ShowPlayerDetail(&user);
+  EXPECT_EQ(redInNameRow(), 0);
+  MATCH_USER_DETAIL detail{};
+  detail.nUserID = 9;
+  std::memcpy(detail.szUserName, kName, sizeof kName);
+  pFrame->ShowMatchPlayerDetail(&detail);
+  EXPECT_EQ(redInNameRow(), 0);
+}
+
+TEST_F(TableFrameTest, TheAutoPlayAnimationFollowsTheTableAndARearrangeReachesIt) {
+  AddImage("animation_autoplaying", 40, 40);
+  CTestTableFrame* pFrame = MakeFrame();
+  pFrame->ShowAutoPlayAnimation(TRUE);
+  ASSERT_NE(pFrame->AutoPlay(), nullptr);
+  EXPECT_DOUBLE_EQ(pFrame->AutoPlay()->GetX(), (4 + 546) / 2);
+  pFrame->SetSubSystemWidth(300);
+  pFrame->SetSubSystemDefaultWidth(300);
+  pFrame->OnLayout();
+  const RECT rc = RectOf(m_pMain);
+  EXPECT_EQ(rc.right, 496);
+  EXPECT_DOUBLE_EQ(pFrame->AutoPlay()->GetX(), (rc.left + rc.right) / 2);
+  EXPECT_DOUBLE_EQ(pFrame->AutoPlay()->GetY(), (rc.top + rc.bottom) / 2);
+
+  m_log.clear();
+  pFrame->RearrangeMainGame();
+  EXPECT_EQ(m_log, std::vector<std::string>{"main 80000003"});
+}
+
+TEST_F(TableFrameTest, AnExitRequestFromAKnownPlayerSlidesInOneBox) {
+  CTestTableFrame* pFrame = MakeFrame();
+  m_app.Seat(3, 8, "eight");
+  BYTE record[80] = {};
+  const auto from = [&](int32_t nUserId) { std::memcpy(record, &nUserId, sizeof nUserId); };
+  std::strcpy(reinterpret_cast<char*>(record) + 20, "有急事");
+  const int nCounter = pFrame->GetIntProperty(PROP_POPUP_COUNTER);
+  from(77);
+  pFrame->ShowExitRequestBox(record, sizeof record);
+  from(8);
+  pFrame->ShowExitRequestBox(record, 19);
+  EXPECT_TRUE(pFrame->m_boxes.empty()) << "a stranger's or a short request";
+  EXPECT_EQ(pFrame->GetIntProperty(PROP_POPUP_COUNTER), nCounter);
+
+  pFrame->ShowExitRequestBox(record, sizeof record);
+  EXPECT_EQ(pFrame->m_boxes, std::vector<std::string>{"exit eight|有急事|30"});
+  EXPECT_EQ(pFrame->GetIntProperty(PROP_POPUP_COUNTER), nCounter + 1);
+  ASSERT_NE(pFrame->m_pLastBox, nullptr);
+  EXPECT_DOUBLE_EQ(pFrame->m_pLastBox->GetZ(), 90000 + 10.0 * (nCounter + 1));
+  EXPECT_EQ(m_pSound->m_played, std::vector<std::string>{"SndHi"});
 }
 
 // --- Leaving the table ---
