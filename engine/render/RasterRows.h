@@ -4,7 +4,8 @@
 // first gather the rotated row's source pixels). The rules are branch-free
 // and the rows restrict-qualified, so that the loops vectorise in the files
 // compiled at -O3; the hottest rows work on groups of four pixels by hand
-// and skip a block whose source pixels are all transparent.
+// (eight on processors with AVX2, chosen at run time) and skip a block
+// whose source pixels are all transparent.
 #pragma once
 
 #include "engine/render/RasterPixel.h"
