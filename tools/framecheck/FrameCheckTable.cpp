@@ -2,8 +2,7 @@
 
 #include "engine/controls/BoardObject.h"
 #include "framework/panels/SubSystem.h"
-
-#include <cstdio>
+#include "net/GameConnection.h"
 
 namespace {
 
@@ -69,10 +68,9 @@ void CFrameCheckTable::OnStartupDone() {
   CTableFrameBase::OnStartupDone();
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp == nullptr) return;
-  char szText[160];
-  std::snprintf(szText, sizeof szText, "已进入第%d桌，座位%d。", static_cast<int>(pApp->GetTableNo()),
-                static_cast<int>(pApp->GetMyChairNo()));
-  SetStatus(szText);
+  // Counted from 1, as the side panel's welcome line counts tables.
+  SetStatus(FormatText("已进入第%d桌，座位%d。", static_cast<int>(pApp->GetTableNo()) + 1,
+                       static_cast<int>(pApp->GetMyChairNo()) + 1));
 }
 
 void CFrameCheckTable::SetStatus(const std::string& strText) {
