@@ -207,6 +207,14 @@ void CSafeBoxDlg::CenterSubDialogs() {
   }
 }
 
+void CSafeBoxDlg::CloseSubDialogs() {
+  for (CDialogPanel* pDialog : {static_cast<CDialogPanel*>(m_pSaveDlg), static_cast<CDialogPanel*>(m_pTakeDlg)}) {
+    if (pDialog != nullptr) DeleteObject(pDialog, 1);
+  }
+  m_pSaveDlg = nullptr;
+  m_pTakeDlg = nullptr;
+}
+
 void CSafeBoxDlg::Refresh() {
   BYTE state[SAFEBOX_STATE_SIZE] = {};
   if (!QueryState(state)) {

@@ -5,6 +5,9 @@
 #include "engine/controls/EditBoxObject.h"
 #include "engine/controls/ItemListObject.h"
 #include "engine/core/ChildLink.h"
+#include "framework/panels/NumKeyPadDlg.h"
+#include "framework/panels/SafeBoxDlg.h"
+#include "framework/panels/SetDepositDlg.h"
 #include "framework/panels/SubSystem.h"
 
 #include <algorithm>
@@ -143,11 +146,14 @@ void CSystemInputBar::Layout() {
     if (c > WidthOf(back)) {
       DrawStretched(m_pInputBack, back, c, bh);
     } else {
-      // The picture's two ends, joined in the middle.
+      // The picture's two ends side by side: its first (c + 1) / 2
+      // columns at 0, its last c - (c + 1) / 2 at x = c - (c + 1) / 2. For
+      // an odd c the right end covers the left end's last column and the
+      // board's last column stays clear.
       const int nLeft = (c + 1) / 2, nRight = c - nLeft;
       const IMAGE_INFO left = Columns(back, 0, nLeft), right = Columns(back, WidthOf(back) - nRight, nRight);
       m_pInputBack->DrawImage(&left, 0, 0, nLeft, bh, 0, 0, 1.0);
-      m_pInputBack->DrawImage(&right, nLeft, 0, nRight, bh, 0, 0, 1.0);
+      m_pInputBack->DrawImage(&right, nRight, 0, nRight, bh, 0, 0, 1.0);
     }
     m_pInputBack->MoveTo(L + MARGIN + c / 2, T + ROW_TOP + bh / 2);
     m_pInputBack->Invalidate();
@@ -168,6 +174,22 @@ void CSystemInputBar::Layout() {
   }
   if (m_pSendButton != nullptr) m_pSendButton->MoveTo(R - m_pSendButton->GetWidth() / 2 - MARGIN, dRowY);
   Invalidate();
+  CentreOpenDialogs();
+}
+
+void CSystemInputBar::CentreOpenDialogs() {
+  const auto shown = [](CDialogPanel* pDialog) { return pDialog != nullptr && pDialog->IsShown(); };
+  if (CSafeBoxDlg* pSafeBox = m_silver.GetSafeBox(); shown(pSafeBox)) {
+    pSafeBox->CentreOnScreen();
+    pSafeBox->Invalidate();
+    pSafeBox->CloseSubDialogs();
+  }
+  CDialogPanel* others[] = {m_silver.GetSettings(), dynamic_cast<CDialogPanel*>(FindObject("NumKeyPadDlg"))};
+  for (CDialogPanel* pDialog : others) {
+    if (!shown(pDialog)) continue;
+    pDialog->CentreOnScreen();
+    pDialog->Invalidate();
+  }
 }
 
 void CSystemInputBar::InsertText(const char* pszText) {

@@ -50,6 +50,9 @@ class CSystemInputBar : public CCompositeObject {
 
  private:
   CButtonObject* MakeButton(const char* pszImage, int nCode);
+  // The safe box (whose save and take dialogs close), the preset dialog and
+  // the keypad, those shown, back to the middle of the screen.
+  void CentreOpenDialogs();
   int SubSystemId();
 
   // Stable addresses: the list's items point at them.
