@@ -1,6 +1,7 @@
 #include "framework/panels/SystemInputBar.h"
 
 #include "engine/controls/BoardObject.h"
+#include "framework/panels/HistoryCombo.h"
 #include "framework/panels/NumKeyPadDlg.h"
 #include "framework/panels/SafeBoxDlg.h"
 #include "framework/panels/SaveDepositDlg.h"
@@ -35,9 +36,17 @@ TEST_F(InputBarDialogsTest, ALayoutBringsTheOpenDialogsBackToTheMiddleAndClosesT
   m_pBar->GetQuickSilver().ShowKeyPad(TRUE, 5381, KEYPAD_TARGET_INPUT_BAR);
   CSafeBoxDlg* pSafeBox = m_pBar->GetQuickSilver().GetSafeBox();
   ASSERT_NE(pSafeBox, nullptr);
+  const size_t nObjects = m_pScene->GetObjectCount();
+  // A save of 300 leaves an amount history, with its drop list.
+  Send(pSafeBox, EV_SAFEBOX_SAVE);
+  CSaveDepositDlg* pSave = pSafeBox->GetSaveDialog();
+  ASSERT_NE(pSave, nullptr);
+  pSave->GetAmountBox()->AppendText("300");
+  Send(pSave, EV_SAVE_OK);
+  Send(pSave, EV_SAVE_CONFIRMED);
+  ASSERT_EQ(pSafeBox->GetDeposit(), 100300);
   Send(pSafeBox, EV_SAFEBOX_SAVE);
   Send(pSafeBox, EV_SAFEBOX_TAKE);
-  ASSERT_NE(pSafeBox->GetSaveDialog(), nullptr);
   ASSERT_NE(pSafeBox->GetTakeDialog(), nullptr);
   CDialogPanel* dialogs[] = {pSafeBox, m_pBar->GetQuickSilver().GetSettings(),
                              dynamic_cast<CDialogPanel*>(m_pBar->FindObject("NumKeyPadDlg"))};
@@ -57,6 +66,7 @@ TEST_F(InputBarDialogsTest, ALayoutBringsTheOpenDialogsBackToTheMiddleAndClosesT
   Settle();
   EXPECT_EQ(m_pBar->FindObject("SaveDepositDlg"), nullptr);
   EXPECT_EQ(m_pBar->FindObject("TakeDepositDlg"), nullptr);
+  EXPECT_EQ(m_pScene->GetObjectCount(), nObjects);  // all their parts went with them
   // They come anew at the next press; a hidden dialog stays where it is.
   Send(pSafeBox, EV_SAFEBOX_SAVE);
   ASSERT_NE(pSafeBox->GetSaveDialog(), nullptr);
