@@ -27,6 +27,10 @@ IMAGE_INFO Image(CSceneObject* pScene, const char* pszName) {
   return info;
 }
 
+// A size truncated to whole pixels; one that scaling left a hair under a
+// whole number counts as that number.
+int WholePixels(double dSize) { return static_cast<int>(dSize + 1e-6); }
+
 int WidthOf(const IMAGE_INFO& info) { return info.pImage != nullptr ? info.nSrcWidth : 0; }
 int HeightOf(const IMAGE_INFO& info) { return info.pImage != nullptr ? info.nSrcHeight : 0; }
 
@@ -123,7 +127,7 @@ BOOL CSystemInputBar::AddButton(CEngineObject* pButton) {
 }
 
 void CSystemInputBar::Layout() {
-  const int W = static_cast<int>(GetWidth()), H = static_cast<int>(GetHeight());
+  const int W = WholePixels(GetWidth()), H = WholePixels(GetHeight());
   const double L = GetLeft(), T = GetTop(), R = GetRight();
   int x = 20;
   for (CEngineObject* pButton : m_pButtons) {

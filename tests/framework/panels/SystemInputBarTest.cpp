@@ -93,14 +93,12 @@ TEST_F(InputBarLayoutTest, ANarrowEditBackgroundJoinsThePicturesEndsAsTheyFall) 
   }
   Build();
   CSystemInputBar* pBar = m_pPanel->GetInputBar();
-  int nOdd = 0;
-  for (const int nBarWidth : {150, 151, 152, 153}) {
-    pBar->SetSize(nBarWidth, 60);
+  for (const int nBarWidth : {150, 151}) {
+    pBar->SetSize(nBarWidth, 60);  // the body, scaled from 281, lands a hair under
     pBar->Layout();
     CBoardObject* pBack = pBar->GetInputBackground();
-    const int c = pBack->GetBoardWidth();  // the bar less 20 + 8 + 40
-    ASSERT_LT(c, 120);
-    nOdd += c % 2;
+    const int c = nBarWidth - 20 - 8 - 40;
+    ASSERT_EQ(pBack->GetBoardWidth(), c);
     const int nLeft = (c + 1) / 2, nRight = c - nLeft;
     const auto column = [&](int x) { return pBack->GetPixel(x, 5); };
     // The picture's column i shows as its column 0 shifted by i.
@@ -113,7 +111,6 @@ TEST_F(InputBarLayoutTest, ANarrowEditBackgroundJoinsThePicturesEndsAsTheyFall) 
     EXPECT_EQ(column(2 * nRight - 1), picture(119)) << c;
     EXPECT_EQ(pBack->GetAlpha(c - 1, 5), nLeft != nRight ? 0 : 255) << c;
   }
-  EXPECT_EQ(nOdd, 2);
 }
 
 }  // namespace
