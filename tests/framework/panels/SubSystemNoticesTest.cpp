@@ -9,13 +9,17 @@
 #include "framework/panels/SystemOperateBar.h"
 #include "framework/panels/SystemUserListBar.h"
 #include "framework/panels/UserListBlock.h"
+#include "framework/app/KeshIni.h"
 #include "platform/Profile.h"
+#include "standins/hall/StandinHall.h"
 #include "tests/framework/panels/SubSystemKit.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -77,6 +81,29 @@ TEST_F(SubSystemNoticesTest, TheAdviceAddressTakesItsHostFromTheSettingElseTheRo
   EXPECT_EQ(panel.AdviceUrl(), "http://ad.example" + strQuery);
   WritePrivateProfileString("ADVERT", "AdviceHost", "advice.example", m_app.GetGameIniPath().c_str());
   EXPECT_EQ(panel.AdviceUrl(), "http://advice.example" + strQuery);
+}
+
+TEST_F(SubSystemNoticesTest, TheComplaintButtonHandsTheAdvicePageToTheHall) {
+  const TempFolder config;
+  const CScopedVariable home("XDG_CONFIG_HOME", config.Path().c_str());  // kesh.ini goes there
+  static const TempFolder s_bus;  // the bus keeps its folder from first use
+  setenv("XDG_RUNTIME_DIR", s_bus.Path().c_str(), 1);
+  HALL_SETUP setup;
+  setup.keyHex = "00112233445566778899aabbccddeeff";
+  setup.nUserId = kMe;
+  setup.nGameId = m_app.GetGameId();
+  CStandinHall hall(setup, [](const std::string&) {});
+  ASSERT_TRUE(hall.Create());
+  ASSERT_EQ(m_app.Hall().ParseCommandLine(hall.CommandLineText().c_str()), HALL_PARSE::OK);
+  ASSERT_TRUE(m_app.HallCipher().LoadKey(GetKeshIniPath()));
+  std::strcpy(m_app.Hall().Room().szAdvertHost, "ad.example");
+  Build();
+  Send(SS_EV_ADVICE);
+  ASSERT_EQ(hall.UrlRecords().size(), 1u);
+  const HALL_URL_RECORD& record = hall.UrlRecords()[0];
+  EXPECT_STREQ(record.szText, ("http://ad.example/advice.aspx?gameid=" + std::to_string(m_app.GetGameId())).c_str());
+  EXPECT_EQ(record.nValue, 1);
+  EXPECT_EQ(record.nUserID, kMe);
 }
 
 TEST_F(SubSystemNoticesTest, LinkedNoticesAreClickableAndLeaveTheFontCapAtThreeHundred) {
