@@ -136,7 +136,10 @@ void CSystemInputBar::Layout() {
     pButton->Invalidate();
     x = static_cast<int>(x + pButton->GetWidth() + 10);
   }
-  if (m_pBody == nullptr || W <= 0 || H <= 0) return;
+  if (m_pBody == nullptr || W <= 0 || H <= 0) {
+    CentreOpenDialogs();
+    return;
+  }
   m_pBody->Recreate(W, H);
   m_pBody->Clear();
   DrawStretched(m_pBody, Image(this, "SystemInputBar"), W, H);
