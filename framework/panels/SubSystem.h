@@ -12,9 +12,11 @@
 #include "engine/core/RectObject.h"
 #include "framework/app/GameNotifyBase.h"
 #include "framework/app/HallRecords.h"
+#include "platform/WebView.h"
 
 #include <string>
 
+class CAdvertBar;
 class CBoardObject;
 class CSystemChatBox;
 class CSystemInputBar;
@@ -176,8 +178,8 @@ class CSubSystem : public CRectObject {
   virtual void AddChatText(const CHAT_RECORD* pChat);
   virtual void AddNoticeText(const char* pszMarkup);
   virtual void OnReserved169() {}
-  // The advert bar is the advert panel's; this panel makes none of its own.
-  virtual void CreateAdvertBar() {}
+  // The advert bar with the page engine given to SetBrowserFactory.
+  virtual void CreateAdvertBar();
   virtual void CreateOperateBar();
   virtual void CreateUserListBar();
   virtual void CreateMatchListBar();
@@ -206,6 +208,11 @@ class CSubSystem : public CRectObject {
   virtual void ShowLotteryBroadcast(const LOTTERY_BROADCAST* pBroadcast);
   virtual void ShowSystemNotice(const SYSTEM_NOTICE* pNotice);
 
+  // The advert bar's page engine (a program that shows pages names its
+  // own); set before the panel joins the scene. None: no page is shown.
+  void SetBrowserFactory(WEB_VIEW_FACTORY pfnFactory) { m_pfnBrowserFactory = pfnFactory; }
+
+  CAdvertBar* GetAdvertBar();
   CSystemChatBox* GetChatBox();
   CSystemInputBar* GetInputBar();
   CSystemUserListBar* GetUserListBar();
@@ -229,6 +236,10 @@ class CSubSystem : public CRectObject {
   void LayoutUserListBar(int nWidth, int nTop, int nCentreX, int nAdvert, int nOperate);
   void AddButton(const char* pszImage, int nCode, const char* pszName, const char* pszTip);
 
+  // The room's table changed hands: the scores start again.
+  void ClearScores();
+
   DWORD m_dwLastChatTime = 0;
   CBoardObject* m_pBackground = nullptr;
+  WEB_VIEW_FACTORY m_pfnBrowserFactory = nullptr;
 };

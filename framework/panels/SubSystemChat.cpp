@@ -8,6 +8,7 @@
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/app/Screenshot.h"
+#include "framework/panels/AdvertBar.h"
 #include "framework/panels/ChatTextView.h"
 #include "framework/panels/MarkupEscape.h"
 #include "framework/panels/SystemChatBox.h"
@@ -168,7 +169,17 @@ void CSubSystem::ShowTableNotice(const USER_RECORD& user, const char* pszVerb) {
 }
 
 void CSubSystem::ShowEnterNotice(USER_RECORD* pUser) {
-  if (pUser != nullptr) ShowTableNotice(*pUser, "进入");
+  if (pUser == nullptr) return;
+  ShowTableNotice(*pUser, "进入");
+  if (CAdvertBar* pBar = GetAdvertBar()) pBar->RefreshScores();
+}
+
+void CSubSystem::ClearScores() {
+  CAdvertBar* pBar = GetAdvertBar();
+  CGameWinApp* pApp = CGameWinApp::Get();
+  if (pBar == nullptr || pApp == nullptr) return;
+  pApp->ClearScores();
+  pBar->RefreshScores();
 }
 
 void CSubSystem::ShowLeaveNotice(USER_RECORD* pUser) {
@@ -176,7 +187,7 @@ void CSubSystem::ShowLeaveNotice(USER_RECORD* pUser) {
   if (pApp == nullptr || pUser == nullptr) return;
   ShowTableNotice(*pUser, "离开");
   *pUser = USER_RECORD{};
-  if (FindObject("AdvertBar") != nullptr) pApp->ClearScores();
+  ClearScores();
 }
 
 void CSubSystem::ShowLookOnNotice(USER_RECORD* pUser) {
@@ -212,7 +223,7 @@ void CSubSystem::ShowRandomTableNotice() {
     std::snprintf(szLine, sizeof szLine, " <c=255>您已经被随机分配到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1);
   }
   pApp->AddChatNotice(szLine);
-  if (FindObject("AdvertBar") != nullptr) pApp->ClearScores();
+  ClearScores();
 }
 
 void CSubSystem::ShowMovedTableNotice() {
@@ -221,7 +232,7 @@ void CSubSystem::ShowMovedTableNotice() {
   char szLine[160];
   std::snprintf(szLine, sizeof szLine, " <c=255>您已经被换到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1);
   pApp->AddChatNotice(szLine);
-  if (FindObject("AdvertBar") != nullptr) pApp->ClearScores();
+  ClearScores();
 }
 
 // --- Silver, lottery, system ---
