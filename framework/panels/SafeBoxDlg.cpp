@@ -199,14 +199,6 @@ void CSafeBoxDlg::OpenSaveDialog() { m_pSaveDlg = OpenDeposit(this, m_pSaveDlg, 
 
 void CSafeBoxDlg::OpenTakeDialog() { m_pTakeDlg = OpenDeposit(this, m_pTakeDlg, TAKE_DEPOSIT_Z); }
 
-void CSafeBoxDlg::CenterSubDialogs() {
-  for (CDialogPanel* pDialog : {static_cast<CDialogPanel*>(m_pSaveDlg), static_cast<CDialogPanel*>(m_pTakeDlg)}) {
-    if (pDialog == nullptr || !pDialog->IsShown()) continue;
-    pDialog->CentreOnScreen();
-    pDialog->Invalidate();
-  }
-}
-
 void CSafeBoxDlg::CloseSubDialogs() {
   for (CDialogPanel* pDialog : {static_cast<CDialogPanel*>(m_pSaveDlg), static_cast<CDialogPanel*>(m_pTakeDlg)}) {
     if (pDialog != nullptr) DeleteObject(pDialog, 1);
