@@ -496,11 +496,14 @@ class FrameClientRun {
     setup.gameName = "皇帝";
     setup.players = std::move(players);
     setup.lookers = std::move(lookers);
-    m_pHall = std::make_unique<CStandinHall>(setup, [this](const std::string& line) { m_hallLog.push_back(line); });
+    m_pHall =
+        std::make_unique<CStandinHall>(setup, [this](const std::string& line) { m_hallLog.push_back(line); });
     if (!m_pHall->Create()) return ::testing::AssertionFailure() << "no hall";
     m_pid = m_pHall->LaunchClient();
     if (m_pid <= 0) return ::testing::AssertionFailure() << "the client did not start";
-    if (!PumpUntil([&] { return Received(m_server, 200110); })) return ::testing::AssertionFailure() << "no enter request";
+    if (!PumpUntil([&] { return Received(m_server, 200110); })) {
+      return ::testing::AssertionFailure() << "no enter request";
+    }
     return ::testing::AssertionSuccess();
   }
   // The hall's log, for a failure.
@@ -607,7 +610,9 @@ size_t DifferingPixels(const RECT& rc, int dx, int dy) {
 
 std::string ReceivedIds(CStandinServer& server) {
   std::string ids;
-  for (const STANDIN_RECEIVED& request : server.Received()) ids += std::to_string(request.nId) + "/" + std::to_string(request.data.size()) + " ";
+  for (const STANDIN_RECEIVED& request : server.Received()) {
+    ids += std::to_string(request.nId) + "/" + std::to_string(request.data.size()) + " ";
+  }
   return ids;
 }
 
@@ -655,6 +660,9 @@ TEST(HallBusTest, TheFrameClientShowsTheSidePanelWhereTheTableIsListedAndChatsTh
   });
   if (const char* pszShot = getenv("KV_E2E_SIDE_SHOT")) SaveScreen(RECT{0, 0, 1280, 1024}, pszShot);
   ASSERT_TRUE(bShown) << "no side panel with three rows: " << ColourSummary(ScreenPixels(rcPanel));
+  // The advert bar's two tabs at its top left, laid out before the list was
+  // filled (the strip beyond them is plain).
+  EXPECT_GT(DifferingPixels(RECT{996, 30, 1100, 52}, 170, 0), 500u) << "the advert bar's tabs are not on the screen";
 
   // A line typed into the edit box and sent: the server takes it as 201211
   // and relays it to the table as 201210; only then is it in the chat box,
@@ -666,7 +674,8 @@ TEST(HallBusTest, TheFrameClientShowsTheSidePanelWhereTheTableIsListedAndChatsTh
   ASSERT_TRUE(ClickScreen(1241, 1000));
   ASSERT_TRUE(PumpUntil([&] { return HasChatFrom(server, 201211, "hello"); }))
       << "the chat line did not reach the server: " << ReceivedIds(server);
-  EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(rcChat) != chatBefore; })) << "the relayed line is not in the chat box";
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(rcChat) != chatBefore; }))
+      << "the relayed line is not in the chat box";
   if (const char* pszShot = getenv("KV_E2E_CHAT_SHOT")) SaveScreen(RECT{0, 0, 1280, 1024}, pszShot);
 
   // The close button leaves the table through the server; the hall takes
