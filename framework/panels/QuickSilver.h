@@ -48,8 +48,8 @@ class CQuickSilver {
   void OpenSettings();
   void ShowKeyPad(BOOL bShow, int32_t nChallenge, int32_t nTarget);
   int32_t GetKeyPadCode() const;
-  // The shown safe box (its save and take dialogs with it), preset dialog
-  // and keypad go back to the centre of the screen.
+  // The shown safe box, preset dialog and keypad go back to the centre of
+  // the screen; the shown safe box's save and take dialogs are closed.
   void CentreDialogs();
 
   int32_t GetPendingTarget() const { return m_nPending; }

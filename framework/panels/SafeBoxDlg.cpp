@@ -199,12 +199,12 @@ void CSafeBoxDlg::OpenSaveDialog() { m_pSaveDlg = OpenDeposit(this, m_pSaveDlg, 
 
 void CSafeBoxDlg::OpenTakeDialog() { m_pTakeDlg = OpenDeposit(this, m_pTakeDlg, TAKE_DEPOSIT_Z); }
 
-void CSafeBoxDlg::CenterSubDialogs() {
+void CSafeBoxDlg::CloseSubDialogs() {
   for (CDialogPanel* pDialog : {static_cast<CDialogPanel*>(m_pSaveDlg), static_cast<CDialogPanel*>(m_pTakeDlg)}) {
-    if (pDialog == nullptr || !pDialog->IsShown()) continue;
-    pDialog->CentreOnScreen();
-    pDialog->Invalidate();
+    if (pDialog != nullptr) DeleteObject(pDialog, 1);
   }
+  m_pSaveDlg = nullptr;
+  m_pTakeDlg = nullptr;
 }
 
 void CSafeBoxDlg::Refresh() {

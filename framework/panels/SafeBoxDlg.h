@@ -49,8 +49,9 @@ class CSafeBoxDlg : public CDialogPanel {
   void SetDeposit(int32_t nDeposit);
   int32_t GetDeposit() const { return m_nDeposit; }
   void SetDialogSize(int32_t nWidth, int32_t nHeight);
-  // Centres the save and take dialogs that are shown.
-  void CenterSubDialogs();
+  // Destroys the save and take dialogs (hidden now, gone at a later
+  // update); the next press of their buttons makes them anew.
+  void CloseSubDialogs();
   // Asks the server again and redraws a changed amount (a negative one
   // too); a failure shows "保险箱打开失败。".
   void Refresh();
