@@ -151,5 +151,5 @@ void CQuickSilver::CentreDialogs() {
     pDialog->CentreOnScreen();
     pDialog->Invalidate();
   }
-  if (m_pSafeBox != nullptr && m_pSafeBox->IsShown()) m_pSafeBox->CloseSubDialogs();
+  if (m_pSafeBox != nullptr && m_pSafeBox->IsShown()) m_pSafeBox->CenterSubDialogs();
 }

@@ -199,12 +199,12 @@ void CSafeBoxDlg::OpenSaveDialog() { m_pSaveDlg = OpenDeposit(this, m_pSaveDlg, 
 
 void CSafeBoxDlg::OpenTakeDialog() { m_pTakeDlg = OpenDeposit(this, m_pTakeDlg, TAKE_DEPOSIT_Z); }
 
-void CSafeBoxDlg::CloseSubDialogs() {
+void CSafeBoxDlg::CenterSubDialogs() {
   for (CDialogPanel* pDialog : {static_cast<CDialogPanel*>(m_pSaveDlg), static_cast<CDialogPanel*>(m_pTakeDlg)}) {
-    if (pDialog != nullptr) DeleteObject(pDialog, 1);
+    if (pDialog == nullptr || !pDialog->IsShown()) continue;
+    pDialog->CentreOnScreen();
+    pDialog->Invalidate();
   }
-  m_pSaveDlg = nullptr;
-  m_pTakeDlg = nullptr;
 }
 
 void CSafeBoxDlg::Refresh() {

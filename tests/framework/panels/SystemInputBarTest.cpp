@@ -30,26 +30,22 @@ class InputBarDialogsTest : public ::testing::Test, public ServerDialogKit {
   CSystemInputBar* m_pBar = nullptr;
 };
 
-TEST_F(InputBarDialogsTest, ALayoutBringsTheOpenDialogsBackToTheMiddleAndClosesTheTransfers) {
+TEST_F(InputBarDialogsTest, ALayoutBringsTheOpenDialogsBackToTheMiddle) {
   Send(m_pBar, EV_QUICK_SILVER_SAFEBOX);
   Send(m_pBar, EV_QUICK_SILVER_SETTINGS);
   m_pBar->GetQuickSilver().ShowKeyPad(TRUE, 5381, KEYPAD_TARGET_INPUT_BAR);
   CSafeBoxDlg* pSafeBox = m_pBar->GetQuickSilver().GetSafeBox();
   ASSERT_NE(pSafeBox, nullptr);
   const size_t nObjects = m_pScene->GetObjectCount();
-  // A save of 300 leaves an amount history, with its drop list.
-  Send(pSafeBox, EV_SAFEBOX_SAVE);
-  CSaveDepositDlg* pSave = pSafeBox->GetSaveDialog();
-  ASSERT_NE(pSave, nullptr);
-  pSave->GetAmountBox()->AppendText("300");
-  Send(pSave, EV_SAVE_OK);
-  Send(pSave, EV_SAVE_CONFIRMED);
-  ASSERT_EQ(pSafeBox->GetDeposit(), 100300);
   Send(pSafeBox, EV_SAFEBOX_SAVE);
   Send(pSafeBox, EV_SAFEBOX_TAKE);
+  CSaveDepositDlg* pSave = pSafeBox->GetSaveDialog();
+  ASSERT_NE(pSave, nullptr);
   ASSERT_NE(pSafeBox->GetTakeDialog(), nullptr);
+  pSave->GetAmountBox()->AppendText("300");
   CDialogPanel* dialogs[] = {pSafeBox, m_pBar->GetQuickSilver().GetSettings(),
-                             dynamic_cast<CDialogPanel*>(m_pBar->FindObject("NumKeyPadDlg"))};
+                             dynamic_cast<CDialogPanel*>(m_pBar->FindObject("NumKeyPadDlg")), pSave,
+                             pSafeBox->GetTakeDialog()};
   for (CDialogPanel* pDialog : dialogs) {
     ASSERT_NE(pDialog, nullptr);
     ASSERT_TRUE(pDialog->IsShown());
@@ -60,21 +56,22 @@ TEST_F(InputBarDialogsTest, ALayoutBringsTheOpenDialogsBackToTheMiddleAndClosesT
     EXPECT_DOUBLE_EQ(pDialog->GetX(), 400) << pDialog->GetName();
     EXPECT_DOUBLE_EQ(pDialog->GetY(), 300) << pDialog->GetName();
   }
-  EXPECT_EQ(pSafeBox->GetSaveDialog(), nullptr);
-  EXPECT_EQ(pSafeBox->GetTakeDialog(), nullptr);
-  Settle();
-  Settle();
-  EXPECT_EQ(m_pBar->FindObject("SaveDepositDlg"), nullptr);
-  EXPECT_EQ(m_pBar->FindObject("TakeDepositDlg"), nullptr);
-  EXPECT_EQ(m_pScene->GetObjectCount(), nObjects);  // all their parts went with them
-  // They come anew at the next press; a hidden dialog stays where it is.
-  Send(pSafeBox, EV_SAFEBOX_SAVE);
-  ASSERT_NE(pSafeBox->GetSaveDialog(), nullptr);
-  EXPECT_TRUE(pSafeBox->GetSaveDialog()->IsShown());
+  // The save and take dialogs stay open with what was typed.
+  EXPECT_EQ(pSafeBox->GetSaveDialog(), pSave);
+  EXPECT_TRUE(pSave->IsShown());
+  EXPECT_TRUE(pSafeBox->GetTakeDialog()->IsShown());
+  // A hidden dialog stays where it is.
   dialogs[1]->Hide();
   dialogs[1]->MoveTo(30, 40);
   m_pBar->Layout();
   EXPECT_DOUBLE_EQ(dialogs[1]->GetX(), 30);
+  // Deleted, the two dialogs take every part of theirs with them (the amount
+  // box's field, arrow, drop list and items).
+  pSafeBox->DeleteObject(pSave, 1);
+  pSafeBox->DeleteObject(pSafeBox->GetTakeDialog(), 1);
+  Settle();
+  Settle();
+  EXPECT_EQ(m_pScene->GetObjectCount(), nObjects);
 }
 
 class InputBarLayoutTest : public SubSystemKit {};
