@@ -10,6 +10,9 @@ namespace {
 constexpr int kTextLeft = 40;
 constexpr int kTextTop = 40;
 constexpr int kLineHeight = 28;
+// The board lies under whatever the frame adds before it (a match's screens
+// among them): objects start at z = id - 10000.
+constexpr double kBoardZ = -20000.0;
 
 }  // namespace
 
@@ -24,6 +27,7 @@ void CFrameCheckScene::OnLayout() {
     if (m_pBoard == nullptr) return;
     m_pBoard->SetFont(20, 400, "宋体");
     m_pBoard->SetTextColor(0xffffff, 1.0);
+    m_pBoard->SetZ(kBoardZ);
     m_pBoard->Show();
   } else {
     m_pBoard->Recreate(nWidth, nHeight);

@@ -140,7 +140,6 @@ class CMatchScreens {
   void ShowSignUpRow(int nFeeGap);
   void BuildResultBox();
   void PressOnce(CButtonObject* pButton, BOOL (*pSend)());
-  RECT MainGameRect();
   void OpenInHall(const std::string& strUrl);
 
   CGameFrame& m_frame;

@@ -3,7 +3,12 @@
 #include "framework/panels/ReplayPanel.h"
 #include "framework/panels/ReplayPanelSetup.h"
 
-void CReplayCheckScene::OnReserved159() { LoadResourcePackage((m_strSkinFolder + "/frame.jqr").c_str()); }
+void CReplayCheckScene::OnReserved159() {
+  LoadResourcePackage((m_strSkinFolder + "/frame.jqr").c_str());
+  // A match's screens draw from the table's package.
+  CGameWinApp* pApp = CGameWinApp::Get();
+  if (pApp != nullptr && pApp->IsMatch()) LoadResourcePackage((m_strSkinFolder + "/common.jqr").c_str());
+}
 
 void CReplayCheckScene::OnStartupDone() {
   CFrameCheckScene::OnStartupDone();

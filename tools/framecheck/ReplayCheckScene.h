@@ -15,7 +15,8 @@ class CReplayCheckScene : public CFrameCheckScene {
   // strSkinFolder holds replay.jqr (the system's form of the path).
   explicit CReplayCheckScene(std::string strSkinFolder) : m_strSkinFolder(std::move(strSkinFolder)) {}
   void OnStartupDone() override;
-  // The frame's decoration comes from the skin's frame package.
+  // The frame's decoration comes from the skin's frame package, a match's
+  // screens from its table package.
   void OnReserved159() override;
   CReplayPanel* GetReplayPanel() { return m_pPanel; }
 
