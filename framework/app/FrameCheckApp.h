@@ -1,9 +1,11 @@
 // A small final application on the framework alone, for the end-to-end
 // tests and for a person trying the client with the stand-in hall and
-// server: it owns the game connection and the push sink, opens the frame
-// window after start-up, and its scene root shows the framework's state on
-// a table-coloured board (waiting for the hall, the table entered, the last
-// push). The game's own application replaces it.
+// server: it owns the game connection and the push sink and opens the frame
+// window after start-up. Its scene root comes from CreateGameFrame, which
+// the program overrides (the table frame with its side panel lives above
+// this layer); the scene shows the framework's state (waiting for the hall,
+// the table entered, the last push) through IFrameCheckStatus. The game's
+// own application replaces it.
 #pragma once
 
 #include "framework/app/GameFrame.h"
@@ -14,22 +16,15 @@
 
 #include <string>
 
-class CBoardObject;
-
 inline constexpr COLORREF FRAME_CHECK_TABLE_COLOR = 0x2E6B1F;
 
-class CFrameCheckScene : public CGameFrame {
+// What a frame client's scene shows of the framework's state (GBK text).
+class IFrameCheckStatus {
  public:
-  void OnLayout() override;
-  void OnStartupDone() override;
-  // Shows the text on the board (GBK); kept for the next layout.
-  void SetStatus(const std::string& strText);
+  virtual void SetStatus(const std::string& strText) = 0;
 
- private:
-  void Draw();
-
-  CBoardObject* m_pBoard = nullptr;
-  std::string m_strStatus = "等待大厅的开局数据……";
+ protected:
+  ~IFrameCheckStatus() = default;
 };
 
 // Counts the pushes and shows the last one on the scene.
@@ -51,8 +46,6 @@ class CFrameCheckApp : public CReplayWinApp {
   int GetChairCount() override { return 5; }
   CGameConnection* GetConnection() override { return &m_connection; }
   CGameNotifyBase* GetNotifyHandler() override { return &m_notify; }
-  CGameFrame* CreateGameFrame() override { return new CFrameCheckScene; }
-  CFrameCheckScene* GetCheckScene() { return dynamic_cast<CFrameCheckScene*>(GetGameFrame()); }
 
  private:
   CGameConnection m_connection;

@@ -285,9 +285,10 @@ class CGameFrame : public CRectObject {
   // The bar's own layout at its new size.
   virtual void LayoutSplitter(double, double) {}
   // A skinned message box, registered with the frame and set up; null
-  // without one. A link text (may be null) is what confirming opens.
+  // without one. A link text (may be null) is what confirming opens; the
+  // two captions (null: none) are written on the OK and Cancel buttons.
   virtual CEngineObject* CreateInfoBox(const char*, const ENGINE_EVENT*, const ENGINE_EVENT*, int, int,
-                                       const char*, const char*, int) {
+                                       const char*, const char*, int, const char*, const char*) {
     return nullptr;
   }
   // The reason box (draggable, input limited to 60 bytes, captioned).

@@ -387,7 +387,8 @@ void CGameFrame::ShowSystemBoard(const char* pszText, COLORREF crText, int nFont
 int CGameFrame::ShowMessageBox(const char* pszText, const ENGINE_EVENT* pFirst, const ENGINE_EVENT* pSecond,
                                int nSeconds, int nFlags, const char* pszFace) {
   const double dZ = NextPopupZ(2);
-  return PresentMessageBox(CreateInfoBox(pszText, pFirst, pSecond, nSeconds, nFlags, pszFace, nullptr, 0), dZ);
+  return PresentMessageBox(
+      CreateInfoBox(pszText, pFirst, pSecond, nSeconds, nFlags, pszFace, nullptr, 0, nullptr, nullptr), dZ);
 }
 
 int CGameFrame::PresentMessageBox(CEngineObject* pBox, double dZ) {
@@ -408,11 +409,12 @@ void CGameFrame::ShowQuitMessageBox(const char* pszText, int nSeconds, int nFlag
 }
 
 void CGameFrame::ShowMessageBoxEx(const char* pszText, const char* pszLink, int nLinkValue, int nSeconds, int nFlags,
-                                  const char* pszFace, const char*, const char*) {
+                                  const char* pszFace, const char* pszA, const char* pszB) {
   const ENGINE_EVENT exit(GetId(), EV_FRAME_EXIT_GAME, nullptr, 0);
   const ENGINE_EVENT close(GetId(), EV_FRAME_POST_CLOSE, nullptr, 0);
   const double dZ = NextPopupZ(2);
-  PresentMessageBox(CreateInfoBox(pszText, &exit, &close, nSeconds, nFlags, pszFace, pszLink, nLinkValue), dZ);
+  PresentMessageBox(CreateInfoBox(pszText, &exit, &close, nSeconds, nFlags, pszFace, pszLink, nLinkValue, pszA, pszB),
+                    dZ);
 }
 
 void CGameFrame::ShowExitRequestBox(const void* pData, size_t cbData) {

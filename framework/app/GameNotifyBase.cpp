@@ -12,8 +12,19 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The push's record for a receiver that reads it whole: a shorter push is
+// copied into *pPadded and filled up with zeros, so no field or text is read
+// past what arrived.
+BYTE* WholeRecord(NOTIFY_DATA push, size_t cbRecord, std::vector<BYTE>* pPadded) {
+  if (push.pData != nullptr && push.cbData >= cbRecord) return const_cast<BYTE*>(push.pData);
+  pPadded->assign(cbRecord, 0);
+  if (push.pData != nullptr && push.cbData > 0) std::memcpy(pPadded->data(), push.pData, push.cbData);
+  return pPadded->data();
+}
 
 // The 32-bit field at nOffset, when the push holds it.
 bool ReadInt(NOTIFY_DATA push, size_t nOffset, int32_t* pValue) {
@@ -166,11 +177,13 @@ void CGameNotifyBase::OnCallPlayer(NOTIFY_DATA push) {
 }
 
 void CGameNotifyBase::OnChatMessage(NOTIFY_DATA push) {
-  SendToSubSystem(EV_CHAT_LINE, const_cast<BYTE*>(push.pData));
+  std::vector<BYTE> padded;
+  SendToSubSystem(EV_CHAT_LINE, WholeRecord(push, CHAT_LINE_SIZE, &padded));
 }
 
 void CGameNotifyBase::OnChatMessage2(NOTIFY_DATA push) {
-  SendToSubSystem(EV_CHAT_LINE2, const_cast<BYTE*>(push.pData));
+  std::vector<BYTE> padded;
+  SendToSubSystem(EV_CHAT_LINE2, WholeRecord(push, CHAT2_SIZE, &padded));
 }
 
 void CGameNotifyBase::OnUsersUpdate(NOTIFY_DATA push) {
@@ -283,8 +296,10 @@ void CGameNotifyBase::OnIdleRoundsWarning(NOTIFY_DATA push) {
 }
 
 void CGameNotifyBase::OnMemberAmulet(NOTIFY_DATA push) {
-  SendToSubSystem(EV_MEMBER_AMULET, const_cast<BYTE*>(push.pData));
-  SendToMainGame(EV_MEMBER_AMULET, const_cast<BYTE*>(push.pData));
+  std::vector<BYTE> padded;
+  BYTE* pRecord = WholeRecord(push, MEMBER_AMULET_SIZE, &padded);
+  SendToSubSystem(EV_MEMBER_AMULET, pRecord);
+  SendToMainGame(EV_MEMBER_AMULET, pRecord);
 }
 
 void CGameNotifyBase::OnPlayerNamesUpdate(NOTIFY_DATA push) { m_app.OnPlayerNames(push.pData, push.cbData); }
@@ -343,23 +358,28 @@ void CGameNotifyBase::OnNotify211440(NOTIFY_DATA push) {
 }
 
 void CGameNotifyBase::OnLotteryState(NOTIFY_DATA push) {
-  SendToBoth(EV_LOTTERY_STATE, const_cast<BYTE*>(push.pData));
+  std::vector<BYTE> padded;
+  SendToBoth(EV_LOTTERY_STATE, WholeRecord(push, LOTTERY_STATE_SIZE, &padded));
 }
 
 void CGameNotifyBase::OnLotteryState2(NOTIFY_DATA push) {
-  SendToBoth(EV_LOTTERY_STATE2, const_cast<BYTE*>(push.pData));
+  std::vector<BYTE> padded;
+  SendToBoth(EV_LOTTERY_STATE2, WholeRecord(push, LOTTERY_STATE2_SIZE, &padded));
 }
 
 void CGameNotifyBase::OnLotteryResult(NOTIFY_DATA push) {
-  SendToBoth(EV_LOTTERY_RESULT, const_cast<BYTE*>(push.pData));
+  std::vector<BYTE> padded;
+  SendToBoth(EV_LOTTERY_RESULT, WholeRecord(push, LOTTERY_RESULT_SIZE, &padded));
 }
 
 void CGameNotifyBase::OnLotteryBroadcast(NOTIFY_DATA push) {
-  SendToBoth(EV_LOTTERY_BROADCAST, const_cast<BYTE*>(push.pData));
+  std::vector<BYTE> padded;
+  SendToBoth(EV_LOTTERY_BROADCAST, WholeRecord(push, LOTTERY_BROADCAST_SIZE, &padded));
 }
 
 void CGameNotifyBase::OnSystemNotice(NOTIFY_DATA push) {
-  SendToBoth(EV_SYSTEM_NOTICE, const_cast<BYTE*>(push.pData));
+  std::vector<BYTE> padded;
+  SendToBoth(EV_SYSTEM_NOTICE, WholeRecord(push, SYSTEM_NOTICE_SIZE, &padded));
 }
 
 void CGameNotifyBase::OnAdvertUpdate(NOTIFY_DATA push) {

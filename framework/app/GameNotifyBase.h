@@ -79,6 +79,16 @@ inline constexpr int32_t EV_MATCH_OVER = 80000026;
 inline constexpr int32_t EV_MATCH_LIST = 80000028;
 inline constexpr int32_t EV_CHAT_LINE = 80000058;
 inline constexpr int32_t EV_CHAT_LINE2 = 80000059;
+// The whole records the SubSystem and MainGame read from these pushes; a
+// shorter push reaches them filled up with zeros.
+inline constexpr size_t CHAT_LINE_SIZE = 128;
+inline constexpr size_t CHAT2_SIZE = 292;
+inline constexpr size_t MEMBER_AMULET_SIZE = 68;
+inline constexpr size_t LOTTERY_STATE_SIZE = 296;
+inline constexpr size_t LOTTERY_STATE2_SIZE = 280;
+inline constexpr size_t LOTTERY_RESULT_SIZE = 80;
+inline constexpr size_t LOTTERY_BROADCAST_SIZE = 308;
+inline constexpr size_t SYSTEM_NOTICE_SIZE = 272;
 inline constexpr int32_t EV_ADVERT_TEXT = 80000060;
 inline constexpr int32_t EV_MEMBER_AMULET = 80000061;
 inline constexpr int32_t EV_QR_TEXT = 80000063;

@@ -81,7 +81,8 @@ class CGameWinApp : public CWinApp {
   virtual CGameFrame* GetGameFrame();
   virtual CRectObject* GetMainGame();
   virtual CRectObject* GetSubSystem();
-  virtual int GetReserved62(int) { return 0; }
+  // Asked with my chat line before it is sent: non-zero keeps it back.
+  virtual int GetReserved62(const char* /*pszLine*/) { return 0; }
   virtual void SortMatchScores();
   virtual void OnReserved64() {}
   virtual void OnEnterReplyA(const void* pData, size_t cbData);

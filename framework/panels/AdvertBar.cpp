@@ -147,6 +147,7 @@ void CAdvertBar::Layout() {
   for (CButtonObject* pTab : {m_pAdvertTab, m_pScoreTab}) {
     if (pTab == nullptr) continue;
     pTab->MoveTo(x + pTab->GetWidth() / 2, T + p7 - pTab->GetHeight() / 2 + d);
+    pTab->Invalidate();
     x = Trunc(x + pTab->GetWidth() + 1);
   }
   m_browser.PlaceBrowser(RECT{Trunc(L), Trunc(T + p7), Trunc(L) + Trunc(W), Trunc(T + p7) + H1});

@@ -301,11 +301,9 @@ void CChatTextView::OnFocusLost() {
 void CChatTextView::DrawBackImage(const IMAGE_INFO& image, int x, int y, int nWidth, int nHeight) {
   CBoardObject* pBoard = GetBoard();
   if (pBoard == nullptr || image.pImage == nullptr) return;
+  // The ends keep their size; a target narrower than the picture gets both
+  // ends, the right one over the left, and no middle.
   const int w = image.nSrcWidth;
-  if (w >= nWidth) {
-    pBoard->DrawImage(&image, x, y, nWidth, nHeight, 0, 0, 1.0);
-    return;
-  }
   const int nHalf = w / 2;
   auto slice = [&](int nSrcX, int nSrcWidth, int nDestX, int nDestWidth) {
     IMAGE_INFO part = image;
@@ -314,6 +312,6 @@ void CChatTextView::DrawBackImage(const IMAGE_INFO& image, int x, int y, int nWi
     pBoard->DrawImage(&part, nDestX, y, nDestWidth, nHeight, 0, 0, 1.0);
   };
   slice(0, nHalf, x, nHalf);
-  slice(nHalf, std::min(2, w - nHalf), x + nHalf, nWidth - 2 * nHalf);
+  if (nWidth > 2 * nHalf) slice(nHalf, std::min(2, w - nHalf), x + nHalf, nWidth - 2 * nHalf);
   slice(w - nHalf, nHalf, x + nWidth - nHalf, nHalf);
 }

@@ -1,11 +1,21 @@
 #include "framework/panels/MarkupEscape.h"
 
-std::string EscapeMarkup(std::string_view text) {
+namespace {
+
+std::string Escape(std::string_view text, bool bKeepFaces) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    if (c == '#' || c == '<' || c == '>') out += '#';
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool bFace = bKeepFaces && c == '#' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x81;
+    if (!bFace && (c == '#' || c == '<' || c == '>')) out += '#';
     out += c;
   }
   return out;
 }
+
+}  // namespace
+
+std::string EscapeMarkup(std::string_view text) { return Escape(text, false); }
+
+std::string EscapeChatText(std::string_view text) { return Escape(text, true); }

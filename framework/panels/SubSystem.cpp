@@ -7,6 +7,7 @@
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameNotifyBase.h"
 #include "framework/app/GameWinApp.h"
+#include "framework/panels/AdvertBar.h"
 #include "framework/panels/SystemChatBox.h"
 #include "framework/panels/SystemInputBar.h"
 #include "framework/panels/SystemMatchListBar.h"
@@ -53,6 +54,7 @@ constexpr const char* QUICK_CHAT_PHRASES[] = {
 
 }  // namespace
 
+CAdvertBar* CSubSystem::GetAdvertBar() { return Named<CAdvertBar>(this, "AdvertBar"); }
 CSystemChatBox* CSubSystem::GetChatBox() { return Named<CSystemChatBox>(this, "ChatBox"); }
 CSystemInputBar* CSubSystem::GetInputBar() { return Named<CSystemInputBar>(this, "InputBar"); }
 CSystemUserListBar* CSubSystem::GetUserListBar() { return Named<CSystemUserListBar>(this, "UserListBar"); }
@@ -71,6 +73,12 @@ int CSubSystem::OnAdded() {
   CreateChatBox();
   CreateInputBar();
   return CRectObject::OnAdded();
+}
+
+void CSubSystem::CreateAdvertBar() {
+  auto* pBar = new CAdvertBar();
+  pBar->SetBrowserFactory(m_pfnBrowserFactory);
+  RegisterObject(pBar);
 }
 
 void CSubSystem::CreateOperateBar() { RegisterObject(new CSystemOperateBar()); }
@@ -178,10 +186,11 @@ void CSubSystem::OnLayout() {
     pBar->Invalidate();
     pBar->Layout();
   }
-  if (CEngineObject* pBar = FindObject("AdvertBar")) {
+  if (CAdvertBar* pBar = GetAdvertBar()) {
     pBar->SetSize(W - 2, nAdvert);
     pBar->MoveTo(X, static_cast<int>(T + pBar->GetHeight() / 2));
     pBar->Invalidate();
+    pBar->Layout();
   }
   if (CSystemMatchListBar* pBar = GetMatchListBar()) {
     pBar->MoveTo(X, static_cast<int>(T + pBar->GetHeight() / 2 + nOperate));
@@ -244,6 +253,7 @@ void CSubSystem::OnStartupDone() {
   if (CSystemMatchListBar* pBar = GetMatchListBar()) pBar->ShowMyCharacter();
   if (CSystemUserListBar* pBar = GetUserListBar()) pBar->RefreshUsers();
   if (CSystemMatchListBar* pBar = GetMatchListBar()) pBar->ShowMatchName();
+  if (CAdvertBar* pBar = GetAdvertBar()) pBar->DrawScoreHistory();
   CGameWinApp* pApp = CGameWinApp::Get();
   if (GetChatBox() == nullptr || pApp == nullptr) return;
   const std::string strRoom = pApp->GetRoomName(), strPlace = pApp->GetRoomText212();
@@ -320,12 +330,9 @@ int CSubSystem::OnEvent(ENGINE_EVENT* pEvent) {
     case EV_CHAT_LINE: AddOtherChat(static_cast<const RELAYED_CHAT*>(p)); break;
     case EV_CHAT_LINE2: AddChatText(static_cast<const CHAT_RECORD*>(p)); break;
     case EV_ADVERT_TEXT:
-      // The push sink keeps the text; the advert panel, when there is one,
-      // takes its own copy during the call.
-      if (CEngineObject* pBar = FindObject("AdvertBar"); pBar != nullptr && p != nullptr) {
-        std::string strUrl(static_cast<const char*>(p));
-        ENGINE_EVENT navigate(pBar->GetId(), EV_ADVERT_TEXT, strUrl.data(), 0);
-        pBar->OnEvent(&navigate);
+      // The push sink keeps the text; the advert bar copies the address.
+      if (CAdvertBar* pBar = GetAdvertBar(); pBar != nullptr && p != nullptr) {
+        pBar->NavigateTo(static_cast<const char*>(p));
       }
       break;
     case EV_MEMBER_AMULET: ShowMemberAmuletNotice(static_cast<const MEMBER_AMULET*>(p)); break;

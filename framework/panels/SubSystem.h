@@ -10,10 +10,13 @@
 #pragma once
 
 #include "engine/core/RectObject.h"
+#include "framework/app/GameNotifyBase.h"
 #include "framework/app/HallRecords.h"
+#include "platform/WebView.h"
 
 #include <string>
 
+class CAdvertBar;
 class CBoardObject;
 class CSystemChatBox;
 class CSystemInputBar;
@@ -59,7 +62,7 @@ struct RELAYED_CHAT {
   BYTE reserved4[44];
   char szText[80];
 };
-static_assert(sizeof(RELAYED_CHAT) == 128 && offsetof(RELAYED_CHAT, szText) == 48);
+static_assert(sizeof(RELAYED_CHAT) == CHAT_LINE_SIZE && offsetof(RELAYED_CHAT, szText) == 48);
 
 // A chat record: kind 2 server markup, kind 8 a user's chat line.
 struct CHAT_RECORD {
@@ -69,7 +72,8 @@ struct CHAT_RECORD {
   BYTE reserved12[24];
   char szText[256];
 };
-static_assert(offsetof(CHAT_RECORD, nKind) == 8 && offsetof(CHAT_RECORD, szText) == 36);
+static_assert(sizeof(CHAT_RECORD) == CHAT2_SIZE && offsetof(CHAT_RECORD, nKind) == 8 &&
+              offsetof(CHAT_RECORD, szText) == 36);
 inline constexpr int CHAT_KIND_MARKUP = 2;
 inline constexpr int CHAT_KIND_USER = 8;
 
@@ -95,7 +99,7 @@ struct LOTTERY_STATE {
   BYTE reserved24[16];
   char szText[256];
 };
-static_assert(offsetof(LOTTERY_STATE, szText) == 40);
+static_assert(sizeof(LOTTERY_STATE) == LOTTERY_STATE_SIZE && offsetof(LOTTERY_STATE, szText) == 40);
 
 struct LOTTERY_STATE2 {
   int32_t nNoticeId;
@@ -106,7 +110,7 @@ struct LOTTERY_STATE2 {
   int32_t nDrawsUsed;
   char szText[256];
 };
-static_assert(offsetof(LOTTERY_STATE2, szText) == 24);
+static_assert(sizeof(LOTTERY_STATE2) == LOTTERY_STATE2_SIZE && offsetof(LOTTERY_STATE2, szText) == 24);
 
 struct LOTTERY_RESULT {
   BYTE reserved0[4];
@@ -120,7 +124,8 @@ struct LOTTERY_RESULT {
   char szPrizeText[16];
   char szPrizeCode[32];
 };
-static_assert(offsetof(LOTTERY_RESULT, szPrizeText) == 32 && offsetof(LOTTERY_RESULT, szPrizeCode) == 48);
+static_assert(sizeof(LOTTERY_RESULT) == LOTTERY_RESULT_SIZE && offsetof(LOTTERY_RESULT, szPrizeText) == 32 &&
+              offsetof(LOTTERY_RESULT, szPrizeCode) == 48);
 
 struct LOTTERY_BROADCAST {
   BYTE reserved0[16];
@@ -128,12 +133,14 @@ struct LOTTERY_BROADCAST {
   char szSender[32];
   char szMessage[256];
 };
-static_assert(offsetof(LOTTERY_BROADCAST, szSender) == 20 && offsetof(LOTTERY_BROADCAST, szMessage) == 52);
+static_assert(sizeof(LOTTERY_BROADCAST) == LOTTERY_BROADCAST_SIZE && offsetof(LOTTERY_BROADCAST, szSender) == 20 &&
+              offsetof(LOTTERY_BROADCAST, szMessage) == 52);
 
 struct SYSTEM_NOTICE {
   BYTE reserved0[16];
   char szText[256];
 };
+static_assert(sizeof(SYSTEM_NOTICE) == SYSTEM_NOTICE_SIZE);
 
 // The member amulet: flag bit 0x1 shows it; user ids and points by chair.
 struct MEMBER_AMULET {
@@ -141,7 +148,7 @@ struct MEMBER_AMULET {
   int32_t nUserID[8];
   int32_t nPoints[8];
 };
-static_assert(offsetof(MEMBER_AMULET, nPoints) == 36);
+static_assert(sizeof(MEMBER_AMULET) == MEMBER_AMULET_SIZE && offsetof(MEMBER_AMULET, nPoints) == 36);
 
 // The first cut of GBK text within nMaxBytes that splits no character.
 size_t GbkCutLength(const char* pszText, size_t nMaxBytes);
@@ -171,8 +178,8 @@ class CSubSystem : public CRectObject {
   virtual void AddChatText(const CHAT_RECORD* pChat);
   virtual void AddNoticeText(const char* pszMarkup);
   virtual void OnReserved169() {}
-  // The advert bar is the advert panel's; this panel makes none of its own.
-  virtual void CreateAdvertBar() {}
+  // The advert bar with the page engine given to SetBrowserFactory.
+  virtual void CreateAdvertBar();
   virtual void CreateOperateBar();
   virtual void CreateUserListBar();
   virtual void CreateMatchListBar();
@@ -201,6 +208,11 @@ class CSubSystem : public CRectObject {
   virtual void ShowLotteryBroadcast(const LOTTERY_BROADCAST* pBroadcast);
   virtual void ShowSystemNotice(const SYSTEM_NOTICE* pNotice);
 
+  // The advert bar's page engine (a program that shows pages names its
+  // own); set before the panel joins the scene. None: no page is shown.
+  void SetBrowserFactory(WEB_VIEW_FACTORY pfnFactory) { m_pfnBrowserFactory = pfnFactory; }
+
+  CAdvertBar* GetAdvertBar();
   CSystemChatBox* GetChatBox();
   CSystemInputBar* GetInputBar();
   CSystemUserListBar* GetUserListBar();
@@ -224,6 +236,10 @@ class CSubSystem : public CRectObject {
   void LayoutUserListBar(int nWidth, int nTop, int nCentreX, int nAdvert, int nOperate);
   void AddButton(const char* pszImage, int nCode, const char* pszName, const char* pszTip);
 
+  // The room's table changed hands: the scores start again.
+  void ClearScores();
+
   DWORD m_dwLastChatTime = 0;
   CBoardObject* m_pBackground = nullptr;
+  WEB_VIEW_FACTORY m_pfnBrowserFactory = nullptr;
 };

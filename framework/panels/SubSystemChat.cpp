@@ -8,6 +8,7 @@
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/app/Screenshot.h"
+#include "framework/panels/AdvertBar.h"
 #include "framework/panels/ChatTextView.h"
 #include "framework/panels/MarkupEscape.h"
 #include "framework/panels/SystemChatBox.h"
@@ -102,7 +103,7 @@ void CSubSystem::AddMyChat(const char* pszText) {
     m_dwLastChatTime = dwNow;
   }
   if (CSystemInputBar* pBar = GetInputBar()) pBar->ClearInput();
-  if (pApp->GetReserved62(0) != 0) return;
+  if (pApp->GetReserved62(szLine) != 0) return;
   if (CGameConnection* pConnection = pApp->GetConnection()) pConnection->SendChat(szLine);
   if (!pApp->IsLocalMode()) return;
   // No server answers in local mode: the line shows at once.
@@ -110,7 +111,7 @@ void CSubSystem::AddMyChat(const char* pszText) {
   if (pBox == nullptr) return;
   const int nMine = GetIntProperty(PROP_MY_CHAT_COLOR);
   const std::string strLine = std::string(bMember ? MEMBER_MARK : " ") + Colour(nMine) + "我说: " +
-                              (bHighlighted ? HIGHLIGHT_STYLE : Colour(nMine)) + EscapeMarkup(szLine) + "<><>\r\n";
+                              (bHighlighted ? HIGHLIGHT_STYLE : Colour(nMine)) + EscapeChatText(szLine) + "<><>\r\n";
   pBox->AddText(strLine.c_str());
 }
 
@@ -123,7 +124,7 @@ void CSubSystem::AddOtherChat(const RELAYED_CHAT* pChat) {
   const std::string strColour =
       pApp->IsUserFlag12(pChat->nUserID) ? HIGHLIGHT_STYLE : Colour(GetIntProperty(PROP_CHAT_TEXT_COLOR));
   const std::string strLine = strPrefix + EscapeMarkup(pApp->GetUserName(pChat->nUserID)) + "说: " + strColour +
-                              EscapeMarkup(Field(pChat->szText)) + "\n";
+                              EscapeChatText(Field(pChat->szText)) + "\n";
   pView->AppendText(strLine.c_str());
 }
 
@@ -140,7 +141,7 @@ void CSubSystem::AddChatText(const CHAT_RECORD* pChat) {
   if (strName.empty()) return;
   const std::string strPrefix = pApp->IsUserFlag0(pChat->nUserID) ? " <m=kv蓝钻>" : " ";
   const std::string strColour = pApp->IsUserFlag12(pChat->nUserID) ? HIGHLIGHT_STYLE : "";
-  const std::string strText = EscapeMarkup(Field(pChat->szText));
+  const std::string strText = EscapeChatText(Field(pChat->szText));
   std::string strLine;
   if (pChat->nUserID == pApp->GetMyUserId()) {
     strLine = strPrefix + Colour(GetIntProperty(PROP_MY_CHAT_COLOR)) + "我说: " + strColour + strText;
@@ -168,7 +169,17 @@ void CSubSystem::ShowTableNotice(const USER_RECORD& user, const char* pszVerb) {
 }
 
 void CSubSystem::ShowEnterNotice(USER_RECORD* pUser) {
-  if (pUser != nullptr) ShowTableNotice(*pUser, "进入");
+  if (pUser == nullptr) return;
+  ShowTableNotice(*pUser, "进入");
+  if (CAdvertBar* pBar = GetAdvertBar()) pBar->RefreshScores();
+}
+
+void CSubSystem::ClearScores() {
+  CAdvertBar* pBar = GetAdvertBar();
+  CGameWinApp* pApp = CGameWinApp::Get();
+  if (pBar == nullptr || pApp == nullptr) return;
+  pApp->ClearScores();
+  pBar->RefreshScores();
 }
 
 void CSubSystem::ShowLeaveNotice(USER_RECORD* pUser) {
@@ -176,7 +187,7 @@ void CSubSystem::ShowLeaveNotice(USER_RECORD* pUser) {
   if (pApp == nullptr || pUser == nullptr) return;
   ShowTableNotice(*pUser, "离开");
   *pUser = USER_RECORD{};
-  if (FindObject("AdvertBar") != nullptr) pApp->ClearScores();
+  ClearScores();
 }
 
 void CSubSystem::ShowLookOnNotice(USER_RECORD* pUser) {
@@ -212,7 +223,7 @@ void CSubSystem::ShowRandomTableNotice() {
     std::snprintf(szLine, sizeof szLine, " <c=255>您已经被随机分配到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1);
   }
   pApp->AddChatNotice(szLine);
-  if (FindObject("AdvertBar") != nullptr) pApp->ClearScores();
+  ClearScores();
 }
 
 void CSubSystem::ShowMovedTableNotice() {
@@ -221,7 +232,7 @@ void CSubSystem::ShowMovedTableNotice() {
   char szLine[160];
   std::snprintf(szLine, sizeof szLine, " <c=255>您已经被换到第%d桌\r\n", static_cast<int>(pApp->GetTableNo()) + 1);
   pApp->AddChatNotice(szLine);
-  if (FindObject("AdvertBar") != nullptr) pApp->ClearScores();
+  ClearScores();
 }
 
 // --- Silver, lottery, system ---

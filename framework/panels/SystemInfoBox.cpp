@@ -156,12 +156,25 @@ void CSystemInfoBox::CreateButtons(const ENGINE_EVENT* pOk, const ENGINE_EVENT* 
   CreateCloseButton();
 }
 
+void CSystemInfoBox::SetButtonCaptions(const char* pszOk, const char* pszCancel) {
+  m_strOkCaption = pszOk != nullptr ? pszOk : "";
+  m_strCancelCaption = pszCancel != nullptr ? pszCancel : "";
+}
+
 void CSystemInfoBox::CreateOkButton(const char* pszSkin) {
+  if (!m_strOkCaption.empty()) {
+    m_pOkButton = MakeCaptionButton(m_strOkCaption.c_str(), EV_INFOBOX_OK);
+    return;
+  }
   m_pOkButton = MakeButton(pszSkin != nullptr && pszSkin[0] != '\0' ? pszSkin : "系统信息框_确定", EV_INFOBOX_OK,
                            GetX(), GetY());
 }
 
 void CSystemInfoBox::CreateCancelButton(const char* pszSkin) {
+  if (!m_strCancelCaption.empty()) {
+    m_pCancelButton = MakeCaptionButton(m_strCancelCaption.c_str(), EV_INFOBOX_CANCEL);
+    return;
+  }
   m_pCancelButton = MakeButton(pszSkin != nullptr && pszSkin[0] != '\0' ? pszSkin : "系统信息框_取消",
                                EV_INFOBOX_CANCEL, GetX(), GetY());
 }

@@ -70,6 +70,10 @@ class CSystemInfoBox : public CDialogPanel {
   virtual void OnOK();
   virtual void OnCancel();
   virtual void SetLink(const char* pszAddress, int nFlag);
+  // Captions for the OK and Cancel buttons, set before Create: a button
+  // with a caption is made on the blank caption skin with the text on it;
+  // null or empty keeps the button's own skin.
+  void SetButtonCaptions(const char* pszOk, const char* pszCancel);
   // Hosts a link may open; none passes without a filter.
   void SetLinkHostFilter(LINK_HOST_FILTER pfnFilter) { m_pfnLinkHosts = pfnFilter; }
 
@@ -114,6 +118,8 @@ class CSystemInfoBox : public CDialogPanel {
   CEngineObject* m_pFace = nullptr;
   int m_nFlags = 0;
   std::string m_strLink;
+  std::string m_strOkCaption;
+  std::string m_strCancelCaption;
   int m_nLinkFlag = 0;
   LINK_HOST_FILTER m_pfnLinkHosts = nullptr;
   bool m_bEnded = false;

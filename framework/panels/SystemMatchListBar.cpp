@@ -91,6 +91,7 @@ int CSystemMatchListBar::OnAdded() {
     m_pName->AddChild(m_pStatus, STATUS_LINK);
   }
   Layout();
+  m_pList->CreatePopup();
   return CCompositeObject::OnAdded();
 }
 
@@ -222,6 +223,9 @@ void CSystemMatchListBar::ShowMyCharacter() {
 }
 
 void CSystemMatchListBar::RunClock() {
+  // One repeating tick at a time: a second start restarts the count instead
+  // of adding a second tick that the stop would leave running.
+  CancelAction(m_qwClock);
   const ENGINE_EVENT tick(GetId(), MATCH_BAR_EV_TICK, nullptr, 0);
   m_qwClock = SendEventLater(1000, -1, &tick);
 }

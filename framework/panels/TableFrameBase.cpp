@@ -1,6 +1,8 @@
 #include "framework/panels/TableFrameBase.h"
 
+#include "framework/panels/AdvertBar.h"
 #include "framework/panels/ExitRequestBox.h"
+#include "framework/panels/MainGame.h"
 #include "framework/panels/ReasonBox.h"
 #include "framework/panels/SplitterBar.h"
 #include "framework/panels/SystemInfoBox.h"
@@ -13,6 +15,28 @@ constexpr int kReasonMaxBytes = 60;  // 30 double-byte characters
 }  // namespace
 
 CSplitterBar* CTableFrameBase::GetSplitterBar() const { return static_cast<CSplitterBar*>(m_pSplitter); }
+
+void CTableFrameBase::RelayEnterReplyA() {
+  if (auto* pMainGame = dynamic_cast<CMainGame*>(GetMainGame())) pMainGame->LoadIdleLimit();
+  CGameFrame::RelayEnterReplyA();
+}
+
+CAdvertBar* CTableFrameBase::GetAdvertBar() {
+  CRectObject* pPanel = GetSubSystem();
+  return pPanel != nullptr ? dynamic_cast<CAdvertBar*>(pPanel->FindObject("AdvertBar")) : nullptr;
+}
+
+void CTableFrameBase::OnLayout() {
+  CAdvertBar* pBar = GetScreenWidth() > 0 && GetScreenHeight() > 0 ? GetAdvertBar() : nullptr;
+  if (pBar != nullptr && pBar->IsAdvertTabActive()) pBar->HideBrowser();
+  CGameFrame::OnLayout();
+  if (pBar != nullptr) pBar->RestoreBrowser();
+}
+
+void CTableFrameBase::OnStartupDone() {
+  CGameFrame::OnStartupDone();
+  if (CAdvertBar* pBar = GetAdvertBar()) pBar->NavigateAdvert();
+}
 
 CEngineObject* CTableFrameBase::CreateSplitterBar() {
   auto* pBar = new CSplitterBar;
@@ -38,9 +62,11 @@ void CTableFrameBase::LayoutSplitter(double dWidth, double dHeight) {
 
 CEngineObject* CTableFrameBase::CreateInfoBox(const char* pszText, const ENGINE_EVENT* pFirst,
                                               const ENGINE_EVENT* pSecond, int nSeconds, int nFlags,
-                                              const char* pszFace, const char* pszLink, int nLinkValue) {
+                                              const char* pszFace, const char* pszLink, int nLinkValue,
+                                              const char* pszOkCaption, const char* pszCancelCaption) {
   auto* pBox = new CSystemInfoBox;
   RegisterObject(pBox);
+  pBox->SetButtonCaptions(pszOkCaption, pszCancelCaption);
   pBox->Create(pszText != nullptr ? pszText : "", pFirst, pSecond, nSeconds, nFlags, pszFace, nullptr, nullptr);
   if (pszLink != nullptr) pBox->SetLink(pszLink, nLinkValue);
   return pBox;

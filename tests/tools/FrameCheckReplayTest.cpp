@@ -18,11 +18,11 @@
 #include "tools/framecheck/ReplayCheckScene.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/tools/PumpMessages.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,22 +32,6 @@ class CReplayStartApp : public CFrameCheckApp {
  public:
   CGameFrame* CreateGameFrame() override { return new CReplayCheckScene(KV_SKIN_DIR); }
 };
-
-// Runs the thread's messages (the engine ticks on its real 5 ms timer)
-// until the condition holds or 10 s have passed.
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD dwStart = GetTickCount();
-  MSG msg{};
-  while (!done()) {
-    if (GetTickCount() - dwStart > 10000) return false;
-    if (!PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-      SDL_Delay(1);
-      continue;
-    }
-    DispatchMessage(&msg);
-  }
-  return true;
-}
 
 // A recording of this client (application "velt", version 8.0) with five
 // players and three pushes 50 ms apart.

@@ -1,14 +1,15 @@
 // framecheck: the client on the framework alone (CFrameCheckApp), started
 // by the hall with its command line (`framecheck --cmdline TEXT`). It
 // connects to the game server, passes the version check, opens the frame
-// window, enters the table once the hall's start data has come and shows
-// what it receives. SIGINT and SIGTERM close it in order, as the window's
+// window with the table frame and its side panel, enters the table once the
+// hall's start data has come and shows what it receives. SIGINT and SIGTERM close it in order, as the window's
 // close button does: leave request, leave record to the hall, shut-down.
 #include "framework/app/FrameCheckApp.h"
 #include "platform/CommandLine.h"
 #include "platform/Path.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowBackendSdl.h"
+#include "platform/webview/WebViewGtk.h"
 #include "tools/framecheck/ReplayCheckScene.h"
 
 #include <SDL.h>
@@ -45,8 +46,10 @@ class CFrameCheckProgram : public CFrameCheckApp {
     }
     return TRUE;
   }
-  // Its scene plays a replay file named on the command line.
-  CGameFrame* CreateGameFrame() override { return new CReplayCheckScene(platform::ModuleFolder() + "skins"); }
+  // The table frame; it also plays a replay file named on the command line.
+  CGameFrame* CreateGameFrame() override {
+    return new CReplayCheckScene(platform::ModuleFolder() + "skins", platform::CreateGtkWebView);
+  }
 };
 
 }  // namespace

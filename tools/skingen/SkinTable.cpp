@@ -70,7 +70,8 @@ SKIN_PACKAGE FramePackage() {
       .Button("btnSet2", 44, 20, "设置", SLATE)
       .Button("btnHelp2", 44, 20, "帮助", SLATE)
       .Button("btnShop2", 44, 20, "商城", SLATE)
-      .Image("左右分隔条_bg", LOOK_BAR, 8, 400, 1, "", SLATE)
+      // Drawn at its own size down the whole splitter: as tall as a tall display.
+      .Image("左右分隔条_bg", LOOK_BAR, 8, 1600, 1, "", SLATE)
       .Image("箭头右", LOOK_BUTTON, 8, 85, 2, "→", SLATE)
       .Image("箭头左", LOOK_BUTTON, 8, 85, 2, "←", SLATE);
   p.Screen("system area")

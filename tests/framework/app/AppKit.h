@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "tests/support/TempFolder.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,8 +29,10 @@ class CRecordingObject : public CRectObject {
     m_pLog->push_back(std::string(GetName() == nullptr ? "?" : GetName()) + " " + std::to_string(pEvent->nEvent));
     m_events.push_back(*pEvent);
     if (pEvent->nEvent == EV_CHAT_NOTICE) m_notices.push_back(static_cast<const char*>(pEvent->pParam));
+    if (m_onEvent) m_onEvent(*pEvent);
     return 1;
   }
+  std::function<void(const ENGINE_EVENT&)> m_onEvent;  // a test's look at an event during the call
   std::vector<ENGINE_EVENT> m_events;
   std::vector<std::string> m_notices;  // the texts of chat notices, copied
 

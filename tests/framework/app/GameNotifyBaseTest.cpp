@@ -138,6 +138,38 @@ TEST_F(GameNotifyBaseTest, PushesReachTheirHandlersAndShortRecordsAreIgnored) {
   EXPECT_EQ(Dispatch(GN_END_UNSEATED, {}), CallLog{});
 }
 
+TEST_F(GameNotifyBaseTest, ShortRecordsReachThePanelsFilledUpToTheirWholeSize) {
+  // The panels read the whole record (texts up to its end): each must get the
+  // push's bytes followed by zeros, never memory past the push.
+  const std::pair<int32_t, size_t> records[] = {
+      {GR_CHAT_MESSAGE, CHAT_LINE_SIZE},
+      {GN_CHAT2, CHAT2_SIZE},
+      {GN_MEMBER_AMULET, MEMBER_AMULET_SIZE},
+      {GN_LOTTERY_STATE, LOTTERY_STATE_SIZE},
+      {GN_LOTTERY_STATE2, LOTTERY_STATE2_SIZE},
+      {GN_LOTTERY_RESULT, LOTTERY_RESULT_SIZE},
+      {GN_LOTTERY_BROADCAST, LOTTERY_BROADCAST_SIZE},
+      {RC_TEXT_REPLY, SYSTEM_NOTICE_SIZE},
+  };
+  for (const auto& [nId, cbRecord] : records) {
+    for (const size_t cbPush : {size_t{0}, size_t{9}, cbRecord}) {
+      SCOPED_TRACE(std::to_string(nId) + " with " + std::to_string(cbPush) + " bytes");
+      std::vector<BYTE> push(cbPush, 0x41);
+      std::vector<std::vector<BYTE>> seen;
+      m_scene.m_pSubSystem->m_onEvent = [&, cbRecord = cbRecord](const ENGINE_EVENT& event) {
+        const BYTE* pRecord = static_cast<const BYTE*>(event.pParam);
+        if (pRecord != nullptr) seen.emplace_back(pRecord, pRecord + cbRecord);
+      };
+      m_notify.DispatchNotify(nId, push.empty() ? nullptr : push.data(), push.size());
+      m_scene.m_pSubSystem->m_onEvent = nullptr;
+      ASSERT_EQ(seen.size(), 1u);
+      std::vector<BYTE> expected(cbRecord, 0);
+      std::fill_n(expected.begin(), cbPush, BYTE{0x41});
+      EXPECT_EQ(seen[0], expected);
+    }
+  }
+}
+
 TEST_F(GameNotifyBaseTest, TimeLimitListsAtMostTheEightPeriodsTheRecordHolds) {
   Push push(92);
   push.Int(8, 2).Int(28, 830).Int(32, 1400).Int(60, 1130).Int(64, 2230);

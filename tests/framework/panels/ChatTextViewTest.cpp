@@ -203,8 +203,11 @@ TEST_F(ChatFaceTest, ANarrowBackImageIsDrawnInThreeSlices) {
   EXPECT_TRUE(bright(15, 5));   // the middle strip from x 5
   EXPECT_TRUE(bright(30, 5));
   EXPECT_TRUE(bright(49, 5));   // the right half at the right edge
-  pView->DrawBackImage(image, 0, 20, 8, 20);  // wide enough: scaled whole
+  // Narrower than the picture: both ends unscaled, the right over the left.
+  pView->DrawBackImage(image, 0, 20, 8, 20);
   EXPECT_FALSE(bright(0, 25));
+  EXPECT_FALSE(bright(2, 25));
+  EXPECT_TRUE(bright(3, 25));
   EXPECT_TRUE(bright(7, 25));
 }
 

@@ -1,6 +1,7 @@
 #include "framework/panels/MainGame.h"
 
 #include "framework/panels/ReplayPanel.h"
+#include "framework/panels/TableFrameBase.h"
 #include "tests/framework/panels/ServerDialogKit.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,16 @@ class CHookedMainGame : public CMainGame {
   void OnEvent64(void* p) override { m_hooks.push_back({64, p}); }
   void OnEvent70(void* p) override { m_hooks.push_back({70, p}); }
   std::vector<std::pair<int, void*>> m_hooks;
+};
+
+// Notes the idle limit as it stands when the enter reply reaches it.
+class CEnterWatchingMainGame : public CMainGame {
+ public:
+  int OnEvent(ENGINE_EVENT* pEvent) override {
+    if (pEvent->nEvent == EV_ENTER_REPLY_A) m_nLimitAtEnter = GetIdleLimit();
+    return CMainGame::OnEvent(pEvent);
+  }
+  int32_t m_nLimitAtEnter = -2;
 };
 
 class MainGameTest : public ::testing::Test, public ServerDialogKit {
@@ -62,6 +73,16 @@ TEST_F(MainGameTest, IdleLimitNeedsBothRoomOptions) {
     EXPECT_EQ(pGame->GetIdleLimit(), c.nLimit);
     EXPECT_EQ(pGame->GetIdleAction() != 0, c.bRuns);
   }
+}
+
+TEST_F(MainGameTest, TheTableFrameLoadsTheIdleLimitBeforeRelayingTheEnterReply) {
+  Enter(0, 0, 0xC0);
+  auto* pTable = new CTableFrameBase();
+  m_pOwner->RegisterObject(pTable);
+  auto* pGame = new CEnterWatchingMainGame();
+  pTable->SetMainGame(pGame);
+  pTable->RelayEnterReplyA();
+  EXPECT_EQ(pGame->m_nLimitAtEnter, 120);
 }
 
 TEST_F(MainGameTest, EveryStartRestartsTheFullCountdownAndStopEndsIt) {

@@ -78,6 +78,10 @@ class CPanelApp : public CGameWinApp {
   CGameConnection* GetConnection() override { return &m_connection; }
   CGameNotifyBase* GetNotifyHandler() override { return &m_notify; }
   CGameFrame* GetGameFrame() override { return m_pFrame; }
+  int GetReserved62(const char* pszLine) override {
+    m_strAskedChat = pszLine;
+    return m_nHoldChat;
+  }
 
   // Me: user id, chair, looker-on flag.
   void SetMe(int32_t nUserId, int32_t nChair, int bLookOn) {
@@ -105,6 +109,8 @@ class CPanelApp : public CGameWinApp {
 
   int m_nChairs = 5;
   BOOL m_bMatchMode = FALSE;
+  int m_nHoldChat = 0;          // what the application answers when asked with my chat line
+  std::string m_strAskedChat;  // the line it was last asked with
   CPanelConnection m_connection;
   CPanelNotify m_notify{*this};
   CPanelFrame* m_pFrame = nullptr;

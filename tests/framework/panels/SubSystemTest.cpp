@@ -227,6 +227,38 @@ TEST_F(SubSystemTest, APeersMarkupShowsAsPlainText) {
   EXPECT_EQ(ChatText().find("<c=255>srv"), std::string::npos);
 }
 
+TEST_F(SubSystemTest, APeersFacesShowAsPicturesAndTheirStylesStayText) {
+  AddImage("jqf微笑", 24, 24, 2);
+  Build();
+  RELAYED_CHAT chat{};
+  chat.nUserID = kPeer;
+  std::strcpy(chat.szText, "#微笑#r#<x");
+  Send(EV_CHAT_LINE, &chat);
+  CHAT_RECORD line{};
+  line.nUserID = kPeer;
+  line.nKind = CHAT_KIND_USER;
+  std::strcpy(line.szText, "#微笑#哈哈");
+  Send(EV_CHAT_LINE2, &line);
+  const std::string strText = ChatText();
+  // "[n]" is an embedded object: the face; an unknown code stays text.
+  const size_t nFirst = strText.find("bob说: [");
+  ASSERT_NE(nFirst, std::string::npos) << strText;
+  EXPECT_NE(strText.find("]#r#<x", nFirst), std::string::npos) << strText;
+  const size_t nSecond = strText.find("bob说: [", nFirst + 1);
+  ASSERT_NE(nSecond, std::string::npos) << strText;
+  EXPECT_NE(strText.find("]#哈哈", nSecond), std::string::npos) << strText;
+}
+
+TEST_F(SubSystemTest, TheApplicationSeesMyLineAndCanHoldItBack) {
+  Build();
+  m_app.m_nHoldChat = 1;
+  m_clock.Advance(CHAT_FLOOD_MS);
+  std::string strLine = "held";
+  Send(SS_EV_QUICK_CHAT_PHRASE, strLine.data(), reinterpret_cast<intptr_t>(m_pPanel->GetInputBar()->GetQuickChatList()));
+  EXPECT_EQ(m_app.m_strAskedChat, "held");
+  EXPECT_TRUE(m_app.m_connection.m_chats.empty());
+}
+
 TEST_F(SubSystemTest, SubmittedTextIsFreedPhrasesAndTheAdvertTextAreNot) {
   Build();
   CSystemInputBar* pBar = m_pPanel->GetInputBar();
@@ -268,6 +300,11 @@ TEST_F(SubSystemTest, TheMatchBarFillsItsRowsAndPlacesTheDigitsByMyState) {
   m_app.m_bMatchMode = TRUE;
   Build();
   CSystemMatchListBar* pBar = m_pPanel->GetMatchListBar();
+  // The bar gives its list the right-click menu, once, above the list.
+  CBoardObject* pPopup = pBar->GetList()->GetPopupBoard();
+  ASSERT_NE(pPopup, nullptr);
+  EXPECT_DOUBLE_EQ(pPopup->GetZ(), pBar->GetList()->GetZ() + 100);
+  EXPECT_FALSE(pPopup->IsShown());
   MATCH_STANDINGS& standings = m_app.GetMatchStandings();
   standings.nCount = 3;
   standings.nPlayersLeft = 20;
@@ -310,7 +347,15 @@ TEST_F(SubSystemTest, TheMatchClockTicksUntilStoppedAndResumesOnlyARunningMatch)
   EXPECT_EQ(pBar->GetElapsed(), 3600);
   seconds(4);
   EXPECT_GE(pBar->GetElapsed(), 3603);
+  // A second start restarts the one clock: after a stop nothing ticks.
+  Send(SS_EV_MATCH_CLOCK_START);
+  Send(SS_EV_MATCH_CLOCK_START);
+  seconds(3);
+  EXPECT_LE(pBar->GetElapsed(), 3);
   pBar->StopClock();
+  const int nStopped = pBar->GetElapsed();
+  seconds(3);
+  EXPECT_EQ(pBar->GetElapsed(), nStopped);
 }
 
 TEST_F(SubSystemTest, NoticesSayWhatTheRecordsHold) {

@@ -54,12 +54,12 @@ class CTestTableFrame : public CTableFrameBase {
   POINT GetCursorScreenPos() override { return m_ptCursor; }
   void SetMainWindowRect(int x, int y, int w, int h) override { m_rcWindow = RECT{x, y, x + w, y + h}; }
   CEngineObject* CreateInfoBox(const char* pszText, const ENGINE_EVENT* pFirst, const ENGINE_EVENT* pSecond,
-                               int nSeconds, int nFlags, const char* pszFace, const char* pszLink,
-                               int nLinkValue) override {
+                               int nSeconds, int nFlags, const char* pszFace, const char* pszLink, int nLinkValue,
+                               const char* pszOkCaption, const char* pszCancelCaption) override {
     m_boxes.push_back(std::string(pszText) + "|" + std::to_string(nSeconds) + "|" + std::to_string(nFlags) + "|" +
                       (pszFace != nullptr ? pszFace : "-"));
     m_pLastBox = CTableFrameBase::CreateInfoBox(pszText, pFirst, pSecond, nSeconds, nFlags, pszFace, pszLink,
-                                                nLinkValue);
+                                                nLinkValue, pszOkCaption, pszCancelCaption);
     return m_pLastBox;
   }
   CEngineObject* CreateReasonBox(const char* pszPrompt, const ENGINE_EVENT* pOk, const ENGINE_EVENT* pCancel) override {
@@ -297,6 +297,36 @@ TEST_F(TableFrameTest, EachMessageBoxLiesAboveThePrevious) {
   EXPECT_DOUBLE_EQ(pSecond->GetX(), 400);
   EXPECT_EQ(pFrame->GetIntProperty(PROP_POPUP_COUNTER), 3);
   EXPECT_EQ(m_pSound->m_played, (std::vector<std::string>{"Snd_msg", "Snd_msg"}));
+}
+
+TEST_F(TableFrameTest, TheLinkBoxWritesItsTwoCaptionsOnTheBlankButtons) {
+  AddImage("系统通知框_按钮", 72, 28);
+  AddImage("系统信息框_确定", 72, 28);
+  AddImage("系统信息框_取消", 72, 28);
+  CTestTableFrame* pFrame = MakeFrame();
+  const auto lit = [](CButtonObject* pButton) {
+    CBoardObject* pBoard = pButton->GetCaptionBoard();
+    int n = 0;
+    for (int y = 0; y < pBoard->GetBoardHeight(); ++y) {
+      for (int x = 0; x < pBoard->GetBoardWidth(); ++x) n += pBoard->GetAlpha(x, y) != 0;
+    }
+    return n;
+  };
+  pFrame->ShowMessageBoxEx("本局成绩", "http://score.example/1", 1, 60, INFOBOX_CANCEL, nullptr, "查看成绩", "退出");
+  auto* pBox = dynamic_cast<CSystemInfoBox*>(pFrame->m_pLastBox);
+  ASSERT_NE(pBox, nullptr);
+  ASSERT_NE(pBox->GetOkButton(), nullptr);
+  ASSERT_NE(pBox->GetCancelButton(), nullptr);
+  EXPECT_GT(lit(pBox->GetOkButton()), 20);
+  EXPECT_GT(lit(pBox->GetCancelButton()), 20);
+  EXPECT_EQ(pBox->GetLink(), "http://score.example/1");
+
+  // The plain box keeps the skins that carry their own words.
+  pFrame->ShowMessageBox("普通", nullptr, nullptr, 0, INFOBOX_CANCEL, nullptr);
+  pBox = dynamic_cast<CSystemInfoBox*>(pFrame->m_pLastBox);
+  ASSERT_NE(pBox, nullptr);
+  EXPECT_EQ(lit(pBox->GetOkButton()), 0);
+  EXPECT_EQ(lit(pBox->GetCancelButton()), 0);
 }
 
 TEST_F(TableFrameTest, RelaysReachMainGameThenSubSystemThenTheListRefresh) {

@@ -38,11 +38,11 @@
 #include <vector>
 
 // Last: it brings Xlib, whose macros would break the headers above.
-#include "tests/standins/hall/ScreenCheck.h"
+#include "tests/standins/hall/FrameClientRun.h"
 
 namespace {
 
-constexpr char KEY[] = "8f1e2d3c4b5a69788796a5b4c3d2e1f0";
+constexpr const char* KEY = kHallTestKey;
 
 // The first leave record the hall took is, byte for byte, the one of the
 // client's window with these fields (the rest zero).
@@ -360,40 +360,11 @@ TEST(HallBusTest, AWindowThatLeftTheBusIsNoWindow) {
 // hall) and, closed by the frame's close button, leaves the table and sends
 // the hall its leave record.
 TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
-  // An X server of its own: the tests that read their windows back run at
-  // the same time on the shared one.
-  CVirtualDisplay display;
-  ASSERT_TRUE(display.Start(1280, 1024, 24));
-  const CScopedDisplayVariable useDisplay(display.Name().c_str());
-  static const uint8_t kServerKey[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
-                                         1,    2,    3,    4,    5,    6,    7,    8};
-  CStandinServer server;
-  ASSERT_TRUE(server.Start(kServerKey, 128));
-  InstallGameAnswers(server);
-  HALL_SETUP setup;
-  setup.keyHex = KEY;
-  setup.serverKeyHex = "1032547698badcfe0102030405060708";
-  setup.nPort = server.GetPort();
-  setup.clientPath = KV_FRAMECHECK;
-  setup.nGameId = 218;
-  setup.nUserId = 700;
-  setup.nTable = 6;
-  setup.nChair = 1;
-  setup.gameName = "皇帝";
-  setup.players = {{700, 1, "me"}, {701, 3, "other"}};
-  std::vector<std::string> hallLog;
-  CStandinHall hall(setup, [&hallLog](const std::string& line) { hallLog.push_back(line); });
-  ASSERT_TRUE(hall.Create());
-  const pid_t pid = hall.LaunchClient();
-  ASSERT_GT(pid, 0);
-  const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopClient(&pid, [](const pid_t* p) {
-    if (kill(*p, SIGKILL) == 0) waitpid(*p, nullptr, 0);
-  });
-  const auto dumpHall = [&hallLog] {
-    for (const std::string& line : hallLog) std::printf("hall: %s\n", line.c_str());
-  };
-
-  ASSERT_TRUE(PumpUntil([&] { return Received(server, 200110); })) << "no enter request";
+  FrameClientRun run;
+  ASSERT_TRUE(run.Start({{700, 1, "me"}, {701, 3, "other"}}));
+  CStandinServer& server = run.m_server;
+  CStandinHall& hall = *run.m_pHall;
+  const std::vector<std::string>& hallLog = run.m_hallLog;
   EXPECT_TRUE(Received(server, 201001)) << "no version check";
   EXPECT_NE(hall.ClientWindow(), 0u);
 
@@ -427,11 +398,121 @@ TEST(HallBusTest, TheHallStartsTheFrameClientWhichPlaysAndLeavesInOrder) {
   // The close button, the rightmost on the 28-pixel bar, 26 pixels wide.
   ASSERT_TRUE(ClickScreen(1280 - 13 - 4, 14));
   const bool bLeft = PumpUntil([&] { return !hall.LeaveRecords().empty(); });
-  if (!bLeft) dumpHall();
+  if (!bLeft) run.DumpHall();
   ASSERT_TRUE(bLeft) << "no leave record";
   EXPECT_TRUE(Received(server, 201125)) << "no leave request";
   EXPECT_TRUE(FirstLeaveIs(hall, 700, 6, 1, 218, 0, 0));
-  EXPECT_EQ(WaitChild(pid), 0);
+  EXPECT_EQ(WaitChild(run.m_pid), 0);
+}
+
+// Types ASCII text into the window under the pointer with the X server's
+// keyboard. There is no window manager to give that window the focus, and
+// SDL takes keys only in a window that got it, so the test gives it.
+bool TypeText(const char* pszText) {
+  Display* pDisplay = XOpenDisplay(nullptr);
+  if (pDisplay == nullptr) return false;
+  Window root = 0, child = 0;
+  int nRootX = 0, nRootY = 0, nX = 0, nY = 0;
+  unsigned nMask = 0;
+  XQueryPointer(pDisplay, DefaultRootWindow(pDisplay), &root, &child, &nRootX, &nRootY, &nX, &nY, &nMask);
+  if (child != 0) XSetInputFocus(pDisplay, child, RevertToParent, CurrentTime);
+  for (const char* p = pszText; *p != '\0'; ++p) {
+    const char szKey[2] = {*p, '\0'};
+    const KeyCode code = XKeysymToKeycode(pDisplay, XStringToKeysym(szKey));
+    if (code == 0) {
+      XCloseDisplay(pDisplay);
+      return false;
+    }
+    XTestFakeKeyEvent(pDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(pDisplay, code, False, CurrentTime);
+  }
+  XSync(pDisplay, False);
+  XCloseDisplay(pDisplay);
+  return true;
+}
+
+// How many pixels of the area differ from the same place one step of
+// (dx, dy) away: a row of the user list against an empty row.
+size_t DifferingPixels(const RECT& rc, int dx, int dy) {
+  const std::vector<uint32_t> a = ScreenPixels(rc);
+  const std::vector<uint32_t> b = ScreenPixels(RECT{rc.left + dx, rc.top + dy, rc.right + dx, rc.bottom + dy});
+  if (a.size() != b.size()) return 0;
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+std::string ReceivedIds(CStandinServer& server) {
+  std::string ids;
+  for (const STANDIN_RECEIVED& request : server.Received()) ids += std::to_string(request.nId) + "/" + std::to_string(request.data.size()) + " ";
+  return ids;
+}
+
+bool HasChatFrom(CStandinServer& server, int32_t nId, const char* pszText) {
+  for (const STANDIN_RECEIVED& request : server.Received()) {
+    if (request.nId == nId && request.data.size() == 128 &&
+        std::strcmp(reinterpret_cast<const char*>(request.data.data()) + 48, pszText) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The table frame with its side panel over real processes: the hall's
+// players and looker-on are listed, a line typed into the input bar goes to
+// the server and comes back through its relay into the chat box, and the
+// close button leaves the table.
+TEST(HallBusTest, TheFrameClientShowsTheSidePanelWhereTheTableIsListedAndChatsThroughTheServer) {
+  FrameClientRun run;
+  ASSERT_TRUE(run.Start({{700, 1, "me"}, {701, 3, "other"}}, {{702, 3, "watcher"}}));
+  CStandinServer& server = run.m_server;
+  CStandinHall& hall = *run.m_pHall;
+
+  // The fitted frame on the 1280-pixel work area: the side panel is 282
+  // pixels wide, 4 from the right edge, from 25 down to 4 above the bottom.
+  // Down it: the advert bar (28 + 5 x 26 + 22 + 14 + 1 = 195 pixels), the
+  // user list (a 22-pixel header, then rows of 32), the chat box and the
+  // input bar with the edit box and the send button at the bottom.
+  const RECT rcPanel{994, 25, 1276, 1020};
+  constexpr int kFirstRow = 25 + 195 + 22;
+  constexpr int kRow = 32;
+  const auto row = [](int i) { return RECT{1000, kFirstRow + i * kRow + 4, 1130, kFirstRow + (i + 1) * kRow - 4}; };
+  // The rows' backgrounds alternate, so a row is compared with an empty one
+  // two or four below: three rows (me, the other player, the looker-on)
+  // show something, the fourth is like the sixth.
+  const auto listed = [&] {
+    for (int i = 0; i < 3; ++i) {
+      if (DifferingPixels(row(i), 0, (i % 2 != 0 ? 3 - i : 4 - i) * kRow) < 20) return false;
+    }
+    return DifferingPixels(row(3), 0, 2 * kRow) == 0;
+  };
+  const bool bShown = PumpUntil([&] {
+    return CountPixels(ScreenPixels(RECT{0, 0, 900, 700}), 0x1F6B2E) > 900 * 700 / 2 &&
+           CountPixels(ScreenPixels(rcPanel), 0x1F6B2E) == 0 && listed();
+  });
+  if (const char* pszShot = getenv("KV_E2E_SIDE_SHOT")) SaveScreen(RECT{0, 0, 1280, 1024}, pszShot);
+  ASSERT_TRUE(bShown) << "no side panel with three rows: " << ColourSummary(ScreenPixels(rcPanel));
+
+  // A line typed into the edit box and sent: the server takes it as 201211
+  // and relays it to the table as 201210; only then is it in the chat box,
+  // below the two welcome lines.
+  const RECT rcChat{1000, 486, 1270, 560};
+  const std::vector<uint32_t> chatBefore = ScreenPixels(rcChat);
+  ASSERT_TRUE(ClickScreen(1097, 1000));
+  ASSERT_TRUE(TypeText("hello"));
+  ASSERT_TRUE(ClickScreen(1241, 1000));
+  ASSERT_TRUE(PumpUntil([&] { return HasChatFrom(server, 201211, "hello"); }))
+      << "the chat line did not reach the server: " << ReceivedIds(server);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(rcChat) != chatBefore; })) << "the relayed line is not in the chat box";
+  if (const char* pszShot = getenv("KV_E2E_CHAT_SHOT")) SaveScreen(RECT{0, 0, 1280, 1024}, pszShot);
+
+  // The close button leaves the table through the server; the hall takes
+  // the leave record.
+  ASSERT_TRUE(ClickScreen(1280 - 13 - 4, 14));
+  ASSERT_TRUE(PumpUntil([&] { return !hall.LeaveRecords().empty(); })) << "no leave record";
+  EXPECT_TRUE(Received(server, 201125)) << "no leave request";
+  EXPECT_TRUE(FirstLeaveIs(hall, 700, 6, 1, 218, 0, 0));
+  EXPECT_EQ(WaitChild(run.m_pid), 0);
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
-#include "standins/hall/StandinHall.h"
-#include "standins/server/StandinGameAnswers.h"
 #include "standins/server/StandinMatchScript.h"
-#include "standins/server/StandinServer.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +13,9 @@
 #include <vector>
 
 // Last: it brings Xlib, whose macros would break the headers above.
-#include "tests/standins/hall/ScreenCheck.h"
+#include "tests/standins/hall/FrameClientRun.h"
 
 namespace {
-
-constexpr char KEY[] = "8f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
 // The frame client in a folder of its own whose game settings make it a
 // match's client; its skins are the build's.
@@ -98,46 +92,26 @@ int IndexOf(const std::vector<STANDIN_RECEIVED>& received, int32_t nId) {
 // through the hall. Each stage is checked on the screen of the test's own X
 // server; KV_E2E_SHOTS names a folder for the screenshots.
 TEST(MatchRunTest, TheClientPlaysTheScriptedMatchFromTheSignUpToTheAward) {
-  CVirtualDisplay display;
-  ASSERT_TRUE(display.Start(1280, 1024, 24));
-  const CScopedDisplayVariable useDisplay(display.Name().c_str());
-  static const uint8_t kServerKey[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
-                                         1,    2,    3,    4,    5,    6,    7,    8};
-  CStandinServer server;
-  ASSERT_TRUE(server.Start(kServerKey, 128));
-  InstallGameAnswers(server);
+  FrameClientRun run;
+  ASSERT_TRUE(run.StartServers());
+  CStandinServer& server = run.m_server;
   STANDIN_MATCH_SETTINGS match;
   match.nCountdownSeconds = 5;
   const CStandinMatchScript script(server, match);
-
   TempFolder folder;
-  HALL_SETUP setup;
-  setup.clientPath = MatchClient(folder);
-  ASSERT_FALSE(setup.clientPath.empty());
-  setup.keyHex = KEY;
-  setup.serverKeyHex = "1032547698badcfe0102030405060708";
-  setup.nPort = server.GetPort();
-  setup.nGameId = 218;
-  setup.nUserId = 700;
-  setup.nTable = 6;
-  setup.gameName = "皇帝";
-  setup.roomName = "冠军赛";
-  setup.bMatch = true;
-  setup.nMatchFeeKind = 2;
-  setup.nMatchFee = 5;
-  setup.matchAwardUrl = "http://example.invalid/award?m=1";
-  std::vector<std::string> hallLog;
-  CStandinHall hall(setup, [&hallLog](const std::string& line) { hallLog.push_back(line); });
-  ASSERT_TRUE(hall.Create());
-  const pid_t pid = hall.LaunchClient();
-  ASSERT_GT(pid, 0);
-  const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopClient(&pid, [](const pid_t* p) {
-    if (kill(*p, SIGKILL) == 0) waitpid(*p, nullptr, 0);
-  });
+  run.m_setup.clientPath = MatchClient(folder);
+  ASSERT_FALSE(run.m_setup.clientPath.empty());
+  run.m_setup.nChair = 0;
+  run.m_setup.roomName = "冠军赛";
+  run.m_setup.bMatch = true;
+  run.m_setup.nMatchFeeKind = 2;
+  run.m_setup.nMatchFee = 5;
+  run.m_setup.matchAwardUrl = "http://example.invalid/award?m=1";
+  ASSERT_TRUE(run.Start(201220));
+  CStandinHall& hall = *run.m_pHall;
 
   // The table's part of the frame (the side panel lies right of it).
   const RECT rcTable{10, 30, 980, 1010};
-  ASSERT_TRUE(PumpUntil([&] { return Received(server, 201220); })) << "no match enter request";
   ASSERT_TRUE(PumpUntil([&] { return Count(rcTable, IsOrange) > 2000; }))
       << "no not-signed-up picture: " << Describe(rcTable);
   Shot("1-not-signed-up");
@@ -187,11 +161,7 @@ TEST(MatchRunTest, TheClientPlaysTheScriptedMatchFromTheSignUpToTheAward) {
   Shot("6-result");
   ASSERT_TRUE(ClickScreen((rcBox.left + rcBox.right) / 2, rcBox.bottom - 25));
   const bool bOpened = PumpUntil([&] { return !hall.UrlRecords().empty(); }, 5000);
-  if (!bOpened) {
-    for (const std::string& line : hallLog) std::printf("hall: %s\n", line.c_str());
-    std::printf("box %s\n", Describe(rcBox).c_str());
-    Shot("7-after-click");
-  }
+  if (!bOpened) run.DumpHall();
   ASSERT_TRUE(bOpened) << "the award page was not opened";
   EXPECT_STREQ(hall.UrlRecords()[0].szText, "http://example.invalid/award?m=1&act=lj&awardid=7");
 

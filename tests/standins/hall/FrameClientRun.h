@@ -2,11 +2,17 @@
 // process: pumping this thread's messages while a real peer works (bounded
 // waits), awaiting the child, reading the X server's screen back as
 // 0xRRGGBB pixels, clicking it with XTest, saving it for a person to look
-// at, and asking the stand-in server what it received.
+// at, asking the stand-in server what it received, and the run of the frame
+// client itself (FrameClientRun). Include it last: it brings Xlib.
 #pragma once
 
 #include "platform/Message.h"
+#include "standins/hall/StandinHall.h"
+#include "standins/server/StandinGameAnswers.h"
 #include "standins/server/StandinServer.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
 
 #include <X11/extensions/XTest.h>
 
@@ -21,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,3 +147,70 @@ inline bool Received(CStandinServer& server, int32_t nId) {
   }
   return false;
 }
+
+inline constexpr char kHallTestKey[] = "8f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+// The frame client started by the stand-in hall against the stand-in
+// server, on an X server of its own (the tests that read their windows back
+// run at the same time on the shared one): user 700 in chair 1 of table 6
+// of game 218, "皇帝", unless the test changes m_setup before Start. The
+// client is killed when the run goes, unless the test has awaited it.
+class FrameClientRun {
+ public:
+  FrameClientRun() {
+    m_setup.keyHex = kHallTestKey;
+    m_setup.serverKeyHex = "1032547698badcfe0102030405060708";
+    m_setup.clientPath = KV_FRAMECHECK;
+    m_setup.nGameId = 218;
+    m_setup.nUserId = 700;
+    m_setup.nTable = 6;
+    m_setup.nChair = 1;
+    m_setup.gameName = "皇帝";
+  }
+  ~FrameClientRun() {
+    if (m_pid > 0 && kill(m_pid, SIGKILL) == 0) waitpid(m_pid, nullptr, 0);
+  }
+  // The X server and the game server with its default answers, for a test
+  // that scripts more answers before the client starts.
+  ::testing::AssertionResult StartServers() {
+    if (m_server.GetPort() != 0) return ::testing::AssertionSuccess();
+    if (!m_display.Start(1280, 1024, 24)) return ::testing::AssertionFailure() << "no X server";
+    m_useDisplay = std::make_unique<CScopedDisplayVariable>(m_display.Name().c_str());
+    static const uint8_t kServerKey[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
+                                           1,    2,    3,    4,    5,    6,    7,    8};
+    if (!m_server.Start(kServerKey, 128)) return ::testing::AssertionFailure() << "no server";
+    InstallGameAnswers(m_server);
+    return ::testing::AssertionSuccess();
+  }
+  // Up to the client's enter request (the table's, or the match's 201220);
+  // false when a part did not start.
+  ::testing::AssertionResult Start(int32_t nEnterRequest = 200110) {
+    if (::testing::AssertionResult started = StartServers(); !started) return started;
+    m_setup.nPort = m_server.GetPort();
+    m_pHall = std::make_unique<CStandinHall>(m_setup, [this](const std::string& line) { m_hallLog.push_back(line); });
+    if (!m_pHall->Create()) return ::testing::AssertionFailure() << "no hall";
+    m_pid = m_pHall->LaunchClient();
+    if (m_pid <= 0) return ::testing::AssertionFailure() << "the client did not start";
+    if (!PumpUntil([&] { return Received(m_server, nEnterRequest); })) {
+      return ::testing::AssertionFailure() << "no enter request";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult Start(std::vector<HALL_PERSON> players, std::vector<HALL_PERSON> lookers = {}) {
+    m_setup.players = std::move(players);
+    m_setup.lookers = std::move(lookers);
+    return Start();
+  }
+  // The hall's log, for a failure.
+  void DumpHall() const {
+    for (const std::string& line : m_hallLog) std::printf("hall: %s\n", line.c_str());
+  }
+
+  HALL_SETUP m_setup;
+  CVirtualDisplay m_display;
+  std::unique_ptr<CScopedDisplayVariable> m_useDisplay;
+  CStandinServer m_server;
+  std::vector<std::string> m_hallLog;
+  std::unique_ptr<CStandinHall> m_pHall;
+  pid_t m_pid = -1;
+};
