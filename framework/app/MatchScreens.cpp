@@ -443,9 +443,9 @@ void CMatchScreens::ShowTablesLeft(const void* pData, size_t cbData) {
   const auto* p = static_cast<const char*>(pData);
   const std::string text(p + 28, strnlen(p + 28, cbData - 28));
   if (ReadInt(pData, 16) != 0) {
-    LoopPicture(m_pWaitPicture, text.c_str());
     const RECT rc = m_frame.MainGameRect();
     m_pWaitPicture->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + (rc.bottom - rc.top) / 2.0);
+    LoopPicture(m_pWaitPicture, text.c_str());
   } else if (!text.empty()) {
     char szLine[512];
     std::snprintf(szLine, sizeof szLine, " <z=kv系统通知><c=255> %s", text.c_str());
