@@ -77,22 +77,29 @@ void CWinThread::ThreadMain(CWinThread* pThread, std::shared_ptr<CThreadEndSigna
   }
   t_pCurrentThread = nullptr;
   if (pThread->m_bAutoDelete) delete pThread;
+  // Whoever waits for the end finds the records still queued here freed.
+  CMessageQueue::EndCurrentThread();
   pEnd->Set();
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }
 
 int CWinThread::Run() {
+  const std::shared_ptr<CMessageQueue> pQueue = CMessageQueue::ForCurrentThread();
   MSG msg;
   for (;;) {
-    const BOOL bResult = GetMessage(&msg, 0, 0, 0);
-    if (bResult == 0) {
+    platform::POSTED_FREE pfnFree = nullptr;
+    pQueue->Retrieve(&msg, 0, 0, 0, PM_REMOVE, true, &pfnFree);
+    if (msg.message == WM_QUIT) {
       m_nExitCode = static_cast<int>(msg.wParam);
       break;
     }
-    if (bResult < 0) continue;
     if (PreTranslateMessage(&msg)) continue;
-    if (msg.hwnd != 0) DispatchMessage(&msg);
+    if (msg.hwnd != 0) {
+      DispatchMessage(&msg);
+    } else if (pfnFree != nullptr) {
+      pfnFree(msg.wParam, msg.lParam);  // a thread message no one took: its records die with it
+    }
   }
   return ExitInstance();
 }

@@ -3,7 +3,9 @@
 // until WM_QUIT, then ExitInstance gives the exit code. The queue exists
 // before CreateThread returns, so the creator may post to m_nThreadID at
 // once. Every message passes PreTranslateMessage first; a window message
-// that it leaves is dispatched to its window, a thread message dropped.
+// that it leaves is dispatched to its window, a thread message dropped, and
+// the records an owned post carries (PostOwnedThreadMessage) freed with it.
+// A PreTranslateMessage that answers TRUE owns what the message carries.
 //
 // With m_bAutoDelete (the default) the thread deletes its object when it
 // ends; whoever waits for it keeps the end signal (GetEndSignal), which
@@ -17,7 +19,8 @@
 
 class CWnd;
 
-// Set once the thread has left ExitInstance (and deleted its object).
+// Set once the thread has left ExitInstance, deleted its object and closed
+// its queue (freeing the records still in it).
 class CThreadEndSignal {
  public:
   void Set();

@@ -20,10 +20,11 @@ QUEUE_REGISTRY& Registry() {
   return *s_pRegistry;
 }
 
-// Ends the thread's queue when the thread ends.
+// Ends the thread's queue when the thread ends, or earlier (EndCurrentThread).
 struct THREAD_QUEUE {
   std::shared_ptr<CMessageQueue> pQueue;
-  ~THREAD_QUEUE() {
+  ~THREAD_QUEUE() { End(); }
+  void End() {
     if (pQueue == nullptr) return;
     {
       std::lock_guard lock(Registry().lock);
@@ -31,6 +32,7 @@ struct THREAD_QUEUE {
     }
     DropWindowsOfEndingThread(pQueue->ThreadId());
     pQueue->Close();
+    pQueue = nullptr;
   }
 };
 
@@ -53,6 +55,8 @@ std::shared_ptr<CMessageQueue> CMessageQueue::ForCurrentThread() {
   }
   return t_queue.pQueue;
 }
+
+void CMessageQueue::EndCurrentThread() { t_queue.End(); }
 
 std::shared_ptr<CMessageQueue> CMessageQueue::ForThread(DWORD dwThreadId) {
   std::lock_guard lock(Registry().lock);
@@ -197,8 +201,10 @@ bool CMessageQueue::Passes(const MSG& msg, HWND hFilter, UINT nMin, UINT nMax) {
   return msg.message >= nMin && msg.message <= nMax;
 }
 
-BOOL CMessageQueue::Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT nRemove, bool bWait) {
+BOOL CMessageQueue::Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT nRemove, bool bWait,
+                             platform::POSTED_FREE* ppfnFree) {
   const bool bRemove = (nRemove & PM_REMOVE) != 0;
+  if (ppfnFree != nullptr) *ppfnFree = nullptr;
   const bool bUi = platform::IsUiThread();
   for (;;) {
     if (bUi) platform::ServiceWindowBackend();
@@ -221,7 +227,10 @@ BOOL CMessageQueue::Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT
           continue;
         }
         *pMsg = it->msg;
-        if (bRemove) m_posted.erase(it);  // the records now belong to the receiver
+        if (bRemove) {  // the records now belong to the receiver
+          if (ppfnFree != nullptr) *ppfnFree = it->pfnFree;
+          m_posted.erase(it);
+        }
         bFound = true;
         break;
       }

@@ -25,6 +25,9 @@ class CMessageQueue {
   static std::shared_ptr<CMessageQueue> ForCurrentThread();
   // Another thread's queue; null when that thread has none (or has ended).
   static std::shared_ptr<CMessageQueue> ForThread(DWORD dwThreadId);
+  // Ends the calling thread's queue (and its windows) now, as its end does:
+  // for a thread that tells others it has ended before it returns.
+  static void EndCurrentThread();
 
   DWORD ThreadId() const { return m_dwThreadId; }
 
@@ -43,8 +46,11 @@ class CMessageQueue {
   // Runs the messages sent to this thread now; the calling thread must be
   // the queue's own.
   void ServiceSentMessages() { ServiceSent(); }
-  // The pump. With bWait it blocks until a message passes the filter.
-  BOOL Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT nRemove, bool bWait);
+  // The pump. With bWait it blocks until a message passes the filter. A
+  // posted message taken off the queue hands its free function (or null) to
+  // *ppfnFree, for a receiver that drops it.
+  BOOL Retrieve(MSG* pMsg, HWND hFilter, UINT nMin, UINT nMax, UINT nRemove, bool bWait,
+                platform::POSTED_FREE* ppfnFree = nullptr);
   // Drops (and frees) the queued messages of a destroyed window and its timers.
   void PurgeWindow(HWND hWnd);
   // Wakes a waiting pump: another thread made a window of ours need paint.

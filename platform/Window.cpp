@@ -204,6 +204,16 @@ BOOL FlashWindow(HWND hWnd, BOOL /*bInvert*/) {
   return TRUE;
 }
 
+BOOL SetForegroundWindow(HWND hWnd) {
+  bool bShown = false;
+  CWindowTable::Instance().With(hWnd, [&](WINDOW_ENTRY& entry) {
+    bShown = entry.bNative && entry.bVisible && !entry.bDestroying;
+  });
+  if (!bShown) return FALSE;
+  platform::RunOnUiThread([hWnd](CWindowBackend& backend) { backend.RaiseNative(hWnd); });
+  return TRUE;
+}
+
 BOOL SystemParametersInfo(UINT uiAction, UINT /*uiParam*/, void* pvParam, UINT /*fWinIni*/) {
   if (uiAction != SPI_GETWORKAREA || pvParam == nullptr) return FALSE;
   CWindowBackend* pBackend = platform::CurrentWindowBackend();

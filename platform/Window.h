@@ -111,6 +111,9 @@ HWND GetForegroundWindow();
 // Blinks a shown window once to draw the user's eye; bInvert is taken as
 // TRUE. FALSE when the window is not shown.
 BOOL FlashWindow(HWND hWnd, BOOL bInvert);
+// Raises a shown window above the others on the display and gives it the
+// keyboard focus. FALSE for a handle that is not one of our shown windows.
+BOOL SetForegroundWindow(HWND hWnd);
 
 // SPI_GETWORKAREA only: the display's usable area into the RECT at pvParam.
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;

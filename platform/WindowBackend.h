@@ -42,6 +42,10 @@ class CWindowBackend {
   // Draws the user's eye to the window once, briefly (the caption or the
   // task bar entry blinks). Nothing by default.
   virtual void FlashNative(HWND /*hWnd*/) {}
+  // Puts the shown window above the others and asks the window system for
+  // the input focus, which it reports back as a focus change. Nothing by
+  // default.
+  virtual void RaiseNative(HWND /*hWnd*/) {}
   // The part of the display that windows may use (without panels and
   // docks), in screen coordinates.
   virtual RECT GetWorkArea() { return DEFAULT_WORK_AREA; }

@@ -37,6 +37,16 @@ void CHeadlessWindowBackend::FlashNative(HWND hWnd) {
   if (it != m_windows.end()) ++it->second.nFlashes;
 }
 
+void CHeadlessWindowBackend::RaiseNative(HWND hWnd) {
+  {
+    std::lock_guard lock(m_lock);
+    const auto it = m_windows.find(hWnd);
+    if (it == m_windows.end()) return;
+    ++it->second.nRaises;
+  }
+  CWindowInput::FocusChanged(hWnd, TRUE);
+}
+
 void CHeadlessWindowBackend::SetNativeTitle(HWND hWnd, const char* pszTitle) {
   std::lock_guard lock(m_lock);
   const auto it = m_windows.find(hWnd);

@@ -27,6 +27,7 @@ class CHeadlessWindowBackend final : public CWindowBackend {
     std::string strTitle;
     int nPresents = 0;
     int nFlashes = 0;
+    int nRaises = 0;
     std::vector<RECT> presented;  // every presented rectangle, in order
     std::vector<DWORD> frame;     // what the screen shows, BGRA
     int32_t nWidth = 0;
@@ -40,6 +41,8 @@ class CHeadlessWindowBackend final : public CWindowBackend {
   void MoveNative(HWND hWnd, const RECT& rcWindow) override;
   void SetNativeTitle(HWND hWnd, const char* pszTitle) override;
   void FlashNative(HWND hWnd) override;
+  // Counts the raise and reports the focus gained, as a window system does.
+  void RaiseNative(HWND hWnd) override;
   void Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) override;
   BOOL ReadPresentedPixels(HWND hWnd, std::vector<DWORD>* pPixels, int32_t* pWidth, int32_t* pHeight) override;
   void SetCursorShape(HCURSOR hCursor, BOOL bVisible) override;

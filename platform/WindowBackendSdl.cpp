@@ -204,6 +204,11 @@ void CSdlWindowBackend::FlashNative(HWND hWnd) {
   if (pWindow != nullptr) SDL_FlashWindow(pWindow, SDL_FLASH_BRIEFLY);
 }
 
+void CSdlWindowBackend::RaiseNative(HWND hWnd) {
+  SDL_Window* pWindow = GetSdlWindow(hWnd);
+  if (pWindow != nullptr) SDL_RaiseWindow(pWindow);
+}
+
 void CSdlWindowBackend::Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) {
   SDL_Window* pWindow = GetSdlWindow(hWnd);
   if (pWindow == nullptr) return;

@@ -36,6 +36,7 @@ class CSdlWindowBackend final : public CWindowBackend {
   void MoveNative(HWND hWnd, const RECT& rcWindow) override;
   void SetNativeTitle(HWND hWnd, const char* pszTitle) override;
   void FlashNative(HWND hWnd) override;
+  void RaiseNative(HWND hWnd) override;
   RECT GetWorkArea() override;
   void Present(HWND hWnd, const DWORD* pPixels, int32_t nWidth, int32_t nHeight, const RECT& rc) override;
   BOOL ReadPresentedPixels(HWND hWnd, std::vector<DWORD>* pPixels, int32_t* pWidth, int32_t* pHeight) override;

@@ -57,7 +57,7 @@ BOOL CGameCommThread::PreTranslateMessage(MSG* pMsg) {
       }
       break;
     default:
-      break;
+      return FALSE;  // the pump drops it and frees what an owned post carries
   }
   return TRUE;
 }

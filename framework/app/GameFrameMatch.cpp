@@ -6,6 +6,7 @@
 
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/SequencerObject.h"
+#include "platform/Window.h"
 
 CGameFrame::CGameFrame() = default;
 CGameFrame::~CGameFrame() = default;
@@ -42,7 +43,8 @@ KV_MATCH_PICTURE_SLOT(ShowMatchStarted, STARTED)
 #undef KV_MATCH_PICTURE_SLOT
 
 void CGameFrame::ShowMatchBegin(const void*, size_t) {
-  if (m_pMatchScreens == nullptr) return;
+  if (m_pMatchScreens == nullptr || m_pMatchScreens->GetWaitPicture() == nullptr) return;
+  ::SetForegroundWindow(MainWindow());  // the match starts: the player may be elsewhere
   if (m_pSystemBoard != nullptr) {  // part of the wait screen
     m_pSystemBoard->Hide();
     m_pSystemBoard->Invalidate();

@@ -13,6 +13,7 @@
 #include "net/CommMessages.h"
 #include "net/GameConnection.h"
 #include "platform/Profile.h"
+#include "platform/Window.h"
 
 #include <cstdlib>
 
@@ -162,6 +163,7 @@ BOOL CGameWinApp::CreateMainWindow() {
   }
   m_pFrameWnd->InitEngine(CreateGameFrame(), nullptr);
   m_pFrameWnd->ShowWindow(SW_SHOW);
+  ::SetForegroundWindow(m_pFrameWnd->GetSafeHwnd());
   CWinThread* pCommThread = GetCommThread();
   m_hallLink.NotifyMainWindowReady(m_pFrameWnd->GetSafeHwnd(), pCommThread == nullptr ? 0 : pCommThread->m_nThreadID);
   return TRUE;

@@ -3,6 +3,7 @@
 #include "engine/controls/BitmapFontText.h"
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
+#include "engine/controls/NumberObject.h"
 #include "engine/controls/SequencerObject.h"
 #include "engine/controls/TextBoxObject.h"
 #include "engine/core/PictureObject.h"
@@ -13,7 +14,6 @@
 #include "net/GameConnection.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -217,12 +217,14 @@ void CMatchScreens::ShowPlayerInfo() {
     m_pBtnGiveUp->Show();
     const RECT rc = m_frame.MainGameRect();
     m_pBtnGiveUp->MoveTo(rc.left + m_pBtnGiveUp->GetWidth() / 2, rc.bottom - m_pBtnGiveUp->GetHeight() / 2);
+    if (pApp->GetMatchState().nClock <= 60) m_pBtnGiveUp->Hide();  // no withdrawing in the last minute
     m_pBtnGiveUp->Invalidate();
   }
   if (pSide != nullptr) {
     ENGINE_EVENT welcome(0, EV_MATCH_WELCOME, nullptr, 0);
     pSide->OnEvent(&welcome);
   }
+  m_frame.ShowMatchWelcome();
 }
 
 void CMatchScreens::StartCountdown() {
@@ -447,20 +449,13 @@ void CMatchScreens::ShowTablesLeft(const void* pData, size_t cbData) {
     m_pWaitPicture->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + (rc.bottom - rc.top) / 2.0);
     LoopPicture(m_pWaitPicture, text.c_str());
   } else if (!text.empty()) {
-    char szLine[512];
-    std::snprintf(szLine, sizeof szLine, " <z=kv系统通知><c=255> %s", text.c_str());
-    pApp->AddChatNotice(szLine);
+    pApp->AddChatNotice(FormatText(" <z=kv系统通知><c=255> %s", text.c_str()).c_str());
   }
   const int32_t nTables = ReadInt(pData, 20);
   const int32_t nPlaces = ReadInt(pData, 24);
   if (m_pRestTableText == nullptr || nTables <= 0) return;
-  char szText[128];
-  if (nPlaces > 0) {
-    std::snprintf(szText, sizeof szText, " 还有%d桌游戏中，前%d名晋级", nTables, nPlaces);
-  } else {
-    std::snprintf(szText, sizeof szText, "还有%d桌游戏中", nTables);
-  }
-  SetText(m_pRestTableText, szText);
+  SetText(m_pRestTableText, nPlaces > 0 ? FormatText(" 还有%d桌游戏中，前%d名晋级", nTables, nPlaces)
+                                         : FormatText("还有%d桌游戏中", nTables));
   Reveal(m_pRestTableText);
 }
 
@@ -478,7 +473,6 @@ void CMatchScreens::BuildResultBox() {
   m_frame.GetImageInfo(&info, "MatchResultDlg", 0);
   auto* pBox = static_cast<CBoardObject*>(
       m_frame.CreateBoard(std::max(info.nSrcWidth, 1), std::max(info.nSrcHeight, 1), BOARD_KEY));
-  pBox->DrawImage(&info, 0, 0, -1, -1, 0, 0, 1.0);
   pBox->SetTopmost();
   pBox->EnableDrag(1);
   m_pResultBox = pBox;
@@ -486,11 +480,45 @@ void CMatchScreens::BuildResultBox() {
   m_frame.RegisterObject(m_pResultText);
   m_pResultText->Create(220, 100, 0x409, 0x200);
   m_pResultText->SetBackColor(BOARD_KEY);
+  m_pResultText->SetMaxLines(30);
   m_pResultText->SetFontSize(12);
   m_pResultText->SetTextColor(0xFFFFFF);
-  m_pResultText->MoveTo(pBox->GetX() - pBox->GetWidth() / 2 + 140 + 110, pBox->GetY() - pBox->GetHeight() / 2 + 140 + 50);
+  m_pResultText->MoveTo(pBox->GetX() - pBox->GetWidth() / 2 + 140, pBox->GetY() - pBox->GetHeight() / 2 + 140);
   m_pResultText->SetZ(60000.01);
   pBox->AddChild(m_pResultText, 0x1BC0EB);
+  m_pNumRank = new CNumberObject();
+  m_frame.RegisterObject(m_pNumRank);
+  m_pNumRank->SetDigitImage("digit_MatchRank", BITMAP_TEXT_HALF_SHIFT);
+  for (const char* pszChar : {"第", "名"}) {
+    IMAGE_INFO glyph{};
+    m_frame.GetImageInfo(&glyph, FormatText("char_%s", pszChar).c_str(), 0);
+    m_pNumRank->AddGlyph(pszChar, &glyph);
+  }
+  m_pNumRank->Hide();
+}
+
+void CMatchScreens::DrawResultBox(int32_t nRank) {
+  auto* pBox = static_cast<CBoardObject*>(m_pResultBox);
+  // A box shown again starts from its picture: the last rank goes.
+  IMAGE_INFO info{};
+  m_frame.GetImageInfo(&info, "MatchResultDlg", 0);
+  pBox->Clear();
+  pBox->DrawImage(&info, 0, 0, -1, -1, 0, 0, 1.0);
+  CGameWinApp* pApp = CGameWinApp::Get();
+  const USER_RECORD* pMe = pApp != nullptr ? pApp->Player(pApp->GetMyChairNo()) : nullptr;
+  const std::string strPortrait = m_frame.GetCharacterImagePath(pMe != nullptr ? pMe->nWire32 : 0, 2);
+  IMAGE_INFO portrait{};
+  if (!strPortrait.empty() && m_frame.GetImageInfo(&portrait, strPortrait.c_str(), 0) != nullptr &&
+      portrait.pImage != nullptr) {
+    constexpr int kSide = 48;
+    portrait.nSrcX += std::max(portrait.nSrcWidth - kSide, 0) / 2;
+    portrait.nSrcY += std::max(portrait.nSrcHeight - kSide, 0) / 2;
+    portrait.nSrcWidth = std::min(portrait.nSrcWidth, kSide);
+    portrait.nSrcHeight = std::min(portrait.nSrcHeight, kSide);
+    pBox->DrawImage(&portrait, 15, 15, kSide, kSide, 0, 0, 1.0);
+  }
+  m_pNumRank->DrawText(pBox, 170.0, 30.0, FormatText("第%d名", nRank).c_str(), BITMAP_TEXT_HALF_SHIFT);
+  pBox->Invalidate();
 }
 
 void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
@@ -515,22 +543,13 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   if (m_pResultBox == nullptr) BuildResultBox();
   auto* pBox = static_cast<CBoardObject*>(m_pResultBox);
   m_pResultText->ClearText();
-  pBox->SetFont(16, 700, "宋体");
-  pBox->SetTextColor(0xFFFF, 1.0);
-  pBox->DrawText(170, 30, FormatText("第%d名", pResult->nRank).c_str());
+  DrawResultBox(pResult->nRank);
   std::string text = "\r\n";
-  char szLine[256];
-  if (pResult->nAwardID > 0) {
-    std::snprintf(szLine, sizeof szLine, "  <c=%d>%s\r\n", 0xFFFF, m_lastResult.szAwardName);
-    text += szLine;
-  }
+  if (pResult->nAwardID > 0) text += FormatText("  <c=%d>%s\r\n", 0xFFFF, m_lastResult.szAwardName);
   if (pResult->nSilver != 0) text += FormatText("  银两   +%d\r\n", pResult->nSilver);
   if (pResult->nTickets != 0) text += FormatText("  奖券   +%d\r\n", pResult->nTickets);
   text += "\r\n";
-  if (pResult->nDivisionPoints > 0) {
-    std::snprintf(szLine, sizeof szLine, "  <c=%d>段位分   +%d", 0xFFFF00, pResult->nDivisionPoints);
-    text += szLine;
-  }
+  if (pResult->nDivisionPoints > 0) text += FormatText("  <c=%d>段位分   +%d", 0xFFFF00, pResult->nDivisionPoints);
   m_pResultText->AppendText(text.c_str());
   const RECT rc = m_frame.MainGameRect();
   pBox->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + 3.0 * (rc.bottom - rc.top) / 5);

@@ -19,6 +19,7 @@ class CBitmapFontText;
 class CButtonObject;
 class CEngineObject;
 class CGameFrame;
+class CNumberObject;
 class CSequencerObject;
 class CTextBoxObject;
 
@@ -123,7 +124,10 @@ class CMatchScreens {
   CEngineObject* GetCenterAnimation() const { return m_pCenterAnim; }
   CEngineObject* GetResultBox() const { return m_pResultBox; }
   CTextBoxObject* GetResultText() const { return m_pResultText; }
+  CNumberObject* GetRankDisplay() const { return m_pNumRank; }
   CButtonObject* GetAwardButton() const { return m_pBtnAward; }
+  CButtonObject* GetCloseButton() const { return m_pBtnClose; }
+  CEngineObject* GetResultVeil() const { return m_pResultVeil; }
   const MATCH_RESULT& GetLastResult() const { return m_lastResult; }
   const std::string& GetLastText(const CBitmapFontText* pText) const;
   int32_t GetCloseDelay() const { return m_nCloseDelay; }
@@ -139,6 +143,8 @@ class CMatchScreens {
   void HideWaitScreen();
   void ShowSignUpRow(int nFeeGap);
   void BuildResultBox();
+  // The box's picture, my character's portrait and the rank over it.
+  void DrawResultBox(int32_t nRank);
   void PressOnce(CButtonObject* pButton, BOOL (*pSend)());
   void OpenInHall(const std::string& strUrl);
 
@@ -157,6 +163,7 @@ class CMatchScreens {
   uint64_t m_hCountdown = 0;
   CEngineObject* m_pResultBox = nullptr;
   CTextBoxObject* m_pResultText = nullptr;
+  CNumberObject* m_pNumRank = nullptr;  // draws the rank onto the box; never shown
   CButtonObject* m_pBtnClose = nullptr;
   CButtonObject* m_pBtnAward = nullptr;
   CEngineObject* m_pResultVeil = nullptr;

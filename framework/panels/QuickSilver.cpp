@@ -143,3 +143,13 @@ void CQuickSilver::ShowKeyPad(BOOL bShow, int32_t nChallenge, int32_t nTarget) {
 }
 
 int32_t CQuickSilver::GetKeyPadCode() const { return CNumKeyPadDlg::FindPasswordCode(m_pOwner); }
+
+void CQuickSilver::CentreDialogs() {
+  CDialogPanel* dialogs[] = {m_pSafeBox, m_pSettings, dynamic_cast<CNumKeyPadDlg*>(m_pOwner->FindObject("NumKeyPadDlg"))};
+  for (CDialogPanel* pDialog : dialogs) {
+    if (pDialog == nullptr || !pDialog->IsShown()) continue;
+    pDialog->CentreOnScreen();
+    pDialog->Invalidate();
+  }
+  if (m_pSafeBox != nullptr && m_pSafeBox->IsShown()) m_pSafeBox->CenterSubDialogs();
+}

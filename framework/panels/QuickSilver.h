@@ -48,6 +48,9 @@ class CQuickSilver {
   void OpenSettings();
   void ShowKeyPad(BOOL bShow, int32_t nChallenge, int32_t nTarget);
   int32_t GetKeyPadCode() const;
+  // The shown safe box (its save and take dialogs with it), preset dialog
+  // and keypad go back to the centre of the screen.
+  void CentreDialogs();
 
   int32_t GetPendingTarget() const { return m_nPending; }
   CSafeBoxDlg* GetSafeBox() const { return m_pSafeBox; }

@@ -125,7 +125,8 @@ void CSubSystem::CreateInputBar() {
   AddButton("kv投诉按钮", SS_EV_ADVICE, nullptr, " 投诉 ");
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp != nullptr && pApp->IsOption1000000Room()) {
-    AddButton("kv保险箱按钮", SS_EV_SAFE_BOX, "系统栏划银按钮", " 保险箱 ");
+    AddButton("kv保险箱按钮", SS_EV_SAFE_BOX, QUICK_SILVER_BUTTON_NAME, " 保险箱 ");
+    RebuildQuickSilverMenu();
   }
   GetQuickChatPhrases();
 }
@@ -134,6 +135,23 @@ void CSubSystem::GetQuickChatPhrases() {
   CSystemInputBar* pBar = GetInputBar();
   if (pBar == nullptr) return;
   for (const char* pszPhrase : QUICK_CHAT_PHRASES) pBar->AddQuickChatPhrase(pszPhrase);
+}
+
+// --- Quick silver ---
+
+void CSubSystem::ShowQuickSilverMenu() {
+  CSystemInputBar* pBar = GetInputBar();
+  if (pBar == nullptr) return;
+  pBar->ShowQuickSilverMenu(TRUE);
+  pBar->LoadFixValues();
+  pBar->RefreshQuickSilverMenu();
+}
+
+void CSubSystem::RebuildQuickSilverMenu() {
+  CSystemInputBar* pBar = GetInputBar();
+  if (pBar == nullptr) return;
+  pBar->LoadFixValues();
+  pBar->BuildQuickSilverMenu(100, 20);
 }
 
 // --- Heights ---
@@ -292,6 +310,7 @@ int CSubSystem::OnEvent(ENGINE_EVENT* pEvent) {
     case SS_EV_FACE_BUTTON: ToggleFacePanel(); break;
     case SS_EV_SCREENSHOT: SaveScreenshot(); break;
     case SS_EV_ADVICE: OpenAdvicePage(); break;
+    case SS_EV_SAFE_BOX: ShowQuickSilverMenu(); break;
     case SS_EV_USER_DETAIL:
       if (CGameWinApp* pApp = CGameWinApp::Get()) {
         if (CGameConnection* pConnection = pApp->GetConnection()) {

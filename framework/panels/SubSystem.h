@@ -193,6 +193,10 @@ class CSubSystem : public CRectObject {
   virtual int GetChatBoxHeight();
   virtual int GetInputBarHeight();
   virtual void GetQuickChatPhrases();
+  // The input bar's quick-silver menu: opened (or closed) by the safe-box
+  // button with the presets read anew, and built from the presets.
+  virtual void ShowQuickSilverMenu();
+  virtual void RebuildQuickSilverMenu();
   virtual void ShowMemberAmuletNotice(const MEMBER_AMULET* pAmulet);
   virtual void OnReserved187(void*) {}
   virtual void ShowEnterNotice(USER_RECORD* pUser);

@@ -2,10 +2,15 @@
 
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
+#include "engine/controls/ControlCursor.h"
 #include "engine/controls/EditBoxObject.h"
 #include "engine/controls/ItemListObject.h"
 #include "engine/core/ChildLink.h"
+#include "framework/app/GameWinApp.h"
+#include "framework/panels/PopupMenu.h"
+#include "framework/panels/PopupMenuList.h"
 #include "framework/panels/SubSystem.h"
+#include "net/GameConnection.h"
 
 #include <algorithm>
 
@@ -105,8 +110,99 @@ int CSystemInputBar::OnAdded() {
 }
 
 int CSystemInputBar::OnEvent(ENGINE_EVENT* pEvent) {
-  if (m_silver.HandleEvent(*pEvent)) return 1;
-  return CCompositeObject::OnEvent(pEvent);
+  if (pEvent->nEvent == EV_QUICK_SILVER_MENU_LEFT) {
+    OnQuickSilverMenuLeft();
+    return 1;
+  }
+  if (!m_silver.HandleEvent(*pEvent)) return CCompositeObject::OnEvent(pEvent);
+  switch (pEvent->nEvent) {
+    case EV_QUICK_SILVER_PRESET:
+    case EV_QUICK_SILVER_SAFEBOX:
+    case EV_QUICK_SILVER_SETTINGS: ShowQuickSilverMenu(FALSE); break;
+    default: break;
+  }
+  return 1;
+}
+
+// --- The quick-silver menu ---
+
+void CSystemInputBar::BuildQuickSilverMenu(int nWidth, int nItemHeight) {
+  if (m_pSilverMenu != nullptr) {
+    RefreshQuickSilverMenu();
+    return;
+  }
+  m_pSilverMenu = new CPopupMenu();
+  RegisterObject(m_pSilverMenu);
+  m_pSilverMenu->Create(nWidth + 2, nItemHeight, 12, 0xBEDCD2);
+  m_pSilverMenu->SetZ(GetZ() + 100);
+  const QUICK_SILVER_VALUES& values = m_silver.GetFixValues();
+  for (int i = 0; i < QUICK_SILVER_COUNT; ++i) {
+    const ENGINE_EVENT pick(GetId(), EV_QUICK_SILVER_PRESET, reinterpret_cast<void*>(intptr_t{i}), 0);
+    m_pSilverMenu->AddItem(FormatText("%d 两", values[i]).c_str(), &pick, 0, 0, 0);
+    m_pSilverMenu->AddSeparator();
+  }
+  const ENGINE_EVENT settings(GetId(), EV_QUICK_SILVER_SETTINGS, nullptr, 0);
+  m_pSilverMenu->AddItem("快速设银", &settings, 0, 0, 0);
+  m_pSilverMenu->AddSeparator();
+  const ENGINE_EVENT safeBox(GetId(), EV_QUICK_SILVER_SAFEBOX, nullptr, 0);
+  m_pSilverMenu->AddItem("保 险 箱", &safeBox, 0, 0, 0);
+  m_pSilverMenu->SetBorderColor(0x0A503C);
+  m_pSilverMenu->SetItemColors(0xBEDCD2, 0x55C8E1, 0x6000);
+  m_pSilverMenu->CentreCaptions();
+  m_pSilverMenu->SetSeparatorColors(0xAFC8BE, 0xC8E6DC);
+  m_pSilverMenu->SetSeparatorInset(1);
+  m_pSilverMenu->AddEventHandler(EV_FOCUS_LOST, GetId(), EV_QUICK_SILVER_MENU_LEFT, nullptr, 0);
+  const struct {
+    int nItem;
+    const char* pszIcon;
+  } icons[] = {{QUICK_SILVER_COUNT, "快速设银图标"}, {QUICK_SILVER_COUNT + 1, "保险箱图标"}};
+  for (const auto& icon : icons) {
+    CPopupMenuList* pItem = m_pSilverMenu->GetItemAt(icon.nItem);
+    pItem->SetIcon(Image(this, icon.pszIcon));
+    pItem->PaintState(0);
+  }
+  m_pSilverMenu->Hide();
+}
+
+void CSystemInputBar::RefreshQuickSilverMenu() {
+  if (m_pSilverMenu == nullptr) return;
+  const QUICK_SILVER_VALUES& values = m_silver.GetFixValues();
+  for (int i = 0; i < QUICK_SILVER_COUNT; ++i) {
+    if (CPopupMenuList* pItem = m_pSilverMenu->GetItemAt(i)) pItem->SetCaption(FormatText("%d 两", values[i]).c_str());
+  }
+  m_pSilverMenu->CentreCaptions();
+  CGameWinApp* pApp = CGameWinApp::Get();
+  m_pSilverMenu->EnableItems(GetId(), EV_QUICK_SILVER_PRESET, pApp != nullptr && pApp->IsOption1000000Room());
+}
+
+void CSystemInputBar::ShowQuickSilverMenu(BOOL bShow) {
+  if (m_pSilverMenu == nullptr) return;
+  auto* pButton = dynamic_cast<CButtonObject*>(FindObject(QUICK_SILVER_BUTTON_NAME));
+  if (!bShow || (pButton != nullptr && pButton->IsLocked())) {
+    if (pButton != nullptr) pButton->SetLocked(0);
+    if (bShow) SetKeyFocus(0);
+    m_pSilverMenu->Hide();
+    m_pSilverMenu->Invalidate();
+    return;
+  }
+  if (pButton != nullptr) pButton->SetLocked(1);
+  SetKeyFocus(m_pSilverMenu->GetId());
+  if (auto* pSubSystem = dynamic_cast<CSubSystem*>(FindObject("SubSystem"))) {
+    RECT rc{};
+    pSubSystem->GetRect(&rc);
+    m_pSilverMenu->MoveTo(static_cast<int>(rc.right - m_pSilverMenu->GetWidth() / 2 - 50),
+                          static_cast<int>(rc.bottom - pSubSystem->GetInputBarHeight() - m_pSilverMenu->GetHeight() / 2));
+  }
+  m_pSilverMenu->Show();
+  m_pSilverMenu->Invalidate();
+}
+
+void CSystemInputBar::OnQuickSilverMenuLeft() {
+  auto* pButton = dynamic_cast<CButtonObject*>(FindObject(QUICK_SILVER_BUTTON_NAME));
+  if (pButton == nullptr) return;
+  INPUT_STATE state{};
+  GetInputState(&state);
+  if (!ControlHitsPointer(pButton, state)) pButton->SetLocked(0);
 }
 
 BOOL CSystemInputBar::AddButton(CEngineObject* pButton) {
@@ -129,6 +225,7 @@ void CSystemInputBar::Layout() {
     pButton->Invalidate();
     x = static_cast<int>(x + pButton->GetWidth() + 10);
   }
+  m_silver.CentreDialogs();
   if (m_pBody == nullptr || W <= 0 || H <= 0) return;
   m_pBody->Recreate(W, H);
   m_pBody->Clear();

@@ -133,6 +133,15 @@ void InstallGameAnswers(CStandinServer& server, const STANDIN_GAME_SETTINGS& set
   server.SetHandler(201200, relay(201200));
   server.SetHandler(201212, relay(201212));
   server.SetHandler(201213, relay(201213));
+  // A player's leave: the table learns it as 211010 (user id, chair, table
+  // number at 28, the exit-agreed flag at 32 clear).
+  server.SetHandler(201120, [pServer](const Bytes& request) {
+    Bytes leave = Ints({IntAt(request, 0), IntAt(request, 12)}, 36);
+    const int32_t nTableNo = IntAt(request, 8);
+    std::memcpy(leave.data() + 28, &nTableNo, 4);
+    pServer->Push(211010, leave);
+    return Code(kSuccess);
+  });
   server.SetHandler(201230, [pServer](const Bytes& request) {
     pServer->Push(211241, Ints({IntAt(request, 8), IntAt(request, 0)}, 64));
     return Code(kSuccess);

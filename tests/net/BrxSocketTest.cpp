@@ -4,9 +4,17 @@
 #include "platform/Message.h"
 #include "standins/server/StandinServer.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <future>
 #include <string>
@@ -383,20 +391,62 @@ TEST_F(BrxSocketTest, ASendThatStopsHalfwayOnAFullSocketReportsAnError) {
   EXPECT_EQ(posted[0].nId, BRX_LOCAL_ERROR);
 }
 
+// A connection whose socket gets descriptor 0. It runs where no other
+// thread shares the descriptor table, so nothing can take 0 between its
+// close and the socket's creation: on a thread that unshares the table (the
+// process keeps its standard input), or, where a sandbox refuses that, in a
+// child process forked once the fixture's connection has gone and the
+// server's threads wait in poll.
 TEST_F(BrxSocketTest, DescriptorZeroIsAValidSocket) {
-  const int hSaved = dup(0);
-  ASSERT_GE(hSaved, 0);
-  close(0);
-  CBrxSocket socket(kKey, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
-  const BOOL bOpened = Connect(socket);
-  const int hSocket = socket.GetSocket();
-  const int32_t nAnswer = Request(socket, 201001, {}, 5000);
-  socket.Close();
-  dup2(hSaved, 0);
-  close(hSaved);
-  EXPECT_TRUE(bOpened);
-  EXPECT_EQ(hSocket, 0);
-  EXPECT_EQ(nAnswer, 0);
+  struct RESULT {
+    BOOL bOpened = FALSE;
+    int hSocket = -1;
+    int32_t nAnswer = -1;
+  };
+  const auto OpenOnZero = [this] {
+    RESULT result;
+    close(0);
+    CBrxSocket socket(kKey, 128, BRX_CODEC_AES, 0, TRUE, BRX_MAX_CHUNK);
+    // No owner: the child process has no queue to post to.
+    result.bOpened = socket.Open("127.0.0.1", m_server.GetPort(), 5, 0, 0, FALSE, BRX_GAME_GREETING,
+                                 sizeof BRX_GAME_GREETING, 10000);
+    result.hSocket = socket.GetSocket();
+    result.nAnswer = Request(socket, 201001, {}, 5000);
+    return result;
+  };
+
+  RESULT result;
+  int nUnshareError = 0;
+  std::thread([&] {
+    if (unshare(CLONE_FILES) != 0) {
+      nUnshareError = errno;
+      return;
+    }
+    result = OpenOnZero();
+  }).join();
+
+  if (nUnshareError != 0) {
+    m_socket.Close();
+    ASSERT_TRUE(m_server.WaitConnections(1, 5000));
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const RESULT child = OpenOnZero();
+      _exit(write(fds[1], &child, sizeof child) == sizeof child ? 0 : 1);
+    }
+    close(fds[1]);
+    pollfd wait{fds[0], POLLIN, 0};
+    const bool bRead = poll(&wait, 1, 20000) == 1 && read(fds[0], &result, sizeof result) == sizeof result;
+    close(fds[0]);
+    if (!bRead) kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(bRead) << "the child process gave no result (unshare: " << std::strerror(nUnshareError) << ")";
+  }
+  EXPECT_TRUE(result.bOpened);
+  EXPECT_EQ(result.hSocket, 0);
+  EXPECT_EQ(result.nAnswer, 0);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST_F(StandinGameAnswersTest, TableRequestsComeBackAsPushes) {
       {[&] { m_connection.Request201230(999); }, 211241},
       {[&] { m_connection.SignUpMatch(); }, 211203},
       {[&] { m_connection.GiveUpMatch(); }, 211204},
+      {[&] { m_connection.LeaveGameNoWait(4711, 2); }, 211010},
   };
   for (const CASE& c : cases) {
     const size_t nBefore = m_server.Received().size();
@@ -102,6 +103,15 @@ TEST_F(StandinGameAnswersTest, TableRequestsComeBackAsPushes) {
     const STANDIN_RECEIVED request = m_server.Received().at(nBefore);
     if (c.nPushId < 211000) {
       EXPECT_EQ(data, request.data) << c.nPushId;  // relayed as it came
+    }
+    if (c.nPushId == 211010) {  // who left, from which chair of which table
+      int32_t fields[9] = {};
+      ASSERT_EQ(data.size(), sizeof fields);
+      std::memcpy(fields, data.data(), sizeof fields);
+      EXPECT_EQ(fields[0], 4711);
+      EXPECT_EQ(fields[1], 2);
+      EXPECT_EQ(fields[7], 3);  // the fake application's table
+      EXPECT_EQ(fields[8], 0);
     }
   }
 }

@@ -66,6 +66,40 @@ TEST(CWinThreadTest, RefusedInitInstanceEndsTheThreadThroughExitInstance) {
   EXPECT_TRUE(seen.empty());
 }
 
+// Counts the records freed; a record here is only its number.
+std::atomic<int> g_nFreed{0};
+void CountFree(WPARAM, LPARAM) { ++g_nFreed; }
+
+// The pump frees the records of a thread message that PreTranslateMessage
+// leaves, as the queue does for one still queued when the thread ends and a
+// post does that reaches no thread; one that PreTranslateMessage takes is
+// the thread's own.
+TEST(CWinThreadTest, RecordsOfThreadMessagesNoOneTakesAreFreedOnce) {
+  g_nFreed = 0;
+  auto* pLeaving = new CWinThread;  // leaves every message
+  ASSERT_TRUE(pLeaving->CreateThread());
+  const DWORD dwLeaving = pLeaving->m_nThreadID;
+  const auto pLeavingEnd = pLeaving->GetEndSignal();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(platform::PostOwnedThreadMessage(dwLeaving, WM_TEST_RECORD, 0, i, CountFree));
+  EXPECT_TRUE(PostThreadMessage(dwLeaving, WM_QUIT, 0, 0));
+  for (int i = 0; i < 3; ++i) platform::PostOwnedThreadMessage(dwLeaving, WM_TEST_RECORD, 0, i, CountFree);
+  ASSERT_TRUE(pLeavingEnd->Wait(5000));
+  EXPECT_EQ(g_nFreed, 6);
+  EXPECT_FALSE(platform::PostOwnedThreadMessage(dwLeaving, WM_TEST_RECORD, 0, 0, CountFree));
+  EXPECT_EQ(g_nFreed, 7);
+
+  std::vector<UINT> seen;
+  std::atomic<int> nExits{0};
+  auto* pTaking = new CRecordingThread(&seen, &nExits, TRUE);
+  ASSERT_TRUE(pTaking->CreateThread());
+  const auto pTakingEnd = pTaking->GetEndSignal();
+  EXPECT_TRUE(platform::PostOwnedThreadMessage(pTaking->m_nThreadID, WM_TEST_RECORD, 9, 0, CountFree));
+  EXPECT_TRUE(PostThreadMessage(pTaking->m_nThreadID, WM_QUIT, 0, 0));
+  ASSERT_TRUE(pTakingEnd->Wait(5000));
+  EXPECT_EQ(seen, std::vector<UINT>{9});
+  EXPECT_EQ(g_nFreed, 7);
+}
+
 class CQuittingApp : public CWinApp {
  public:
   BOOL InitInstance() override {

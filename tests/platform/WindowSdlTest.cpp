@@ -207,6 +207,56 @@ TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
   UnregisterClass("SdlCursorTest");
 }
 
+// Where the window stands among the root window's children, bottom first;
+// -1 when it is not one of them.
+int StackingIndex(Display* pDisplay, Window window) {
+  Window root = 0;
+  Window parent = 0;
+  Window* pChildren = nullptr;
+  unsigned nChildren = 0;
+  if (!XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) return -1;
+  int nIndex = -1;
+  for (unsigned i = 0; i < nChildren; ++i) {
+    if (pChildren[i] == window) nIndex = static_cast<int>(i);
+  }
+  if (pChildren != nullptr) XFree(pChildren);
+  return nIndex;
+}
+
+// The window brought to the front stands above the one made after it.
+TEST(WindowSdl, TheForegroundWindowIsRaisedAboveTheOthers) {
+  CSdlWindowBackend sdl;
+  if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
+  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display";
+  platform::ScopedWindowBackend scoped(sdl);
+  const HWND hFirst = CreateTestWindow(DefWindowProc, 0, "SdlRaiseTest", "first");
+  const HWND hSecond = CreateWindowEx(0, "SdlRaiseTest", "second", WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0,
+                                      nullptr);
+  ASSERT_NE(hFirst, 0u);
+  ASSERT_NE(hSecond, 0u);
+  SDL_SysWMinfo first;
+  SDL_SysWMinfo second;
+  SDL_VERSION(&first.version);
+  SDL_VERSION(&second.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(sdl.GetSdlWindow(hFirst), &first), SDL_TRUE);
+  ASSERT_EQ(SDL_GetWindowWMInfo(sdl.GetSdlWindow(hSecond), &second), SDL_TRUE);
+  Display* pDisplay = first.info.x11.display;
+  XSync(pDisplay, 0);
+  // Without a window manager our windows are the root's own children.
+  const int nFirst = StackingIndex(pDisplay, first.info.x11.window);
+  const int nSecond = StackingIndex(pDisplay, second.info.x11.window);
+  if (nFirst < 0 || nSecond < 0) GTEST_SKIP() << "a window manager holds the windows";
+  ASSERT_LT(nFirst, nSecond);
+
+  EXPECT_TRUE(SetForegroundWindow(hFirst));
+  XSync(pDisplay, 0);
+  EXPECT_GT(StackingIndex(pDisplay, first.info.x11.window), StackingIndex(pDisplay, second.info.x11.window));
+  EXPECT_TRUE(DestroyWindow(hSecond));
+  EXPECT_FALSE(SetForegroundWindow(hSecond));
+  EXPECT_TRUE(DestroyWindow(hFirst));
+  UnregisterClass("SdlRaiseTest");
+}
+
 }  // namespace
 
 TEST(WindowSdl, TheWorkAreaIsTheDisplaysUsableBounds) {

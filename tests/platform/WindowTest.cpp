@@ -197,6 +197,31 @@ TEST_F(WindowTest, CloseFromTheWindowSystemDestroysThroughDefWindowProc) {
   EXPECT_FALSE(IsWindow(hWnd));
 }
 
+TEST_F(WindowTest, ForegroundRaisesAShownWindowAndGivesItTheFocus) {
+  const HWND hFront = Create();
+  const HWND hBack = Create();
+  const HWND hMailbox = Create(testwindow::PLAIN_CLASS, 0);
+  SetFocus(hBack);
+  ASSERT_EQ(GetForegroundWindow(), hBack);
+  EXPECT_TRUE(SetForegroundWindow(hFront));
+  CHeadlessWindowBackend::NATIVE_STATE native;
+  ASSERT_TRUE(m_backend.GetNative(hFront, &native));
+  EXPECT_EQ(native.nRaises, 1);
+  EXPECT_EQ(GetForegroundWindow(), hFront);
+
+  // Neither a window without a place on the display nor a hidden or unknown
+  // one comes to the front.
+  ShowWindow(hBack, SW_HIDE);
+  for (const HWND hWnd : {hMailbox, hBack, static_cast<HWND>(0), static_cast<HWND>(0x7FFFFF)}) {
+    EXPECT_FALSE(SetForegroundWindow(hWnd)) << hWnd;
+  }
+  ASSERT_TRUE(m_backend.GetNative(hBack, &native));
+  EXPECT_EQ(native.nRaises, 0);
+  EXPECT_EQ(GetForegroundWindow(), hFront);
+  DestroyWindow(hFront);
+  EXPECT_FALSE(SetForegroundWindow(hFront));
+}
+
 TEST_F(WindowTest, MessageBoxIsRecordedAndAnswered) {
   const HWND hWnd = Create();
   EXPECT_EQ(MessageBox(hWnd, "该程序必须从游戏大厅中启动", "提示", MB_YESNO | MB_ICONINFORMATION), IDYES);

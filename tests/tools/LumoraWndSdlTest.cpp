@@ -1,7 +1,8 @@
-// The engine window on a real display (the test script starts Xvfb when
-// there is none): the engine check program's scene, drawn from the
-// generated skin through SDL2, read back as the screen shows it and
-// compared with the skin's own pixels, and answering the pointer.
+// The engine window on a real display, an Xvfb of each test's own so that
+// no other test's windows take its clicks or its clipboard: the engine
+// check program's scene, drawn from the generated skin through SDL2, read
+// back as the screen shows it and compared with the skin's own pixels, and
+// answering the pointer.
 #include <gtest/gtest.h>  // before Xlib, whose macros break it
 
 #include "engine/core/LumoraWnd.h"
@@ -27,6 +28,7 @@
 #include "tools/enginecheck/CheckWnd.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -55,6 +57,8 @@ constexpr int CY = HEIGHT / 2;
 class LumoraWndSdlTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(m_display.Start(1024, 768, 24)) << "Xvfb did not start";
+    m_pDisplayVariable = std::make_unique<CScopedDisplayVariable>(m_display.Name().c_str());
     if (!m_sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
     m_pScoped = std::make_unique<platform::ScopedWindowBackend>(m_sdl);
     std::string error;
@@ -155,6 +159,8 @@ class LumoraWndSdlTest : public ::testing::Test {
   }
 
   TempFolder m_folder;
+  CVirtualDisplay m_display;  // goes after SDL has let go of it
+  std::unique_ptr<CScopedDisplayVariable> m_pDisplayVariable;
   CSdlWindowBackend m_sdl;
   std::unique_ptr<platform::ScopedWindowBackend> m_pScoped;
   CControlFactory m_controls;

@@ -285,8 +285,8 @@ SKIN_PACKAGE CommonPackage() {
       // otherwise cover and take the clicks of.
       .Image("MatchResultDlg", LOOK_BOARD, 380, 300, 1, "比赛结果", PURPLE)
       .Image("digit_MatchRank", LOOK_STRIP, 20, 28, 10, DIGITS, GOLD)
-      .Image("char_第", LOOK_LABEL, 28, 28, 1, "第", GOLD)
-      .Image("char_名", LOOK_LABEL, 28, 28, 1, "名", GOLD)
+      .Image("char_第", LOOK_LABEL, 40, 28, 1, "第", GOLD)  // a whole cell of digit_MatchRank
+      .Image("char_名", LOOK_LABEL, 40, 28, 1, "名", GOLD)
       .Button("btn_ExChange", 90, 30, "兑奖", GREEN)
       .Button("btn_Award", 90, 30, "领奖", GOLD);
   p.Screen("sounds")

@@ -148,7 +148,8 @@ class SceneFixture {
 };
 
 // Records the wait box's messages: the text ("<hide>" for none) and the
-// seconds, until WM_COMM_QUIT.
+// seconds, until WM_COMM_QUIT. It leaves every other message, so the pushes
+// the server sends are dropped and freed by the pump.
 class CRecordingCommThread : public CWinThread {
  public:
   BOOL PreTranslateMessage(MSG* pMsg) override {
@@ -160,6 +161,8 @@ class CRecordingCommThread : public CWinThread {
       m_pSeen->push_back((pszText == nullptr ? std::string("<hide>") : std::string(pszText)) + "|" +
                          std::to_string(pMsg->lParam));
       FreeWaitBoxText(pMsg->wParam, pMsg->lParam);
+    } else {
+      return FALSE;
     }
     return TRUE;
   }

@@ -87,6 +87,7 @@ class CStartupApp : public CGameWinApp {
   }
   void WaitSeconds(int nSeconds) override { m_waits.push_back(nSeconds); }
   CGameFrameWnd* CreateFrameWnd() override { return new CNoticeFrameWnd(GetModuleFactory()); }
+  BOOL IsMatch() override { return m_bMatchMode; }
 
   std::vector<std::string> Seen() {
     if (m_pSeen == nullptr) return {};
@@ -94,6 +95,7 @@ class CStartupApp : public CGameWinApp {
     return *m_pSeen;
   }
 
+  BOOL m_bMatchMode = FALSE;
   CShortWaitConnection m_connection;
   CRecordingNotify m_notify{*this};
   CTestData m_data;
@@ -137,6 +139,7 @@ class GameFrameWndTest : public ::testing::Test {
     setup.nChair = 1;
     setup.bLookOn = bLookOn;
     setup.roomName = "新手房";
+    setup.bMatch = m_app->m_bMatchMode;
     setup.players = {{701, 3, "other"}};
     if (bLookOn) {
       setup.lookers = {{700, 1, "me"}};
@@ -293,6 +296,11 @@ TEST_F(GameFrameWndTest, StartsEntersAndStopsItsThreadOnce) {
   EXPECT_EQ(data.nLookOn, 0);
   EXPECT_NE(m_pHall->ClientWindow(), 0u);
   EXPECT_EQ(m_pHall->ClientWindow(), m_app->GetFrameWnd()->GetSafeHwnd());
+  // The new window comes to the front of the display.
+  CHeadlessWindowBackend::NATIVE_STATE native;
+  ASSERT_TRUE(m_backend.GetNative(m_app->GetFrameWnd()->GetSafeHwnd(), &native));
+  EXPECT_EQ(native.nRaises, 1);
+  EXPECT_EQ(GetForegroundWindow(), m_app->GetFrameWnd()->GetSafeHwnd());
   ASSERT_NE(CGameWinApp::GetCommThread(), nullptr);
   m_app->StopCommThread();
   EXPECT_EQ(CGameWinApp::GetCommThread(), nullptr);
@@ -542,6 +550,27 @@ TEST(NoticeDownloadTest, OnlyANoticeThatBeginsWithItsMarkIsWritten) {
     std::remove(file.c_str());
     EXPECT_EQ(server.Request(), "GET //notify/game/218.txt HTTP/1.1");
   }
+}
+
+// The player may be in another window when the match begins.
+TEST_F(GameFrameWndTest, TheMatchBeginBringsTheWindowToTheFront) {
+  m_app->m_bMatchMode = TRUE;
+  StartHall();
+  ASSERT_TRUE(m_app->InitInstance());
+  ASSERT_TRUE(m_app->CreateMainWindow());
+  ASSERT_TRUE(PumpUntil([&] { return Received(201220); })) << "no match enter request";
+  const HWND hFrame = m_app->GetFrameWnd()->GetSafeHwnd();
+  WNDCLASS wc{0, DefWindowProc, 0, "OtherProgram"};
+  RegisterClass(&wc);
+  const HWND hOther = CreateWindowEx(0, "OtherProgram", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, nullptr);
+  SetFocus(hOther);
+  ASSERT_EQ(GetForegroundWindow(), hOther);
+  m_app->GetGameFrame()->CGameFrame::ShowMatchBegin(nullptr, 0);
+  CHeadlessWindowBackend::NATIVE_STATE native;
+  ASSERT_TRUE(m_backend.GetNative(hFrame, &native));
+  EXPECT_EQ(native.nRaises, 2) << "once at the start, once at the begin";
+  EXPECT_EQ(GetForegroundWindow(), hFrame);
+  DestroyWindow(hOther);
 }
 
 // Timer 2's download: the notice goes to the SubSystem and its file is

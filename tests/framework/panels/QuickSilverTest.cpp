@@ -1,8 +1,13 @@
 #include "framework/panels/QuickSilver.h"
 
+#include "engine/controls/ButtonObject.h"
 #include "engine/core/RectObject.h"
+#include "framework/panels/PopupMenu.h"
+#include "framework/panels/PopupMenuList.h"
 #include "framework/panels/SafeBoxDlg.h"
 #include "framework/panels/SetDepositDlg.h"
+#include "framework/panels/SubSystem.h"
+#include "framework/panels/SystemInputBar.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
 #include "tests/framework/panels/ServerDialogKit.h"
@@ -136,6 +141,143 @@ TEST_F(QuickSilverTest, TheSafeBoxOpensAndIsRefreshedAfterAMove) {
   EXPECT_EQ(m_pBar->m_silver.GetSafeBox()->GetDeposit(), 101000);
   const std::vector<int32_t> expected = {200040, 200042, 200040};
   EXPECT_EQ(RequestIds(), expected);
+}
+
+// The side panel of a safe-box room: its fifth system button opens the
+// quick-silver menu of the input bar.
+class QuickSilverMenuTest : public QuickSilverTest {
+ protected:
+  void SetUp() override {
+    QuickSilverTest::SetUp();
+    m_pBar->SetName("SilverBar");  // the panel's own input bar takes the name
+    // Opaque in all four frames: the button takes the pointer locked too.
+    OwnedImage& button = m_images.emplace_back(16, 16, 4);
+    for (int f = 0; f < 4; ++f) {
+      for (int i = 0; i < 16 * 16; ++i) button.SetAlpha(f, i % 16, i / 16, 255);
+    }
+    m_pPaint->m_images["kv保险箱按钮"] = button.Info();
+  }
+  // The panel, once the room is known.
+  void BuildPanel() {
+    m_pPanel = new CSubSystem();
+    m_pFrame->SetSubSystem(m_pPanel);
+    const RECT rc{500, 20, 780, 580};
+    m_pPanel->SetRect(&rc);
+    m_pMenu = m_pPanel->GetInputBar()->GetQuickSilverMenu();
+    m_pButton = dynamic_cast<CButtonObject*>(m_pPanel->FindObject(QUICK_SILVER_BUTTON_NAME));
+  }
+  void PressSafeBoxButton() {
+    ENGINE_EVENT press(m_pPanel->GetId(), SS_EV_SAFE_BOX, nullptr, 0);
+    m_pPanel->OnEvent(&press);
+    Settle();
+  }
+  std::vector<std::string> Captions() {
+    std::vector<std::string> captions;
+    for (int i = 0; m_pMenu->GetItemAt(i) != nullptr; ++i) captions.push_back(m_pMenu->GetItemAt(i)->GetCaption());
+    return captions;
+  }
+  void ClickItem(int nIndex) {
+    CPopupMenuList* pItem = m_pMenu->GetItemAt(nIndex);
+    Click(static_cast<int>(pItem->GetX()), static_cast<int>(pItem->GetY()));
+  }
+
+  CSubSystem* m_pPanel = nullptr;
+  CPopupMenu* m_pMenu = nullptr;
+  CButtonObject* m_pButton = nullptr;
+};
+
+TEST_F(QuickSilverMenuTest, ItsItemsAreThePresetsAndAChosenAmountBecomesMySilver) {
+  ASSERT_TRUE(Start("12345678"));
+  BuildPanel();
+  ASSERT_NE(m_pMenu, nullptr);
+  ASSERT_NE(m_pButton, nullptr);
+  EXPECT_FALSE(m_pMenu->IsShown());
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"100 两", "200 两", "500 两", "1000 两", "10000 两", "30000 两",
+                                                  "快速设银", "保 险 箱"}));
+
+  // Presets changed since: the menu shows them when it opens.
+  for (int i = 0; i < 6; ++i) {
+    const int32_t anValues[] = {100, 200, 500, 8500, 10000, 30000};
+    WritePrivateProfileString("FIXDEPOSIT", ("Fix" + std::to_string(i)).c_str(), std::to_string(anValues[i]).c_str(),
+                              UserFile().c_str());
+  }
+  PressSafeBoxButton();
+  EXPECT_TRUE(m_pMenu->IsShown());
+  EXPECT_TRUE(m_pButton->IsLocked());
+  EXPECT_EQ(Captions()[3], "8500 两");
+  // Its lower right part sits over the input bar's right end.
+  EXPECT_DOUBLE_EQ(m_pMenu->GetX(), static_cast<int>(780 - m_pMenu->GetWidth() / 2 - 50));
+
+  ClickItem(3);
+  EXPECT_EQ(Moves(), (std::vector<std::vector<int32_t>>{{200042, 500, 0}}));
+  EXPECT_EQ(Boxes().back(), Done("已经存入保险箱", 500, 8500));
+  EXPECT_FALSE(m_pMenu->IsShown());
+  EXPECT_FALSE(m_pButton->IsLocked());
+}
+
+TEST_F(QuickSilverMenuTest, TheButtonTogglesItAndFocusLostElsewhereLetsTheButtonUp) {
+  ASSERT_TRUE(Start(""));
+  BuildPanel();
+  ASSERT_NE(m_pButton, nullptr);
+  PressSafeBoxButton();
+  PressSafeBoxButton();
+  EXPECT_FALSE(m_pMenu->IsShown());
+  EXPECT_FALSE(m_pButton->IsLocked());
+
+  // The focus goes while the pointer is on the button: the button's own
+  // press closes the menu.
+  PressSafeBoxButton();
+  MoveMouse(static_cast<int>(m_pButton->GetX()), static_cast<int>(m_pButton->GetY()));
+  m_pOwner->SetKeyFocus(0);
+  Settle();
+  EXPECT_FALSE(m_pMenu->IsShown());
+  EXPECT_TRUE(m_pButton->IsLocked());
+  PressSafeBoxButton();
+  EXPECT_FALSE(m_pButton->IsLocked());
+  EXPECT_FALSE(m_pMenu->IsShown());
+
+  // Elsewhere: the menu hides and the button comes up.
+  PressSafeBoxButton();
+  ASSERT_TRUE(m_pMenu->IsShown());
+  MoveMouse(5, 5);
+  m_pOwner->SetKeyFocus(0);
+  Settle();
+  EXPECT_FALSE(m_pMenu->IsShown());
+  EXPECT_FALSE(m_pButton->IsLocked());
+
+  // The entries that need no transfer stay usable when I become a looker-on.
+  Enter(1, ROOM_TYPE_SILVER, ROOM_OPTION_1000000);
+  PressSafeBoxButton();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(m_pMenu->GetItemAt(i)->IsInputEnabled() != 0, i >= 6) << i;
+  ClickItem(7);
+  EXPECT_EQ(RequestIds(), std::vector<int32_t>{200040});
+  EXPECT_FALSE(m_pMenu->IsShown());
+}
+
+TEST_F(QuickSilverMenuTest, ALaidOutPanelBringsItsShownDialogsBackToTheCentre) {
+  ASSERT_TRUE(Start(""));
+  BuildPanel();
+  CQuickSilver& silver = m_pPanel->GetInputBar()->GetQuickSilver();
+  silver.OpenSafeBox();
+  silver.OpenSettings();
+  silver.GetSettings()->Hide();
+  ASSERT_NE(silver.GetSafeBox(), nullptr);
+  silver.GetSafeBox()->MoveTo(100, 100);
+  silver.GetSettings()->MoveTo(100, 100);
+  const RECT rc{480, 20, 780, 580};
+  m_pPanel->SetRect(&rc);
+  EXPECT_DOUBLE_EQ(silver.GetSafeBox()->GetX(), 400);
+  EXPECT_DOUBLE_EQ(silver.GetSafeBox()->GetY(), 300);
+  EXPECT_DOUBLE_EQ(silver.GetSettings()->GetX(), 100) << "a hidden dialog stays";
+}
+
+TEST_F(QuickSilverMenuTest, RoomsWithoutTransfersHaveNeitherTheButtonNorTheMenu) {
+  ASSERT_TRUE(Connect({}, 0));
+  BuildPanel();
+  EXPECT_EQ(m_pButton, nullptr);
+  EXPECT_EQ(m_pMenu, nullptr);
+  PressSafeBoxButton();
+  EXPECT_TRUE(RequestIds().empty());
 }
 
 }  // namespace
