@@ -1,8 +1,9 @@
 // One full-window redraw through the GDI paint module: a 1280 x 800 view
-// with 0, 200 or 2,000 objects of mixed kinds (opaque, alpha, colour-keyed,
-// scaled and rotated), drawn as the object module hands them over after a
-// change of the whole view: restore, draw, promote, flush to the screen
-// bitmap.
+// with a table's opaque background and 0, 200 or 2,000 objects of mixed
+// kinds (opaque, alpha, colour-keyed, scaled and rotated) on it, each with
+// its own image reference as scene objects have, drawn as the object module
+// hands them over after a change of the whole view: restore (where the
+// background does not cover), draw, promote, flush to the screen bitmap.
 #include "engine/core/GameCore.h"
 #include "engine/core/ImageRef.h"
 #include "engine/render/GdiPaintModule.h"
@@ -26,20 +27,22 @@ constexpr int IMAGE_SIZE = 64;
 
 enum OBJECT_KIND { KIND_OPAQUE, KIND_ALPHA, KIND_KEYED, KIND_SCALED, KIND_ROTATED, KIND_COUNT };
 
-// A 64 x 64 32-bit image: a colour gradient; with IMG_ALPHA an alpha ramp,
-// with IMG_KEY a quarter of the pixels in the key colour.
-IMAGE_DATA MakeImage(DWORD dwFlags) {
+// A 32-bit image, 64 x 64 unless said otherwise: a colour gradient; with
+// IMG_ALPHA an alpha ramp, with IMG_KEY a quarter of the pixels in the key
+// colour.
+IMAGE_DATA MakeImage(DWORD dwFlags, int nWidth = IMAGE_SIZE, int nHeight = IMAGE_SIZE) {
   IMAGE_DATA image{};
-  image.wWidth = image.wHeight = IMAGE_SIZE;
+  image.wWidth = WORD(nWidth);
+  image.wHeight = WORD(nHeight);
   image.wFrameCount = 1;
   image.dwImageFlags = dwFlags;
   image.dwKey = 0xff00ff;
   image.nFramesPerRow = 1;
-  image.dwPixelBytes = IMAGE_SIZE * IMAGE_SIZE * 4;
+  image.dwPixelBytes = DWORD(nWidth * nHeight * 4);
   image.pPixels = static_cast<BYTE*>(std::malloc(image.dwPixelBytes));
-  for (int y = 0; y < IMAGE_SIZE; ++y) {
-    for (int x = 0; x < IMAGE_SIZE; ++x) {
-      BYTE* p = image.pPixels + (y * IMAGE_SIZE + x) * 4;
+  for (int y = 0; y < nHeight; ++y) {
+    for (int x = 0; x < nWidth; ++x) {
+      BYTE* p = image.pPixels + (y * nWidth + x) * 4;
       p[0] = BYTE(x * 4);
       p[1] = BYTE(y * 4);
       p[2] = BYTE(255 - x * 2);
@@ -64,18 +67,21 @@ class PaintScene {
 
     const DWORD aFlags[KIND_COUNT] = {0, IMG_ALPHA, IMG_KEY, 0, IMG_ALPHA};
     const char* apszNames[KIND_COUNT] = {"opaque", "alpha", "keyed", "scaled", "rotated"};
-    for (int k = 0; k < KIND_COUNT; ++k) {
-      IMAGE_DATA image = MakeImage(aFlags[k]);
-      NAME_KEY key{};
-      MakeNameKey(&key, std::string(apszNames[k]) + ".imge");
-      m_pPaint->AddImage(key, &image);
-      const IMAGE_INFO info = m_pPaint->GetImageInfo(apszNames[k], 0);
-      m_refs[k].SetImageInfo(&info);
-    }
+    IMAGE_INFO aInfo[KIND_COUNT];
+    for (int k = 0; k < KIND_COUNT; ++k) aInfo[k] = AddImage(apszNames[k], MakeImage(aFlags[k]));
+    m_refs = std::make_unique<CImageRef[]>(size_t(nObjects) + 1);
+    const IMAGE_INFO table = AddImage("table", MakeImage(0, VIEW_WIDTH, VIEW_HEIGHT));
+    m_refs[0].SetImageInfo(&table);
+    OBJECT_GEOMETRY background{};
+    background.dX = VIEW_WIDTH / 2, background.dY = VIEW_HEIGHT / 2;
+    background.dWidth = VIEW_WIDTH, background.dHeight = VIEW_HEIGHT;
+    background.dAlpha = 1.0;
+    m_geometry.push_back(background);
     // Spread over the view; every fifth object of a kind is half faded.
     for (int i = 0; i < nObjects; ++i) {
       OBJECT_GEOMETRY g{};
       const int nKind = i % KIND_COUNT;
+      m_refs[size_t(i) + 1].SetImageInfo(&aInfo[nKind]);
       g.dX = (i * 211) % VIEW_WIDTH;
       g.dY = (i * 137) % VIEW_HEIGHT;
       g.dWidth = g.dHeight = IMAGE_SIZE;
@@ -95,6 +101,13 @@ class PaintScene {
     m_core.UnloadAllModules();
   }
 
+  IMAGE_INFO AddImage(const char* pszName, IMAGE_DATA image) {
+    NAME_KEY key{};
+    MakeNameKey(&key, std::string(pszName) + ".imge");
+    m_pPaint->AddImage(key, &image);
+    return m_pPaint->GetImageInfo(pszName, 0);
+  }
+
   // The batch of one full redraw, as the object module builds it.
   PAINT_BATCH* MakeBatch() {
     PAINT_BATCH* pBatch = new PAINT_BATCH{};
@@ -105,7 +118,7 @@ class PaintScene {
     pBatch->nRectCount = 1;
     DRAW_NODE** ppTail = &pBatch->pFirstNode;
     for (size_t i = 0; i < m_geometry.size(); ++i) {
-      DRAW_NODE* pNode = new (m_nodePool.Alloc(sizeof(DRAW_NODE))) DRAW_NODE{m_geometry[i], &m_refs[i % KIND_COUNT], nullptr};
+      DRAW_NODE* pNode = new (m_nodePool.Alloc(sizeof(DRAW_NODE))) DRAW_NODE{m_geometry[i], &m_refs[i], nullptr};
       *ppTail = pNode;
       ppTail = &pNode->pNext;
     }
@@ -118,7 +131,7 @@ class PaintScene {
   TempFolder m_folder;  // the executable's folder, outliving the core
   GameCore m_core;
   CMemPool m_nodePool{sizeof(DRAW_NODE), 256};
-  CImageRef m_refs[KIND_COUNT];
+  std::unique_ptr<CImageRef[]> m_refs;  // the background's first
   std::vector<OBJECT_GEOMETRY> m_geometry;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -62,6 +63,8 @@ void GdiPaintModule::FreeBuffers() {
 
 int GdiPaintModule::Release() {
   FreeBuffers();
+  m_drawCaches.clear();
+  m_nDrawCacheBytes = 0;
   return PaintModule::Release();
 }
 
@@ -137,19 +140,66 @@ void GdiPaintModule::CopyDirtyRect(RECT* pRect, const DWORD* pSource, DWORD* pTa
   }
 }
 
+namespace {
+
+RECT Intersection(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+// Calls fnPiece(rectangle) for the at most four pieces of rc outside
+// rcCover: the strips above and below it, then the parts left and right of
+// it between them. Nothing for an empty rc.
+template <typename PieceFn>
+void ForEachPieceOutside(const RECT& rc, const RECT& rcCover, PieceFn fnPiece) {
+  if (rc.left >= rc.right || rc.top >= rc.bottom) return;
+  const RECT in = Intersection(rc, rcCover);
+  if (in.left >= in.right || in.top >= in.bottom) {
+    fnPiece(rc);
+    return;
+  }
+  if (rc.top < in.top) fnPiece(RECT{rc.left, rc.top, rc.right, in.top});
+  if (in.bottom < rc.bottom) fnPiece(RECT{rc.left, in.bottom, rc.right, rc.bottom});
+  if (rc.left < in.left) fnPiece(RECT{rc.left, in.top, in.left, in.bottom});
+  if (in.right < rc.right) fnPiece(RECT{in.right, in.top, rc.right, in.bottom});
+}
+
+}  // namespace
+
 void GdiPaintModule::PresentDirtyRects(PAINT_BATCH* pBatch) {
   if (!pBatch) return;
   m_nViewX = pBatch->nViewX;
   m_nViewY = pBatch->nViewY;
   const int nRects = pBatch->pRects ? pBatch->nRectCount : 0;
   if (m_pSurface) {
+    ++m_qwFrame;
+    // What the first object overwrites anyway needs no restore.
+    const RECT rcCover = pBatch->pFirstNode ? GetOpaqueCover(pBatch->pFirstNode) : RECT{};
     bool bWhole = false;
     for (int i = 0; i < nRects; ++i) {
       RECT& rc = pBatch->pRects[i];
-      CopyDirtyRect(&rc, m_pSurface.get(), m_pCompose);
+      CopyDirtyRect(&rc, nullptr, nullptr);
       bWhole = bWhole || (rc.left == 0 && rc.top == 0 && rc.right == m_nScreenWidth && rc.bottom == m_nScreenHeight);
     }
-    for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext) DrawObject(pNode, pNode->pImage);
+    m_nodeBounds.clear();
+    for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext) {
+      DRAW_ITEM item = BuildDrawItem(pNode);
+      m_nodeBounds.push_back(GetDrawBounds(item));
+    }
+    for (m_nBandTop = 0; m_nBandTop < m_nScreenHeight; m_nBandTop += PAINT_BAND_ROWS) {
+      m_nBandRows = std::min(PAINT_BAND_ROWS, m_nScreenHeight - m_nBandTop);
+      const RECT rcBand{0, m_nBandTop, m_nScreenWidth, m_nBandTop + m_nBandRows};
+      for (int i = 0; i < nRects; ++i) {
+        RECT rc = Intersection(pBatch->pRects[i], rcBand);
+        ForEachPieceOutside(rc, rcCover, [&](RECT piece) { CopyDirtyRect(&piece, m_pSurface.get(), m_pCompose); });
+      }
+      size_t n = 0;
+      for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext, ++n) {
+        if (m_nodeBounds[n].bottom > rcBand.top && m_nodeBounds[n].top < rcBand.bottom) DrawObject(pNode, pNode->pImage);
+      }
+    }
+    m_nBandTop = 0;
+    m_nBandRows = INT32_MAX;
     if (bWhole) {
       SwapFrames();
     } else {
@@ -161,8 +211,27 @@ void GdiPaintModule::PresentDirtyRects(PAINT_BATCH* pBatch) {
       const RECT& rc = pBatch->pRects[i];
       if (rc.left < rc.right && rc.top < rc.bottom) InvalidateRect(hWnd, &rc, FALSE);
     }
+    TrimDrawCaches();
   }
   FreePaintBatch(pBatch);
+}
+
+void GdiPaintModule::TrimDrawCaches() {
+  const auto Drop = [&](auto it) {
+    m_nDrawCacheBytes -= it->second.cache.GetBytes();
+    return m_drawCaches.erase(it);
+  };
+  if (m_qwFrame % PAINT_CACHE_FRAMES == 0) {
+    // Not drawn since the sweep before.
+    for (auto it = m_drawCaches.begin(); it != m_drawCaches.end();)
+      it = it->second.qwLastFrame <= m_qwFrame - PAINT_CACHE_FRAMES ? Drop(it) : std::next(it);
+  }
+  while (m_nDrawCacheBytes > PAINT_CACHE_BYTES && !m_drawCaches.empty()) {
+    auto oldest = m_drawCaches.begin();
+    for (auto it = m_drawCaches.begin(); it != m_drawCaches.end(); ++it)
+      if (it->second.qwLastFrame < oldest->second.qwLastFrame) oldest = it;
+    Drop(oldest);
+  }
 }
 
 void GdiPaintModule::SwapFrames() {
@@ -185,17 +254,55 @@ RASTER_SURFACE GdiPaintModule::SurfaceOf(DWORD* pBits) const {
   return RASTER_SURFACE{pBits, m_nScreenWidth, m_nScreenHeight, 4, 0xff00ff};
 }
 
-void GdiPaintModule::DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage) {
-  if (!m_pCompose) return;
-  IMAGE_INFO info{};
-  pImage->GetImageInfo(&info);
-  if (!info.pImage) return;
+bool GdiPaintModule::PrepareDraw(DRAW_NODE* pNode, CImageRef* pImage, IMAGE_INFO* pInfo, int* pSourceY,
+                                 DRAW_ITEM* pItem) {
+  if (!m_pCompose) return false;
+  *pInfo = IMAGE_INFO{};
+  pImage->GetImageInfo(pInfo);
+  if (!pInfo->pImage || !FrameSourceY(*pInfo, pSourceY)) return false;
+  *pItem = BuildDrawItem(pNode);
+  return true;
+}
+
+RECT GdiPaintModule::GetOpaqueCover(DRAW_NODE* pNode) {
+  CImageRef* pImage = pNode->pImage;
+  if (!pImage || !pImage->GetImageData() || !pImage->IsValid() || pImage->GetReserved()) return RECT{};
+  IMAGE_INFO info;
   int nSourceY = 0;
-  if (!FrameSourceY(info, &nSourceY)) return;
-  RASTER_SURFACE target = SurfaceOf(m_pCompose);
-  DRAW_ITEM item = BuildDrawItem(pNode);
+  DRAW_ITEM item;
+  if (!PrepareDraw(pNode, pImage, &info, &nSourceY, &item)) return RECT{};
+  const auto it = m_drawCaches.find(pImage);
+  return ::GetOpaqueCover(SurfaceOf(m_pCompose), item, *info.pImage, info.nSrcX, nSourceY, info.nSrcWidth,
+                          info.nSrcHeight, pNode->geometry.dAlpha, it == m_drawCaches.end() ? nullptr : &it->second.cache);
+}
+
+void GdiPaintModule::DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage) {
+  IMAGE_INFO info;
+  int nSourceY = 0;
+  DRAW_ITEM item;
+  if (!PrepareDraw(pNode, pImage, &info, &nSourceY, &item)) return;
+  // The band's rows as a surface of their own, the item moved up with them:
+  // a draw's pixels do not depend on where its target lies.
+  const int nTop = std::clamp(m_nBandTop, 0, m_nScreenHeight);
+  RASTER_SURFACE target = SurfaceOf(m_pCompose + size_t(nTop) * size_t(m_nScreenWidth));
+  target.nHeight = std::min(m_nBandRows, m_nScreenHeight - nTop);
+  const auto Up = [nTop](int& n) { n = int(std::max<int64_t>(int64_t(n) - nTop, INT32_MIN)); };
+  Up(item.nCenterY);
+  Up(item.nPosY);
+  Up(item.rcClip.top);
+  Up(item.rcClip.bottom);
+  if (!CDrawCache::IsKept(info.pImage->nImageId)) {
+    RasterDrawImage(target, item, *info.pImage, info.nSrcX, nSourceY, info.nSrcWidth, info.nSrcHeight,
+                    pNode->geometry.dAlpha, info.dwMatte);
+    return;
+  }
+  KEPT_DRAW& kept = m_drawCaches[pImage];
+  kept.qwLastFrame = m_qwFrame;
+  kept.cache.SetFrame(m_qwFrame);
+  const size_t nBefore = kept.cache.GetBytes();
   RasterDrawImage(target, item, *info.pImage, info.nSrcX, nSourceY, info.nSrcWidth, info.nSrcHeight,
-                  pNode->geometry.dAlpha, info.dwMatte);
+                  pNode->geometry.dAlpha, info.dwMatte, &kept.cache);
+  m_nDrawCacheBytes = m_nDrawCacheBytes - nBefore + kept.cache.GetBytes();
 }
 
 void GdiPaintModule::DrawPixels(const IMAGE_INFO* pInfo, int x, int y, int nWidth, int nHeight, double dAngle) {

@@ -6,7 +6,13 @@
 //   surface  what lies behind every object: ClearSurface and DrawPixels
 //   compose  per redraw, the dirty rectangles are restored from the surface
 //            and the batch's objects are drawn on top (whole, also where
-//            they reach past a rectangle)
+//            they reach past a rectangle); where the first object is an
+//            opaque copy (a table's background) it covers the rectangle
+//            anyway and the restore leaves that part out. The frame is
+//            composed in bands of PAINT_BAND_ROWS rows, each restored and
+//            drawn whole before the next, so that a band stays in the cache
+//            while every object over it blends onto it; each pixel sees the
+//            same draws in the same order as without bands.
 //   present  the finished frame: only the dirty rectangles of compose pass
 //            into it, so elsewhere it keeps the last frame
 //
@@ -18,6 +24,11 @@
 // gets the frame converted
 // (ConvertPixelsTo16, ConvertPixelsTo24) into a bitmap of its depth.
 //
+// Each image reference drawn keeps a CDrawCache of its scaled copy and
+// rotated samples. Every PAINT_CACHE_FRAMES redraws the caches not drawn
+// since the last such sweep are dropped, and after every redraw the least
+// recently drawn ones while the caches hold more than PAINT_CACHE_BYTES.
+//
 // Engine thread only.
 #pragma once
 
@@ -25,9 +36,19 @@
 #include "platform/GdiObject.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 // The window's WM_PAINT asks for the frame through MM_PAINT_WINDOW.
+
+// The draw caches of the objects drawn are trimmed to this many bytes.
+inline constexpr size_t PAINT_CACHE_BYTES = size_t(64) << 20;
+// Rows of the compose buffer composed at a time.
+inline constexpr int PAINT_BAND_ROWS = 64;
+// Draw caches not used are swept out every this many redraws.
+inline constexpr uint64_t PAINT_CACHE_FRAMES = 1024;
 
 class GdiPaintModule : public PaintModule {
  public:
@@ -62,7 +83,8 @@ class GdiPaintModule : public PaintModule {
   void CopyImage(IMAGE_DATA* pDestination, const IMAGE_DATA* pSource) override;
   void FreeImageBuffers(IMAGE_DATA* pImage) override;
 
-  // Draws the node with its reference's image into the compose buffer.
+  // Draws the node with its reference's image into the compose buffer
+  // (within a redraw, into the rows of the band being composed).
   virtual void DrawImageItem(DRAW_NODE* pNode, CImageRef* pImage);
   // Copies the screen bitmap to the DC, or with 0 to the engine window.
   virtual void BlitToDC(HDC hdc);
@@ -71,8 +93,15 @@ class GdiPaintModule : public PaintModule {
   virtual void FlushBackBuffer();
 
   // Clips the rectangle to the surface in place (an empty one ends up with
-  // left = right or top = bottom) and copies it from one buffer to another.
+  // left = right or top = bottom) and copies it from one buffer to another
+  // (with null buffers it only clips).
   void CopyDirtyRect(RECT* pRect, const DWORD* pSource, DWORD* pTarget) const;
+  // The part of the compose buffer that drawing the node overwrites whole
+  // (see GetOpaqueCover); empty unless its reference is valid as it stands.
+  RECT GetOpaqueCover(DRAW_NODE* pNode);
+  // The bytes the draw caches hold, and how many there are.
+  size_t GetDrawCacheBytes() const { return m_nDrawCacheBytes; }
+  size_t GetDrawCacheCount() const { return m_drawCaches.size(); }
 
   const DWORD* GetComposeBuffer() const { return m_pCompose; }
   const DWORD* GetPresentBuffer() const { return m_pPresent; }
@@ -91,6 +120,24 @@ class GdiPaintModule : public PaintModule {
   // over next.
   void SwapFrames();
   RASTER_SURFACE SurfaceOf(DWORD* pBits) const;
+  // The image's source and frame row, the draw item and the reference's
+  // cache; false when the node's image cannot be drawn.
+  bool PrepareDraw(DRAW_NODE* pNode, CImageRef* pImage, IMAGE_INFO* pInfo, int* pSourceY, DRAW_ITEM* pItem);
+  // Drops the caches of references not drawn lately, then the least
+  // recently drawn ones while the caches hold too much.
+  void TrimDrawCaches();
+
+  struct KEPT_DRAW {
+    CDrawCache cache;
+    uint64_t qwLastFrame = 0;
+  };
+  std::unordered_map<const CImageRef*, KEPT_DRAW> m_drawCaches;
+  size_t m_nDrawCacheBytes = 0;
+  uint64_t m_qwFrame = 0;
+  // The rows of the compose buffer a draw writes: the band being composed.
+  int m_nBandTop = 0;
+  int m_nBandRows = INT32_MAX;
+  std::vector<RECT> m_nodeBounds;  // per redraw, each node's draw bounds
 
   std::unique_ptr<DWORD[]> m_pSurface;
   // On a 32-bit screen the pixels of m_bmpCompose and m_bmpScreen, else of

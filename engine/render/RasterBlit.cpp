@@ -8,6 +8,7 @@
 #include "engine/render/RasterPixel.h"
 #include "engine/render/RasterRows.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace raster;
@@ -27,7 +28,9 @@ void ForEachRow(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, co
   if (!span.Clip(ClipToTarget(rcClip, nTargetWidth, target.nHeight))) return;
   DWORD* pRow = pTarget + size_t(span.y) * nTargetWidth + span.x;
   const Source* pSourceRow = pSource + (size_t(span.nSourceY) * nSourcePitch + span.nSourceX) * nUnit;
+  for (int j = 0; j < std::min(PREFETCH_ROWS, span.h); ++j) PrefetchRow(pRow + size_t(j) * nTargetWidth, span.w);
   for (int j = 0; j < span.h; ++j) {
+    if (j + PREFETCH_ROWS < span.h) PrefetchRow(pRow + size_t(PREFETCH_ROWS) * nTargetWidth, span.w);
     fnRow(pRow, pSourceRow, span.w);
     pRow += nTargetWidth;
     pSourceRow += size_t(nSourcePitch) * nUnit;

@@ -22,6 +22,8 @@
 #include "engine/render/RasterSurface.h"
 #include "platform/WinTypes.h"
 
+#include <memory>
+
 // --- unrotated -------------------------------------------------------------
 
 void BlitOpaque32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
@@ -75,3 +77,33 @@ void BlitPalAlphaSmoothRotated(const RASTER_SURFACE& target, POINT ptAt, const R
 void BlitPal8SmoothRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
                            const RASTER_RECT& region, const BYTE* pPalette, double dAngle, double dOpacity,
                            DWORD dwMatte);
+
+// --- a 32-bit rotation kept between draws ------------------------------------
+// What a 32-bit rotation reads for each pixel of its 2r x 2r square (the
+// source pixel for the nearest forms, the bilinear sample for the smooth
+// one) and, on each row of the square, the run of columns it draws. Drawn
+// with the blitter's row rule it gives exactly what the blitter gives,
+// without mapping or sampling again: an image that has not turned since its
+// last frame is drawn from it.
+
+enum ROTATED_RULE {
+  ROTATED_ALPHA,   // as BlitAlpha32Rotated
+  ROTATED_KEYED,   // as BlitKeyed32Rotated
+  ROTATED_SMOOTH,  // as BlitSmoothRotated32 (with a region inside its surface)
+};
+
+struct ROTATED_SAMPLES {
+  int r = 0;
+  std::unique_ptr<DWORD[]> pixels;  // 2r x 2r, each sample at its square position
+  std::unique_ptr<int[]> spans;  // per square row: first column, end column
+};
+
+// The samples of the region turned by dAngle, nearest or smooth. False,
+// and *pOut empty, for an empty region, no memory, or a smooth region that
+// does not lie inside its surface (the clamping sampler reads it).
+bool SampleRotated32(const RASTER_SURFACE& source, const RASTER_RECT& region, double dAngle, bool bSmooth,
+                     ROTATED_SAMPLES* pOut);
+// Draws the samples as the rule's blitter draws its region, ptAt being the
+// square's corner.
+void BlitRotatedSamples(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const ROTATED_SAMPLES& samples,
+                        ROTATED_RULE nRule, double dOpacity, DWORD dwMatte);

@@ -5,12 +5,13 @@
 // module calls it for every object it draws and for raw pixel drawing; the
 // drawing board calls it to draw into its own pixels.
 //
-// It keeps nothing between calls; within a call a scaled copy of the region
-// is made and freed. Two calls may run at once only on different targets
-// and different items.
+// It keeps nothing between calls but what it is given a cache for; without
+// one, a scaled copy of the region is made and freed within the call. Two
+// calls may run at once only on different targets, items and caches.
 #pragma once
 
 #include "engine/core/ImageData.h"
+#include "engine/render/DrawCache.h"
 #include "engine/render/RasterSurface.h"
 #include "platform/WinTypes.h"
 
@@ -61,5 +62,17 @@ RECT GetDrawClipRect(const DRAW_ITEM& item, const RASTER_SURFACE& target);
 // colour (0xff00ff: none). Returns nothing; draws nothing for a rectangle
 // outside the image, a zero draw size or a palette image without a palette
 // (which is logged).
+// With a cache, the scaled copy and the rotated samples of an image of the
+// image cache are kept in it and taken from it while they still fit the draw;
+// the pixels drawn are the same either way.
 void RasterDrawImage(RASTER_SURFACE& target, DRAW_ITEM& item, IMAGE_DATA image, int nSourceX, int nSourceY,
-                     int nSourceWidth, int nSourceHeight, double dOpacity, DWORD dwMatte);
+                     int nSourceWidth, int nSourceHeight, double dOpacity, DWORD dwMatte,
+                     CDrawCache* pCache = nullptr);
+
+// The rectangle of the target that the same draw overwrites whole, whatever
+// the target held there: that of an opaque copy (an unrotated 32-bit image
+// without alpha channel or key at full opacity) clipped as the draw clips
+// it; empty for every other draw, and for a scaled one whose scaled copy is
+// not in the cache yet (making it could fail and draw nothing).
+RECT GetOpaqueCover(const RASTER_SURFACE& target, DRAW_ITEM& item, const IMAGE_DATA& image, int nSourceX,
+                    int nSourceY, int nSourceWidth, int nSourceHeight, double dOpacity, const CDrawCache* pCache);

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 using namespace raster;
@@ -71,8 +73,14 @@ void ForEachSquareRow(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcCl
   const int64_t nFirstRow = std::max<int64_t>(0, int64_t(clip.top) - nY);
   const int64_t nEndRow = std::min<int64_t>(2 * r, int64_t(clip.bottom) - nY);
   if (nFirstColumn >= nEndColumn) return;
-  for (int64_t j = nFirstRow; j < nEndRow; ++j)
+  const auto Prefetch = [&](int64_t j) {
+    PrefetchRow(pTarget + size_t(nY + j) * nTargetWidth + (nX + nFirstColumn), int(nEndColumn - nFirstColumn));
+  };
+  for (int64_t j = nFirstRow; j < std::min(nFirstRow + PREFETCH_ROWS, nEndRow); ++j) Prefetch(j);
+  for (int64_t j = nFirstRow; j < nEndRow; ++j) {
+    if (j + PREFETCH_ROWS < nEndRow) Prefetch(j + PREFETCH_ROWS);
     fnRow(r - j, nFirstColumn, nEndColumn, pTarget + size_t(nY + j) * nTargetWidth, nX);
+  }
 }
 
 // The nearest rotation's mapping of one square row: at column i of the
@@ -226,33 +234,105 @@ inline __m128i BilinearFour(__m128i c00, __m128i c10, __m128i c01, __m128i c11, 
   return _mm_packus_epi16(Half(std::false_type{}, kSpreadLow), Half(std::true_type{}, kSpreadHigh));
 }
 
-// Rule D over a row of gathered bilinear neighbours, four pixels at a time:
-// a sample onto a transparent target keeps its colour.
-void BlendSampleRow(DWORD* __restrict t, const DWORD* __restrict c00, const DWORD* __restrict c10,
-                    const DWORD* __restrict c01, const DWORD* __restrict c11, const DWORD* __restrict u,
-                    const DWORD* __restrict v, int n, DWORD k) {
-  const __m128i kAlpha = _mm_set1_epi32(int(ALPHA_MASK)), kZero = _mm_setzero_si128();
-  const __m128i kOpacity = _mm_set1_epi32(int(k));
+// The bilinear samples of a row of gathered neighbours, four at a time.
+void BilinearRow(DWORD* __restrict q, const DWORD* __restrict c00, const DWORD* __restrict c10,
+                 const DWORD* __restrict c01, const DWORD* __restrict c11, const DWORD* __restrict u,
+                 const DWORD* __restrict v, int n) {
   auto Load = [](const DWORD* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
   int i = 0;
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + i), BilinearFour(Load(c00 + i), Load(c10 + i), Load(c01 + i),
+                                                                   Load(c11 + i), Load(u + i), Load(v + i)));
+  for (; i < n; ++i) q[i] = BilinearBlend(c00[i], c10[i], c01[i], c11[i], u[i], v[i]);
+}
+
+// Rule D along a row of samples, four pixels at a time: a sample onto a
+// transparent target keeps its colour.
+void BlendSampleRow(DWORD* __restrict t, const DWORD* __restrict q, int n, DWORD k) {
+  const __m128i kAlpha = _mm_set1_epi32(int(ALPHA_MASK)), kZero = _mm_setzero_si128();
+  const __m128i kOpacity = _mm_set1_epi32(int(k));
+  int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i q = BilinearFour(Load(c00 + i), Load(c10 + i), Load(c01 + i), Load(c11 + i), Load(u + i),
-                                   Load(v + i));
-    const __m128i tp = Load(t + i);
+    const __m128i qp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+    const __m128i tp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
     // a = (k x Q.A) >> 8 on byte 3 (k x Q.A < 65536).
-    const __m128i a = _mm_slli_epi32(_mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(q, 24), kOpacity), 8), 24);
+    const __m128i a = _mm_slli_epi32(_mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(qp, 24), kOpacity), 8), 24);
     const __m128i alpha = _mm_max_epu8(a, _mm_xor_si128(a, kAlpha));  // max(a, 255 - a)
-    const __m128i blended = _mm_or_si128(_mm_andnot_si128(kAlpha, BlendFour(q, tp, a)), alpha);
-    const __m128i taken = _mm_or_si128(_mm_andnot_si128(kAlpha, q), a);
+    const __m128i blended = _mm_or_si128(_mm_andnot_si128(kAlpha, BlendFour(qp, tp, a)), alpha);
+    const __m128i taken = _mm_or_si128(_mm_andnot_si128(kAlpha, qp), a);
     const __m128i targetClear = _mm_cmpeq_epi32(_mm_and_si128(tp, kAlpha), kZero);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), _mm_blendv_epi8(blended, taken, targetClear));
   }
-  for (; i < n; ++i) {
-    const DWORD q = BilinearBlend(c00[i], c10[i], c01[i], c11[i], u[i], v[i]);
-    const DWORD a = (k * AlphaOf(q)) >> 8, keep = 255 - a;
-    const DWORD blended = BlendColour(q, t[i], a) | ((a > keep ? a : keep) << 24);
-    t[i] = AlphaOf(t[i]) == 0 ? ((q & COLOUR_MASK) | (a << 24)) : blended;
+  for (; i < n; ++i) t[i] = BlendSample(t[i], q[i], k);
+}
+
+// The bilinear samples of a region lying inside its 32-bit surface, for
+// regions below 32768 pixels a side whose pixels are addressable in 31
+// bits: inside a span fx and fy lie in [0, w << 16) and [0, h << 16), so
+// they and every offset fit 32-bit lanes. Each pass first works out every
+// sample's address, neighbour offsets and weights, then gathers the pixels,
+// then interpolates; the first and the last loop vectorise. An edge sample
+// takes its four neighbours all from its own pixel with weights 0, which
+// the bilinear blend returns unchanged.
+class DirectSampler {
+ public:
+  DirectSampler(const RASTER_SURFACE& source, const RASTER_RECT& region)
+      : m_pRegion(static_cast<const DWORD*>(source.pBits) + size_t(region.y) * source.nWidth + region.x),
+        m_nPitch(uint32_t(source.nWidth)),
+        m_nLastColumn(uint32_t(region.w - 1)),
+        m_nLastRow(uint32_t(region.h - 1)) {}
+
+  static bool Fits(const RASTER_SURFACE& source, const RASTER_RECT& region) {
+    return source.nBytesPerPixel == 4 && region.x >= 0 && region.y >= 0 &&
+           int64_t(region.x) + region.w <= source.nWidth && int64_t(region.y) + region.h <= source.nHeight &&
+           region.w < 32768 && region.h < 32768 && int64_t(source.nWidth) * region.h < INT32_MAX;
   }
+
+  // The samples of n <= GATHER_CHUNK pixels from (fx, fy), stepping (c, s).
+  void Row(DWORD* q, int n, int64_t fx, int64_t fy, int64_t c, int64_t s) const {
+    uint32_t aIndex[GATHER_CHUNK], aRight[GATHER_CHUNK], aDown[GATHER_CHUNK];
+    DWORD c00[GATHER_CHUNK], c10[GATHER_CHUNK], c01[GATHER_CHUNK], c11[GATHER_CHUNK];
+    DWORD u[GATHER_CHUNK], v[GATHER_CHUNK];
+    const uint32_t fx0 = uint32_t(fx), fy0 = uint32_t(fy);
+    for (int i = 0; i < n; ++i) {
+      const uint32_t x = fx0 + uint32_t(i) * uint32_t(c), y = fy0 + uint32_t(i) * uint32_t(s);
+      const uint32_t ix = x >> 16, iy = y >> 16;
+      // All ones unless ix is 0 or the last column or iy is 0 or the last
+      // row (unsigned: 0 - 1 wraps to the top).
+      const uint32_t nInner = uint32_t((ix - 1u >= m_nLastColumn - 1u) | (iy - 1u >= m_nLastRow - 1u)) - 1u;
+      aIndex[i] = iy * m_nPitch + ix;
+      aRight[i] = nInner & 1;
+      aDown[i] = nInner & m_nPitch;
+      u[i] = nInner & (x >> 8) & 0xff;
+      v[i] = nInner & (y >> 8) & 0xff;
+    }
+    for (int i = 0; i < n; ++i) {
+      const DWORD* p = m_pRegion + aIndex[i];
+      c00[i] = p[0];
+      c10[i] = p[aRight[i]];
+      c01[i] = p[aDown[i]];
+      c11[i] = p[aDown[i] + aRight[i]];
+    }
+    BilinearRow(q, c00, c10, c01, c11, u, v, n);
+  }
+
+ private:
+  const DWORD* m_pRegion;
+  uint32_t m_nPitch, m_nLastColumn, m_nLastRow;
+};
+
+// A smooth span function that samples the span through the sampler in
+// passes and hands each pass to fnRow(target pixels, samples, count).
+template <typename RowFn>
+auto SampledSmoothRow(const DirectSampler& sampler, RowFn fnRow) {
+  return [&sampler, fnRow](DWORD* pTarget, int n, int64_t fx, int64_t fy, int64_t c, int64_t s) {
+    DWORD aSamples[GATHER_CHUNK];
+    for (int nDone = 0; nDone < n; nDone += GATHER_CHUNK) {
+      const int nCount = std::min(GATHER_CHUNK, n - nDone);
+      sampler.Row(aSamples, nCount, fx + nDone * c, fy + nDone * s, c, s);
+      fnRow(pTarget + nDone, aSamples, nCount);
+    }
+  };
 }
 
 // Opacity of the nearest-rotation alpha family: full at >= 1 or < 0, else
@@ -267,36 +347,114 @@ const Pixel* RegionStart(const RASTER_SURFACE& source, const RASTER_RECT& region
   return static_cast<const Pixel*>(source.pBits) + (size_t(region.y) * source.nWidth + region.x) * nUnit;
 }
 
+// The row rules of the three 32-bit rotations, fnRow(target, source, n)
+// over the pixels a row reads (gathered, sampled or kept from before).
+auto NearestAlphaRule(double dOpacity, DWORD dwMatte) {
+  const DWORD k = RotatedAlphaK(dOpacity);
+  const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
+  const bool bMatte = HasMatte(dwMatte);
+  return [=](DWORD* t, const DWORD* s, int n) {
+    if (bMatte) AlphaRowMatte(t, s, n, k, m, threshold);
+    else if (k == 256) AlphaRowFull(t, s, n);
+    else AlphaRowPartial(t, s, n, k);
+  };
+}
+
+// Draws only at an opacity above 0 (the caller checks).
+auto NearestKeyedRule(double dOpacity, DWORD dwMatte) {
+  const DWORD k = OpacityByte(dOpacity);
+  const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
+  const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
+  return [=](DWORD* t, const DWORD* s, int n) {
+    if (bFull) KeyedRowFull(t, s, n);
+    else if (bMatte) KeyedRowMatte(t, s, n, k, m, threshold);
+    else KeyedRowPartial(t, s, n, k);
+  };
+}
+
+auto SmoothRule(double dOpacity) {
+  const DWORD k = OpacityByte(dOpacity);
+  return [=](DWORD* t, const DWORD* q, int n) { BlendSampleRow(t, q, n, k); };
+}
+
 }  // namespace
 
 void BlitAlpha32Rotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
                         const RASTER_RECT& region, double dAngle, double dOpacity, DWORD dwMatte) {
   if (source.pBits == nullptr) return;
-  const DWORD k = RotatedAlphaK(dOpacity);
-  const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
-  const bool bMatte = HasMatte(dwMatte);
-  const DWORD* pRegion = RegionStart<DWORD>(source, region, 1);
   RotateNearest(target, ptAt, rcClip, region.w, region.h, dAngle,
-                GatheredNearestRow(pRegion, source.nWidth, region.w, region.h, [&](DWORD* t, const DWORD* s, int n) {
-                  if (bMatte) AlphaRowMatte(t, s, n, k, m, threshold);
-                  else if (k == 256) AlphaRowFull(t, s, n);
-                  else AlphaRowPartial(t, s, n, k);
-                }));
+                GatheredNearestRow(RegionStart<DWORD>(source, region, 1), source.nWidth, region.w, region.h,
+                                   NearestAlphaRule(dOpacity, dwMatte)));
 }
 
 void BlitKeyed32Rotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
                         const RASTER_RECT& region, double dAngle, double dOpacity, DWORD dwMatte) {
   if (source.pBits == nullptr || !(dOpacity > 0.0)) return;
-  const DWORD k = OpacityByte(dOpacity);
-  const DWORD m = MatteColour(dwMatte), threshold = MatteThreshold(dwMatte);
-  const bool bFull = dOpacity >= 1.0, bMatte = HasMatte(dwMatte);
-  const DWORD* pRegion = RegionStart<DWORD>(source, region, 1);
   RotateNearest(target, ptAt, rcClip, region.w, region.h, dAngle,
-                GatheredNearestRow(pRegion, source.nWidth, region.w, region.h, [&](DWORD* t, const DWORD* s, int n) {
-                  if (bFull) KeyedRowFull(t, s, n);
-                  else if (bMatte) KeyedRowMatte(t, s, n, k, m, threshold);
-                  else KeyedRowPartial(t, s, n, k);
-                }));
+                GatheredNearestRow(RegionStart<DWORD>(source, region, 1), source.nWidth, region.w, region.h,
+                                   NearestKeyedRule(dOpacity, dwMatte)));
+}
+
+bool SampleRotated32(const RASTER_SURFACE& source, const RASTER_RECT& region, double dAngle, bool bSmooth,
+                     ROTATED_SAMPLES* pOut) {
+  *pOut = ROTATED_SAMPLES{};
+  if (source.pBits == nullptr || source.nBytesPerPixel != 4) return false;
+  if (bSmooth && !DirectSampler::Fits(source, region)) return false;
+  const int r = RotationRadius(region.w, region.h);
+  if (r == 0) return false;
+  const size_t nSide = size_t(2 * r);
+  std::unique_ptr<DWORD[]> pixels(new (std::nothrow) DWORD[nSide * nSide]);
+  std::unique_ptr<int[]> spans(new (std::nothrow) int[2 * nSide]());
+  if (!pixels || !spans) return false;
+  // The rotation drawn onto the square itself, unclipped, with the samples
+  // copied in where the blitter would blend them.
+  DWORD* const pSquare = pixels.get();
+  const RASTER_SURFACE square{pSquare, int(nSide), int(nSide), 4, 0};
+  const RECT rcSquare{0, 0, int(nSide), int(nSide)};
+  const auto Keep = [&](DWORD* t, const DWORD* s, int n) {
+    const size_t nAt = size_t(t - pSquare), j = nAt / nSide;
+    int* const pSpan = spans.get() + 2 * j;
+    if (pSpan[0] == pSpan[1]) pSpan[0] = pSpan[1] = int(nAt % nSide);
+    pSpan[1] += n;
+    std::copy(s, s + n, t);
+  };
+  if (bSmooth) {
+    const DirectSampler sampler(source, region);
+    RotateSmooth(square, POINT{0, 0}, rcSquare, region.w, region.h, dAngle, SampledSmoothRow(sampler, Keep));
+  } else {
+    RotateNearest(square, POINT{0, 0}, rcSquare, region.w, region.h, dAngle,
+                  GatheredNearestRow(RegionStart<DWORD>(source, region, 1), source.nWidth, region.w, region.h, Keep));
+  }
+  pOut->r = r;
+  pOut->pixels = std::move(pixels);
+  pOut->spans = std::move(spans);
+  return true;
+}
+
+void BlitRotatedSamples(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const ROTATED_SAMPLES& samples,
+                        ROTATED_RULE nRule, double dOpacity, DWORD dwMatte) {
+  if (target.pBits == nullptr || !samples.pixels || !samples.spans) return;
+  const int r = samples.r;
+  const size_t nSide = size_t(2 * r);
+  const auto Draw = [&](auto fnRow) {
+    ForEachSquareRow(target, ptAt, rcClip, r, [&](int64_t dy, int64_t nFirst, int64_t nEnd, DWORD* pRow, int nRowX) {
+      const size_t j = size_t(r - dy);
+      const int64_t nFrom = std::max<int64_t>(nFirst, samples.spans[2 * j]);
+      const int64_t nTo = std::min<int64_t>(nEnd, samples.spans[2 * j + 1]);
+      if (nFrom < nTo) fnRow(pRow + (nRowX + nFrom), samples.pixels.get() + j * nSide + size_t(nFrom), int(nTo - nFrom));
+    });
+  };
+  switch (nRule) {
+    case ROTATED_ALPHA:
+      Draw(NearestAlphaRule(dOpacity, dwMatte));
+      break;
+    case ROTATED_KEYED:
+      if (dOpacity > 0.0) Draw(NearestKeyedRule(dOpacity, dwMatte));
+      break;
+    case ROTATED_SMOOTH:
+      Draw(SmoothRule(dOpacity));
+      break;
+  }
 }
 
 void BlitPalAlphaRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
@@ -362,59 +520,16 @@ void InvertShapePal(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip
 void BlitSmoothRotated32(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip, const RASTER_SURFACE& source,
                          const RASTER_RECT& region, double dAngle, double dOpacity, DWORD /*dwMatte*/) {
   if (source.pBits == nullptr) return;
-  const int nSourceX = region.x, nSourceY = region.y, w = region.w, h = region.h;
-  const DWORD k = OpacityByte(dOpacity);
-  // Inside a span fx and fy lie in [0, w << 16) and [0, h << 16), so with
-  // the region below 32768 pixels a side and its pixels addressable in 31
-  // bits they and every offset fit 32-bit lanes.
-  const bool bDirect = source.nBytesPerPixel == 4 && nSourceX >= 0 && nSourceY >= 0 &&
-                       int64_t(nSourceX) + w <= source.nWidth && int64_t(nSourceY) + h <= source.nHeight &&
-                       w < 32768 && h < 32768 && int64_t(source.nWidth) * h < INT32_MAX;
-  if (!bDirect) {
+  if (!DirectSampler::Fits(source, region)) {
     // A region reaching past the surface reads through the clamping sampler,
     // as does one too large for 32-bit lanes.
-    RotateSmoothEachPixel(target, ptAt, rcClip, w, h, dAngle, k,
+    const int nSourceX = region.x, nSourceY = region.y;
+    RotateSmoothEachPixel(target, ptAt, rcClip, region.w, region.h, dAngle, OpacityByte(dOpacity),
                           [&](int x, int y) { return SampleNearestAt(source, nSourceX + x, nSourceY + y); });
     return;
   }
-  // Each pass over a span first works out every sample's address, neighbour
-  // offsets and weights in 32-bit lanes, then gathers the pixels, then
-  // blends; the first and the last loop vectorise. An edge sample takes its
-  // four neighbours all from its own pixel with weights 0, which the
-  // bilinear blend returns unchanged.
-  const uint32_t nPitch = uint32_t(source.nWidth), nLastColumn = uint32_t(w - 1), nLastRow = uint32_t(h - 1);
-  const DWORD* pRegion = static_cast<const DWORD*>(source.pBits) + size_t(nSourceY) * nPitch + nSourceX;
-  RotateSmooth(target, ptAt, rcClip, w, h, dAngle,
-               [&](DWORD* pTarget, int n, int64_t fx, int64_t fy, int64_t c, int64_t s) {
-                 uint32_t aIndex[GATHER_CHUNK], aRight[GATHER_CHUNK], aDown[GATHER_CHUNK];
-                 DWORD c00[GATHER_CHUNK], c10[GATHER_CHUNK], c01[GATHER_CHUNK], c11[GATHER_CHUNK];
-                 DWORD u[GATHER_CHUNK], v[GATHER_CHUNK];
-                 for (int nDone = 0; nDone < n; nDone += GATHER_CHUNK) {
-                   const int nCount = std::min(GATHER_CHUNK, n - nDone);
-                   const uint32_t fx0 = uint32_t(fx + nDone * c), fy0 = uint32_t(fy + nDone * s);
-                   for (int i = 0; i < nCount; ++i) {
-                     const uint32_t x = fx0 + uint32_t(i) * uint32_t(c), y = fy0 + uint32_t(i) * uint32_t(s);
-                     const uint32_t ix = x >> 16, iy = y >> 16;
-                     // All ones unless ix is 0 or the last column or iy is 0 or the
-                     // last row (unsigned: 0 - 1 wraps to the top).
-                     const uint32_t nInner =
-                         uint32_t((ix - 1u >= nLastColumn - 1u) | (iy - 1u >= nLastRow - 1u)) - 1u;
-                     aIndex[i] = iy * nPitch + ix;
-                     aRight[i] = nInner & 1;
-                     aDown[i] = nInner & nPitch;
-                     u[i] = nInner & (x >> 8) & 0xff;
-                     v[i] = nInner & (y >> 8) & 0xff;
-                   }
-                   for (int i = 0; i < nCount; ++i) {
-                     const DWORD* p = pRegion + aIndex[i];
-                     c00[i] = p[0];
-                     c10[i] = p[aRight[i]];
-                     c01[i] = p[aDown[i]];
-                     c11[i] = p[aDown[i] + aRight[i]];
-                   }
-                   BlendSampleRow(pTarget + nDone, c00, c10, c01, c11, u, v, nCount, k);
-                 }
-               });
+  const DirectSampler sampler(source, region);
+  RotateSmooth(target, ptAt, rcClip, region.w, region.h, dAngle, SampledSmoothRow(sampler, SmoothRule(dOpacity)));
 }
 
 void BlitPalAlphaSmoothRotated(const RASTER_SURFACE& target, POINT ptAt, const RECT& rcClip,

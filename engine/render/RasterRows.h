@@ -10,8 +10,25 @@
 #include "engine/render/RasterPixel.h"
 
 #include <smmintrin.h>
+#include <xmmintrin.h>
 
 namespace raster {
+
+// Target rows are asked for this many rows before they are drawn, when
+// they are at most PREFETCH_WIDTH pixels wide.
+inline constexpr int PREFETCH_ROWS = 4;
+inline constexpr int PREFETCH_WIDTH = 256;
+
+// Asks for the cache lines of a target row that will be drawn soon. An
+// object's short rows lie a whole back-buffer row apart, too far for the
+// hardware to fetch them ahead, and a back buffer larger than the cache
+// would otherwise keep every row's blend waiting on memory; along longer
+// rows the hardware keeps ahead by itself.
+inline void PrefetchRow(const DWORD* p, int n) {
+  if (n <= 0 || n > PREFETCH_WIDTH) return;
+  for (int i = 0; i < n; i += 16) _mm_prefetch(reinterpret_cast<const char*>(p + i), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(p + n - 1), _MM_HINT_T0);
+}
 
 // --- 32-bit sources with an alpha channel --------------------------------
 
@@ -36,18 +53,19 @@ inline __m128i BlendFour(__m128i sp, __m128i tp, __m128i vE) {
   return _mm_packus_epi16(_mm_srli_epi16(sl, 8), _mm_srli_epi16(sh, 8));
 }
 
-// Rule A onto four pixels with e = (S.A x k) >> 8 (k = 256: e = S.A).
-// bOpaque: the four target pixels are opaque, as the back buffer mostly is;
-// the rule then needs neither the transparent-target case nor the alpha
-// maximum (max(255, e) is 255).
-template <bool bOpaque>
-inline __m128i RuleAFour(__m128i sp, __m128i tp, DWORD k) {
+// Rule A onto four pixels with e = (S.A x k) >> 8; bFull: k = 256, e = S.A
+// (vK holds k in every 32-bit lane otherwise). bOpaque: the four target
+// pixels are opaque, as the back buffer mostly is; the rule then needs
+// neither the transparent-target case nor the alpha maximum (max(255, e) is
+// 255).
+template <bool bFull, bool bOpaque>
+inline __m128i RuleAFour(__m128i sp, __m128i tp, __m128i vK) {
   const __m128i kAlpha = _mm_set1_epi32(int(ALPHA_MASK)), kZero = _mm_setzero_si128();
   const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(sp, kAlpha), kZero);
   // S.A x k (k < 256 here) fits 16 bits; shifted to the top of the pixel
   // its high byte, e, lands on byte 3.
-  const __m128i e =
-      k == 256 ? sp : _mm_slli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sp, 24), _mm_set1_epi32(int(k))), 16);
+  __m128i e = sp;
+  if constexpr (!bFull) e = _mm_slli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sp, 24), vK), 16);
   const __m128i blended = BlendFour(sp, tp, e);
   __m128i drawn;
   if constexpr (bOpaque) {
@@ -66,8 +84,12 @@ inline __m128i RuleAFour(__m128i sp, __m128i tp, DWORD k) {
 // skipped without reading the target; onto opaque targets the short rule
 // applies, and at full opacity a block of opaque source pixels has e = 255,
 // where blend(S.c, T.c, 255) = (S.c x 255) >> 8 is S.c minus 1 (0 stays 0).
+// bFull (k = 256) is a template argument so that the block loop carries no
+// test of k.
+template <bool bFull>
 inline void AlphaRow(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
   const __m128i kAlpha = _mm_set1_epi32(int(ALPHA_MASK)), kStepDown = _mm_set1_epi32(0x00010101);
+  const __m128i kColour = _mm_set1_epi32(int(COLOUR_MASK)), vK = _mm_set1_epi32(int(k));
   int i = 0;
   for (; i + 16 <= n; i += 16) {
     __m128i sp[4], tp[4];
@@ -77,28 +99,32 @@ inline void AlphaRow(DWORD* __restrict t, const DWORD* __restrict s, int n, DWOR
     for (int j = 0; j < 4; ++j) tp[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 4 * j));
     const __m128i tAll = _mm_and_si128(_mm_and_si128(tp[0], tp[1]), _mm_and_si128(tp[2], tp[3]));
     __m128i* const pOut = reinterpret_cast<__m128i*>(t + i);
-    if (!_mm_test_all_ones(_mm_or_si128(tAll, _mm_set1_epi32(int(COLOUR_MASK))))) {
-      for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, RuleAFour<false>(sp[j], tp[j], k));
+    if (!_mm_test_all_ones(_mm_or_si128(tAll, kColour))) {
+      for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, RuleAFour<bFull, false>(sp[j], tp[j], vK));
       continue;
     }
-    const __m128i sAll = _mm_and_si128(_mm_and_si128(sp[0], sp[1]), _mm_and_si128(sp[2], sp[3]));
-    if (k == 256 && _mm_test_all_ones(_mm_or_si128(sAll, _mm_set1_epi32(int(COLOUR_MASK))))) {
-      for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, _mm_subs_epu8(sp[j], kStepDown));
-      continue;
+    if constexpr (bFull) {
+      const __m128i sAll = _mm_and_si128(_mm_and_si128(sp[0], sp[1]), _mm_and_si128(sp[2], sp[3]));
+      if (_mm_test_all_ones(_mm_or_si128(sAll, kColour))) {
+        for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, _mm_subs_epu8(sp[j], kStepDown));
+        continue;
+      }
     }
-    for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, RuleAFour<true>(sp[j], tp[j], k));
+    for (int j = 0; j < 4; ++j) _mm_storeu_si128(pOut + j, RuleAFour<bFull, true>(sp[j], tp[j], vK));
   }
   for (; i + 4 <= n; i += 4) {
     __m128i* const pOut = reinterpret_cast<__m128i*>(t + i);
-    _mm_storeu_si128(pOut, RuleAFour<false>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
-                                            _mm_loadu_si128(pOut), k));
+    _mm_storeu_si128(pOut, RuleAFour<bFull, false>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                                                   _mm_loadu_si128(pOut), vK));
   }
   for (; i < n; ++i) t[i] = RuleA(t[i], s[i], (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) != 0);
 }
 
-inline void AlphaRowFull(DWORD* __restrict t, const DWORD* __restrict s, int n) { AlphaRow(t, s, n, 256); }
+inline void AlphaRowFull(DWORD* __restrict t, const DWORD* __restrict s, int n) { AlphaRow<true>(t, s, n, 256); }
 
-inline void AlphaRowPartial(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) { AlphaRow(t, s, n, k); }
+inline void AlphaRowPartial(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k) {
+  AlphaRow<false>(t, s, n, k);
+}
 
 inline void AlphaRowMatte(DWORD* __restrict t, const DWORD* __restrict s, int n, DWORD k, DWORD m, DWORD threshold) {
   for (int i = 0; i < n; ++i) t[i] = RuleB(t[i], s[i], m, (AlphaOf(s[i]) * k) >> 8, AlphaOf(s[i]) > threshold);

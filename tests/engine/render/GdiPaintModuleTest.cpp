@@ -2,6 +2,7 @@
 
 #include "engine/core/ImageRef.h"
 #include "platform/Message.h"
+#include "platform/Random.h"
 #include "platform/Window.h"
 #include "platform/WindowBackendHeadless.h"
 
@@ -92,14 +93,17 @@ class GdiPaintModuleTest : public painttest::PaintFixture {
   }
   // Appends a node at (x, y) in view coordinates.
   void AddNode(CImageRef* pRef, double x, double y, double w, double h, double dAlpha = 1.0, double dAngle = 0.0) {
-    DRAW_NODE* pNode = new (m_nodePool.Alloc(sizeof(DRAW_NODE))) DRAW_NODE{};
-    pNode->geometry.dX = x;
-    pNode->geometry.dY = y;
-    pNode->geometry.dWidth = w;
-    pNode->geometry.dHeight = h;
-    pNode->geometry.dAlpha = dAlpha;
-    pNode->geometry.dAngle = dAngle;
-    pNode->pImage = pRef;
+    OBJECT_GEOMETRY geometry{};
+    geometry.dX = x;
+    geometry.dY = y;
+    geometry.dWidth = w;
+    geometry.dHeight = h;
+    geometry.dAlpha = dAlpha;
+    geometry.dAngle = dAngle;
+    AddNode(pRef, geometry);
+  }
+  void AddNode(CImageRef* pRef, const OBJECT_GEOMETRY& geometry) {
+    DRAW_NODE* pNode = new (m_nodePool.Alloc(sizeof(DRAW_NODE))) DRAW_NODE{geometry, pRef, nullptr};
     *m_ppTail = pNode;
     m_ppTail = &pNode->pNext;
   }
@@ -339,6 +343,163 @@ TEST_F(GdiPaintModuleTest, AfterAWholeRedrawAPartialOneStillKeepsTheLastFrameEls
   EXPECT_EQ(Shown(5, 5), GREEN);
   EXPECT_EQ(Shown(50, 50), RED);
   EXPECT_EQ(Shown(99, 99), BLUE);
+}
+
+// What an opaque copy drawn first overwrites anyway is left out of the
+// restore; every other first object leaves the whole rectangle restored.
+// Each case is drawn over a compose buffer left red by the frame before and
+// over one left as the background: both frames must come out the same.
+TEST_F(GdiPaintModuleTest, OnlyWhatAnOpaqueFirstObjectOverwritesIsLeftOutOfTheRestore) {
+  Start();
+  AddFile("red.png", painttest::SolidPng(SIZE, SIZE, RED));
+  AddFile("wall.png", painttest::SolidPng(40, 40, GREEN));
+  AddFile("glass.png", painttest::SolidPng(40, 40, 0x8000FF00));
+  CImageRef red, wall, glass, stale;
+  SetImage(&red, "red");
+  SetImage(&wall, "wall");
+  SetImage(&glass, "glass");
+  SetImage(&stale, "wall");
+  stale.SetImageData(nullptr);
+  m_pPaint->ClearSurface(0x00FF0000);  // blue
+  const RECT rcDirty{0, 0, SIZE, SIZE - 1};  // not the whole surface: the frames stay put
+
+  struct CASE {
+    const char* pszName;
+    CImageRef* pRef;
+    double x, w, dAlpha, dAngle;
+    RECT rcCover;
+  };
+  const CASE aCases[] = {
+      {"opaque", &wall, 50, 40, 1.0, 0.0, RECT{30, 30, 70, 70}},
+      {"past the right edge", &wall, 95, 40, 1.0, 0.0, RECT{75, 30, 100, 70}},
+      {"half faded", &wall, 50, 40, 0.5, 0.0, RECT{}},
+      {"alpha channel", &glass, 50, 40, 1.0, 0.0, RECT{}},
+      {"turned", &wall, 50, 40, 1.0, 30.0, RECT{}},
+      {"no image", &stale, 50, 40, 1.0, 0.0, RECT{}},
+      {"scaled, first drawn", &wall, 50, 60, 1.0, 0.0, RECT{}},
+      {"scaled, its copy kept", &wall, 50, 60, 1.0, 0.0, RECT{20, 30, 80, 70}},
+  };
+  for (const CASE& c : aCases) {
+    std::vector<DWORD> aFrames[2];
+    for (int nRun = 0; nRun < 2; ++nRun) {
+      PAINT_BATCH* pBatch = NewBatch({rcDirty});
+      if (nRun == 0) AddNode(&red, SIZE / 2, SIZE / 2, SIZE, SIZE);
+      m_pPaint->PresentDirtyRects(pBatch);
+      ASSERT_EQ(Composed(50, 50), nRun == 0 ? RED : BLUE);
+
+      pBatch = NewBatch({rcDirty});
+      AddNode(c.pRef, c.x, 50, c.w, 40, c.dAlpha, c.dAngle);
+      const RECT rc = m_pPaint->GetOpaqueCover(pBatch->pFirstNode);
+      if (nRun == 0) {
+        EXPECT_TRUE(rc.left == c.rcCover.left && rc.top == c.rcCover.top && rc.right == c.rcCover.right &&
+                    rc.bottom == c.rcCover.bottom)
+            << c.pszName << ": " << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+      }
+      m_pPaint->PresentDirtyRects(pBatch);
+      const DWORD* pCompose = m_pPaint->GetComposeBuffer();
+      aFrames[nRun].assign(pCompose, pCompose + SIZE * (SIZE - 1));
+    }
+    EXPECT_EQ(aFrames[0], aFrames[1]) << c.pszName;
+    EXPECT_EQ(Composed(5, 5), BLUE) << c.pszName;
+  }
+}
+
+// A redraw composed band by band, with the draw caches filled and then
+// read, gives exactly the frame of every object drawn in turn onto the
+// restored background: a scene of objects of every kind, many of them
+// across the boundary between the first two bands.
+TEST_F(GdiPaintModuleTest, ABandedRedrawGivesTheFrameOfEachObjectDrawnInTurn) {
+  Start();
+  platform::SeededRandom random(14);
+  const DWORD aFlags[] = {IMG_ALPHA, IMG_KEY, 0};
+  CImageRef aImages[3];
+  for (int k = 0; k < 3; ++k) {
+    IMAGE_DATA image = painttest::MallocImage(12 + 5 * k, 10 + 3 * k, 1, 0);
+    image.dwImageFlags = aFlags[k];
+    DWORD* p = reinterpret_cast<DWORD*>(image.pPixels);
+    for (size_t i = 0; i < image.dwPixelBytes / 4; ++i) {
+      const DWORD a = random.Next32() % 3 == 0 ? 0 : aFlags[k] == IMG_ALPHA ? random.Next32() % 256 : 255;
+      p[i] = (random.Next32() & 0xffffff) | a << 24;
+    }
+    const std::string name = "kind" + std::to_string(k);
+    NAME_KEY key{};
+    MakeNameKey(&key, name + ".imge");
+    m_pPaint->AddImage(key, &image);
+    SetImage(&aImages[k], name.c_str());
+  }
+  const RASTER_SURFACE surface = m_pPaint->GetSurface();
+  for (int i = 0; i < SIZE * SIZE; ++i) static_cast<DWORD*>(surface.pBits)[i] = random.Next32() | 0xff000000;
+
+  struct OBJECT {
+    CImageRef ref;
+    OBJECT_GEOMETRY geometry;
+  };
+  std::vector<OBJECT> objects(40);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    IMAGE_INFO info{};
+    aImages[i % 3].GetImageInfo(&info);
+    objects[i].ref.SetImageInfo(&info);
+    OBJECT_GEOMETRY& g = objects[i].geometry;
+    g.dX = double(random.Next32() % 120) - 10;
+    g.dY = i % 2 ? 64 + double(random.Next32() % 21) - 10 : double(random.Next32() % 120) - 10;
+    g.dWidth = info.nSrcWidth + (i % 4 == 1 ? int(random.Next32() % 20) - 5 : 0);
+    g.dHeight = info.nSrcHeight + (i % 4 == 1 ? int(random.Next32() % 20) - 5 : 0);
+    g.dAngle = i % 4 == 2 ? double(random.Next32() % 360) : 0.0;
+    g.dAlpha = i % 5 == 3 ? 0.5 : 1.0;
+    g.dwFlags = (random.Next32() % 2 ? DRAW_SMOOTH_ROTATE : 0) | (random.Next32() % 2 ? DRAW_SMOOTH_SCALE : 0);
+    if (i % 7 == 6) {
+      // Clipped to a screen rectangle, in scene coordinates (the view's
+      // left and top are -50).
+      g.dwFlags |= DRAW_CLIP;
+      g.rcScreen = RECT{int(g.dX) - 55, int(g.dY) - 52, int(g.dX) - 47, int(g.dY) - 45};
+    }
+  }
+
+  const RECT rcDirty{0, 0, SIZE, SIZE - 1};  // not the whole surface: the frames stay put
+  for (int nFrame = 0; nFrame < 2; ++nFrame) {
+    // The last row is not restored: there the objects draw over last frame.
+    std::vector<DWORD> expected(m_pPaint->GetComposeBuffer(), m_pPaint->GetComposeBuffer() + SIZE * SIZE);
+    std::copy_n(static_cast<const DWORD*>(surface.pBits), SIZE * (SIZE - 1), expected.begin());
+    RASTER_SURFACE reference{expected.data(), SIZE, SIZE, 4, 0};
+    PAINT_BATCH* pBatch = NewBatch({rcDirty});
+    for (OBJECT& object : objects) AddNode(&object.ref, object.geometry);
+    for (DRAW_NODE* pNode = pBatch->pFirstNode; pNode; pNode = pNode->pNext) {
+      IMAGE_INFO info{};
+      pNode->pImage->GetImageInfo(&info);
+      DRAW_ITEM item = m_pPaint->BuildDrawItem(pNode);
+      RasterDrawImage(reference, item, *info.pImage, info.nSrcX, info.nSrcY, info.nSrcWidth, info.nSrcHeight,
+                      pNode->geometry.dAlpha, info.dwMatte);
+    }
+    m_pPaint->PresentDirtyRects(pBatch);
+    const std::vector<DWORD> composed(m_pPaint->GetComposeBuffer(), m_pPaint->GetComposeBuffer() + SIZE * SIZE);
+    ASSERT_EQ(composed, expected) << "frame " << nFrame;
+  }
+  EXPECT_GT(m_pPaint->GetDrawCacheBytes(), 0u);
+}
+
+// The draw caches of references drawn no more are dropped after a while;
+// one drawn every frame keeps its cache.
+TEST_F(GdiPaintModuleTest, DrawCachesOfObjectsNoLongerDrawnAreDropped) {
+  Start();
+  AddFile("dot.png", painttest::SolidPng(2, 2, GREEN));
+  CImageRef kept, dropped;
+  SetImage(&kept, "dot");
+  SetImage(&dropped, "dot");
+  PAINT_BATCH* pBatch = NewBatch({RECT{0, 0, 20, 20}});
+  AddNode(&kept, 10, 10, 8, 8);
+  AddNode(&dropped, 10, 10, 6, 6, 1.0, 20.0);
+  m_pPaint->PresentDirtyRects(pBatch);
+  EXPECT_EQ(m_pPaint->GetDrawCacheCount(), 2u);
+  EXPECT_EQ(m_pPaint->GetDrawCacheBytes(), size_t(8 * 8 + 6 * 6) * 4);
+
+  for (uint64_t n = 1; n < 2 * PAINT_CACHE_FRAMES; ++n) {
+    pBatch = NewBatch({RECT{0, 0, 20, 20}});
+    AddNode(&kept, 10, 10, 8, 8);
+    m_pPaint->PresentDirtyRects(pBatch);
+  }
+  EXPECT_EQ(m_pPaint->GetDrawCacheCount(), 1u);
+  EXPECT_EQ(m_pPaint->GetDrawCacheBytes(), size_t(8 * 8) * 4);
+  EXPECT_EQ(Presented(10, 10), GREEN);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "engine/render/RasterDraw.h"
 
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -255,3 +257,106 @@ TEST(RasterDraw, ClipRectangleIsMovedIntoTheObjectFrame) {
 }
 
 }  // namespace
+
+// An object drawn frame after frame with a draw cache gives exactly what it
+// gives without one, whatever changes between frames: the angle, the size,
+// the frame, the opacity, the image (another one, or the same buffer loaded
+// again under a new id with other pixels), the kind of rotation. Each state
+// is drawn in two frames, so that the second draw reads what the first kept.
+TEST(RasterDraw, ADrawCacheChangesNoPixelWhateverChangesBetweenFrames) {
+  constexpr int W = 24, H = 20;
+  auto Pixels = [](uint32_t nSeed, DWORD dwAlphaMask) {
+    std::vector<DWORD> pixels(size_t(W) * H * 2);
+    for (DWORD& p : pixels) {
+      nSeed = nSeed * 1664525u + 1013904223u;
+      p = (nSeed >> 8) | ((nSeed & 0x3) == 0 ? 0 : (nSeed & 0x3) == 1 ? 0xff000000 : nSeed << 24);
+      p &= dwAlphaMask | 0x00ffffff;
+    }
+    return pixels;
+  };
+  std::vector<DWORD> alphaPixels = Pixels(1, 0xffffffff), otherPixels = Pixels(2, 0xffffffff);
+  std::vector<DWORD> keyedPixels = Pixels(3, 0xffffffff), opaquePixels = Pixels(4, 0xffffffff);
+  for (DWORD& p : keyedPixels) p = (p >> 24) == 0 ? 0xff00ff : (p | 0xff000000);
+  for (DWORD& p : opaquePixels) p |= 0xff000000;
+  IMAGE_DATA alpha = Image32(alphaPixels, W, H, 2, IMG_ALPHA), other = Image32(otherPixels, W, H, 2, IMG_ALPHA);
+  IMAGE_DATA keyed = Image32(keyedPixels, W, H, 2, IMG_KEY), opaque = Image32(opaquePixels, W, H, 2, 0);
+  alpha.nImageId = 2, other.nImageId = 3, keyed.nImageId = 4, opaque.nImageId = 5;
+  IMAGE_DATA reloaded = alpha;  // the same buffer, loaded again
+  reloaded.nImageId = 6;
+  IMAGE_DATA board = alpha;  // a board's surface: its pixels change under id 1
+  board.nImageId = 1;
+
+  struct STATE {
+    const IMAGE_DATA* pImage;
+    int nFrame, nWidth, nHeight;
+    double dAngle;
+    UINT dwFlags;
+    double dOpacity;
+  };
+  const STATE aStates[] = {
+      {&alpha, 0, W, H, 30.0, DRAW_SMOOTH_ROTATE, 1.0},
+      {&alpha, 0, W, H, 31.0, DRAW_SMOOTH_ROTATE, 1.0},
+      {&alpha, 0, 30, 25, 31.0, DRAW_SMOOTH_ROTATE, 1.0},
+      {&alpha, 0, 30, 25, 31.0, DRAW_SMOOTH_ROTATE | DRAW_SMOOTH_SCALE, 1.0},
+      {&alpha, 1, 30, 25, 31.0, DRAW_SMOOTH_ROTATE | DRAW_SMOOTH_SCALE, 1.0},
+      {&alpha, 1, 30, 25, 31.0, DRAW_SMOOTH_ROTATE | DRAW_SMOOTH_SCALE, 0.5},
+      {&alpha, 1, 30, 25, 31.0, 0, 0.5},
+      {&reloaded, 1, 30, 25, 31.0, 0, 0.5},
+      {&other, 1, 30, 25, 31.0, 0, 0.5},
+      {&other, 1, 30, 25, 0.0, 0, 1.0},
+      {&keyed, 0, W, H, -75.0, 0, 1.0},
+      {&keyed, 0, W, H, -75.0, 0, 0.25},
+      {&keyed, 0, 40, 10, -75.0, DRAW_SMOOTH_ROTATE, 1.0},
+      {&opaque, 1, W, H, 200.0, 0, 1.0},
+      {&opaque, 1, 12, 12, 0.0, 0, 1.0},
+      {&board, 0, 30, 25, 45.0, 0, 1.0},
+  };
+  CDrawCache cache;
+  uint64_t qwFrame = 0;
+  for (size_t n = 0; n < std::size(aStates); ++n) {
+    const STATE& state = aStates[n];
+    if (state.pImage == &reloaded) {
+      for (DWORD& p : alphaPixels) p ^= 0x00a5a5a5;
+    }
+    if (state.pImage == &board) {
+      const size_t nKept = cache.GetBytes();
+      for (DWORD& p : alphaPixels) p ^= 0x005a5a5a;
+      Target target(60, 60);
+      DRAW_ITEM item = Item(30, 30, state.nWidth, state.nHeight, state.dAngle, state.dwFlags);
+      RasterDrawImage(target.surface, item, board, 0, 0, W, H, 1.0, NO_MATTE, &cache);
+      EXPECT_EQ(cache.GetBytes(), nKept) << "a board's draw is not kept";
+      continue;
+    }
+    for (int nDraw = 0; nDraw < 2; ++nDraw) {
+      cache.SetFrame(++qwFrame);
+      Target cached(60, 60), plain(60, 60);
+      for (size_t i = 0; i < cached.pixels.size(); ++i) cached.pixels[i] = plain.pixels[i] = DWORD(i * 2654435761u);
+      DRAW_ITEM a = Item(29, 31, state.nWidth, state.nHeight, state.dAngle, state.dwFlags), b = a;
+      RasterDrawImage(cached.surface, a, *state.pImage, 0, state.nFrame * H, W, H, state.dOpacity, NO_MATTE, &cache);
+      RasterDrawImage(plain.surface, b, *state.pImage, 0, state.nFrame * H, W, H, state.dOpacity, NO_MATTE);
+      ASSERT_EQ(cached.pixels, plain.pixels) << "state " << n << ", draw " << nDraw;
+    }
+    // A turn seen twice keeps its samples.
+    if (state.dAngle != 0.0) {
+      EXPECT_GT(cache.GetBytes(), size_t(4 * W * H)) << "state " << n;
+    }
+  }
+}
+
+// A turned object drawn several times within one frame (band by band) keeps
+// no samples; drawn at the same angle in a later frame, it does.
+TEST(RasterDraw, ATurnIsKeptOnlyOnceDrawnAgainInALaterFrame) {
+  std::vector<DWORD> pixels(20 * 10, 0x80336699);
+  IMAGE_DATA image = Image32(pixels, 20, 10, 1, IMG_ALPHA);
+  image.nImageId = 2;
+  CDrawCache cache;
+  Target target(40, 40);
+  for (uint64_t qwFrame = 1; qwFrame <= 2; ++qwFrame) {
+    cache.SetFrame(qwFrame);
+    for (int nBand = 0; nBand < 3; ++nBand) {
+      DRAW_ITEM item = Item(20, 20, 20, 10, 40.0);
+      RasterDrawImage(target.surface, item, image, 0, 0, 20, 10, 1.0, NO_MATTE, &cache);
+      EXPECT_EQ(cache.GetBytes() > 0, qwFrame == 2) << "frame " << qwFrame << ", band " << nBand;
+    }
+  }
+}

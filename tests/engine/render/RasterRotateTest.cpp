@@ -2,7 +2,8 @@
 // pixel mapped back on its own, channel by channel, exactly as the rules are
 // written down. The library walks rows in spans and blends two channels per
 // multiply; over many random angles, sizes, offsets, clips, opacities and
-// mattes both must give the same target, pixel for pixel.
+// mattes both must give the same target, pixel for pixel, and so must a
+// 32-bit rotation drawn again from its kept samples.
 #include <gtest/gtest.h>
 
 #include "engine/render/RasterBlit.h"
@@ -187,6 +188,18 @@ constexpr int SCENES = 1000;
   return ::testing::AssertionSuccess();
 }
 
+// The same draw from the rotation's kept samples: sampled once on a square
+// of its own, then drawn onto the target.
+std::vector<DWORD> DrawnFromSamples(const Scene& s, std::vector<DWORD> target, const std::vector<DWORD>& source,
+                                    ROTATED_RULE nRule) {
+  ROTATED_SAMPLES samples;
+  const bool bSampled =
+      SampleRotated32(s.Source(source.data(), 4), s.Region(), s.dAngle, nRule == ROTATED_SMOOTH, &samples);
+  EXPECT_EQ(bSampled, Radius(s.w, s.h) > 0);  // a square of side 0 draws nothing
+  BlitRotatedSamples(s.Target(target), s.At(), s.clip, samples, nRule, s.dOpacity, s.dwMatte);
+  return target;
+}
+
 TEST(RasterRotate, NearestRotation32MatchesTheReference) {
   RandomScenes random(1);
   for (int n = 0; n < SCENES; ++n) {
@@ -202,6 +215,8 @@ TEST(RasterRotate, NearestRotation32MatchesTheReference) {
     BlitAlpha32Rotated(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
                        s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha)";
+    actual = DrawnFromSamples(s, target, source, ROTATED_ALPHA);
+    ASSERT_TRUE(SameTarget(expected, actual, s)) << " (alpha, kept samples)";
 
     expected = actual = target;
     if (s.dOpacity > 0.0) {
@@ -215,6 +230,8 @@ TEST(RasterRotate, NearestRotation32MatchesTheReference) {
     BlitKeyed32Rotated(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
                        s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (keyed)";
+    actual = DrawnFromSamples(s, target, source, ROTATED_KEYED);
+    ASSERT_TRUE(SameTarget(expected, actual, s)) << " (keyed, kept samples)";
 
     expected = actual = target;
     if (s.dOpacity != 0.0) {
@@ -292,6 +309,8 @@ TEST(RasterRotate, SmoothRotationMatchesTheReference) {
     BlitSmoothRotated32(s.Target(actual), s.At(), s.clip, s.Source(source.data(), 4), s.Region(), s.dAngle, s.dOpacity,
                         s.dwMatte);
     ASSERT_TRUE(SameTarget(expected, actual, s)) << " (32-bit)";
+    actual = DrawnFromSamples(s, target, source, ROTATED_SMOOTH);
+    ASSERT_TRUE(SameTarget(expected, actual, s)) << " (32-bit, kept samples)";
 
     const std::vector<BYTE> palette = random.Palette();
     const std::vector<BYTE> source2 = random.PixelsPal(s, 2, 0), source1 = random.PixelsPal(s, 1, 0);

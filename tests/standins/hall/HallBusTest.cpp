@@ -444,7 +444,9 @@ size_t DifferingPixels(const RECT& rc, int dx, int dy) {
 
 std::string ReceivedIds(CStandinServer& server) {
   std::string ids;
-  for (const STANDIN_RECEIVED& request : server.Received()) ids += std::to_string(request.nId) + "/" + std::to_string(request.data.size()) + " ";
+  for (const STANDIN_RECEIVED& request : server.Received()) {
+    ids += std::to_string(request.nId) + "/" + std::to_string(request.data.size()) + " ";
+  }
   return ids;
 }
 
@@ -492,6 +494,9 @@ TEST(HallBusTest, TheFrameClientShowsTheSidePanelWhereTheTableIsListedAndChatsTh
   });
   if (const char* pszShot = getenv("KV_E2E_SIDE_SHOT")) SaveScreen(RECT{0, 0, 1280, 1024}, pszShot);
   ASSERT_TRUE(bShown) << "no side panel with three rows: " << ColourSummary(ScreenPixels(rcPanel));
+  // The advert bar's two tabs at its top left, laid out before the list was
+  // filled (the strip beyond them is plain).
+  EXPECT_GT(DifferingPixels(RECT{996, 30, 1100, 52}, 170, 0), 500u) << "the advert bar's tabs are not on the screen";
 
   // A line typed into the edit box and sent: the server takes it as 201211
   // and relays it to the table as 201210; only then is it in the chat box,
@@ -503,7 +508,8 @@ TEST(HallBusTest, TheFrameClientShowsTheSidePanelWhereTheTableIsListedAndChatsTh
   ASSERT_TRUE(ClickScreen(1241, 1000));
   ASSERT_TRUE(PumpUntil([&] { return HasChatFrom(server, 201211, "hello"); }))
       << "the chat line did not reach the server: " << ReceivedIds(server);
-  EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(rcChat) != chatBefore; })) << "the relayed line is not in the chat box";
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(rcChat) != chatBefore; }))
+      << "the relayed line is not in the chat box";
   if (const char* pszShot = getenv("KV_E2E_CHAT_SHOT")) SaveScreen(RECT{0, 0, 1280, 1024}, pszShot);
 
   // The close button leaves the table through the server; the hall takes
