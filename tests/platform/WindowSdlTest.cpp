@@ -15,6 +15,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <memory>
 #include <string>
 
 // SDL and Xlib keep a few allocations for the life of the process.
@@ -155,17 +156,26 @@ TEST(WindowSdl, AnimatesAnAnimatedCursorOnItsClock) {
 
 // A cursor made from an image is what the X server shows over our window,
 // pixel for pixel and with its hot spot, not a system cursor.
-TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
-  // A display of its own: the pointer and the stacking order are the
-  // display's, and other tests may use the shared one meanwhile.
-  CVirtualDisplay display;
-  ASSERT_TRUE(display.Start(1024, 768, 24)) << "Xvfb did not start";
-  CScopedDisplayVariable displayVariable(display.Name().c_str());
-  CSdlWindowBackend sdl;
-  if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
-  // SDL's off-screen fallback has no cursors at all.
-  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display";
-  platform::ScopedWindowBackend scoped(sdl);
+// SDL on an X server of the test's own: the pointer and the stacking order
+// are the display's, and other tests may use the shared one meanwhile.
+// SDL's off-screen fallback (no cursors, no stacking) is skipped.
+class WindowSdlOwnDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_display.Start(1024, 768, 24)) << "Xvfb did not start";
+    m_pDisplayVariable = std::make_unique<CScopedDisplayVariable>(m_display.Name().c_str());
+    if (!m_sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display";
+    m_pScoped = std::make_unique<platform::ScopedWindowBackend>(m_sdl);
+  }
+
+  CVirtualDisplay m_display;  // goes after SDL has let go of it
+  std::unique_ptr<CScopedDisplayVariable> m_pDisplayVariable;
+  CSdlWindowBackend m_sdl;
+  std::unique_ptr<platform::ScopedWindowBackend> m_pScoped;
+};
+
+TEST_F(WindowSdlOwnDisplay, ShowsAnImageCursorOverTheWindow) {
   CURSOR_IMAGE image;
   image.nWidth = 12;
   image.nHeight = 10;
@@ -178,7 +188,7 @@ TEST(WindowSdl, ShowsAnImageCursorOverTheWindow) {
   ASSERT_NE(hCursor, 0u);
   const HWND hWnd = CreateTestWindow(DefWindowProc, hCursor, "SdlCursorTest", "cursor");
   ASSERT_NE(hWnd, 0u);
-  SDL_Window* pWindow = sdl.GetSdlWindow(hWnd);
+  SDL_Window* pWindow = m_sdl.GetSdlWindow(hWnd);
   ASSERT_NE(pWindow, nullptr);
   SetCursor(hCursor);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
@@ -230,16 +240,7 @@ int StackingIndex(Display* pDisplay, Window window) {
 }
 
 // The window brought to the front stands above the one made after it.
-TEST(WindowSdl, TheForegroundWindowIsRaisedAboveTheOthers) {
-  // A display of its own: the pointer and the stacking order are the
-  // display's, and other tests may use the shared one meanwhile.
-  CVirtualDisplay display;
-  ASSERT_TRUE(display.Start(1024, 768, 24)) << "Xvfb did not start";
-  CScopedDisplayVariable displayVariable(display.Name().c_str());
-  CSdlWindowBackend sdl;
-  if (!sdl.Open()) GTEST_SKIP() << "no display can be opened: " << SDL_GetError();
-  if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display";
-  platform::ScopedWindowBackend scoped(sdl);
+TEST_F(WindowSdlOwnDisplay, TheForegroundWindowIsRaisedAboveTheOthers) {
   const HWND hFirst = CreateTestWindow(DefWindowProc, 0, "SdlRaiseTest", "first");
   const HWND hSecond = CreateWindowEx(0, "SdlRaiseTest", "second", WS_POPUP | WS_VISIBLE, 820, 620, WIDTH, HEIGHT, 0,
                                       nullptr);
@@ -249,8 +250,8 @@ TEST(WindowSdl, TheForegroundWindowIsRaisedAboveTheOthers) {
   SDL_SysWMinfo second;
   SDL_VERSION(&first.version);
   SDL_VERSION(&second.version);
-  ASSERT_EQ(SDL_GetWindowWMInfo(sdl.GetSdlWindow(hFirst), &first), SDL_TRUE);
-  ASSERT_EQ(SDL_GetWindowWMInfo(sdl.GetSdlWindow(hSecond), &second), SDL_TRUE);
+  ASSERT_EQ(SDL_GetWindowWMInfo(m_sdl.GetSdlWindow(hFirst), &first), SDL_TRUE);
+  ASSERT_EQ(SDL_GetWindowWMInfo(m_sdl.GetSdlWindow(hSecond), &second), SDL_TRUE);
   Display* pDisplay = first.info.x11.display;
   XSync(pDisplay, 0);
   // Without a window manager our windows are the root's own children.
