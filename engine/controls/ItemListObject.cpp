@@ -6,7 +6,8 @@
 namespace {
 
 constexpr DWORD BODY_LINK = 0x1BC0EB;
-constexpr DWORD ITEM_LINK = 0x198020;
+// The items go with the list when it is deleted.
+constexpr DWORD ITEM_LINK = 0x198020 | LINK_OWNED;
 
 }  // namespace
 

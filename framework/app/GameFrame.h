@@ -189,6 +189,9 @@ class CGameFrame : public CRectObject {
   int32_t GetDetailUserId() const { return m_nDetailUserId; }
   // The match's screens; null outside match mode (GameFrameMatch.cpp).
   CMatchScreens* GetMatchScreens() const { return m_pMatchScreens.get(); }
+  // The MainGame's rectangle; without a MainGame, the part of the view the
+  // layout keeps for it.
+  RECT MainGameRect();
   // The result box and its veil go (the table view's reset).
   void HideMatchScreens();
 
@@ -316,7 +319,8 @@ class CGameFrame : public CRectObject {
   // SubSystem.
   void RelayToBoth(int32_t nCode, void* p);
 
-  RECT MainGameRect();
+  // The layout's split of the view at the current size.
+  FRAME_SPLIT CurrentSplit();
   // A new message box shown draggable at the screen's centre at depth z,
   // with its sound; 0 without a box.
   int PresentMessageBox(CEngineObject* pBox, double dZ);

@@ -72,12 +72,17 @@ int CGameFrame::OnAdded() {
   return 1;
 }
 
+FRAME_SPLIT CGameFrame::CurrentSplit() {
+  return SplitFrameView(GetScreenWidth(), GetScreenHeight(), IsSplitterExpanded(), m_nSubSystemDefaultWidth,
+                        m_nSubSystemWidth, ImageSize("左右分隔条_bg").nWidth);
+}
+
 RECT CGameFrame::MainGameRect() {
   RECT rc{};
   if (m_pMainGame != nullptr) {
     m_pMainGame->GetRect(&rc);
-  } else {
-    GetRect(&rc);
+  } else if (GetScreenWidth() > 0 && GetScreenHeight() > 0) {
+    rc = CurrentSplit().rcMainGame;  // the place the layout keeps for a MainGame
   }
   return rc;
 }
@@ -86,8 +91,7 @@ void CGameFrame::OnLayout() {
   const int nWidth = GetScreenWidth();
   const int nHeight = GetScreenHeight();
   if (nWidth <= 0 || nHeight <= 0) return;
-  const FRAME_SPLIT split = SplitFrameView(nWidth, nHeight, IsSplitterExpanded(), m_nSubSystemDefaultWidth,
-                                           m_nSubSystemWidth, ImageSize("左右分隔条_bg").nWidth);
+  const FRAME_SPLIT split = CurrentSplit();
   if (m_pSubSystem != nullptr) m_pSubSystem->SetRect(&split.rcSubSystem);
   if (m_pMainGame != nullptr) m_pMainGame->SetRect(&split.rcMainGame);
   CreateTableBackground();

@@ -45,7 +45,10 @@ KV_MATCH_PICTURE_SLOT(ShowMatchStarted, STARTED)
 void CGameFrame::ShowMatchBegin(const void*, size_t) {
   if (m_pMatchScreens == nullptr || m_pMatchScreens->GetWaitPicture() == nullptr) return;
   ::SetForegroundWindow(MainWindow());  // the match starts: the player may be elsewhere
-  if (m_pSystemBoard != nullptr) m_pSystemBoard->Hide();  // part of the wait screen
+  if (m_pSystemBoard != nullptr) {  // part of the wait screen
+    m_pSystemBoard->Hide();
+    m_pSystemBoard->Invalidate();
+  }
   m_pMatchScreens->ShowBegin();
   m_hBeginGroup = m_pMatchScreens->GetBeginGroup();  // the match end cancels it
 }

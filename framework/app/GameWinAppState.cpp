@@ -531,8 +531,8 @@ void CGameWinApp::CheckRoomSilverLimit(const void* pData, size_t cbData, const c
   std::snprintf(szText, sizeof szText, pszTransferFormat, reply.nLimit, reply.nMySilver, static_cast<long long>(nGap));
   CRectObject* pSubSystem = GetSubSystem();
   CEngineObject* pInputBar = pSubSystem == nullptr ? nullptr : pSubSystem->FindObject("InputBar");
-  const ENGINE_EVENT transfer(pInputBar == nullptr ? 0 : pInputBar->GetId(), EV_SILVER_TRANSFER, nullptr,
-                              reply.nLimit);
+  const ENGINE_EVENT transfer(pInputBar == nullptr ? 0 : pInputBar->GetId(), EV_SILVER_TRANSFER,
+                              reinterpret_cast<void*>(static_cast<intptr_t>(reply.nLimit)), 0);
   ShowMessageBox(szText, &transfer, nullptr, 10, 0x35, "jqf财神");
 }
 

@@ -138,6 +138,8 @@ inline constexpr size_t MATCH_START_DATA_SIZE = MATCH_BLOCK_OFFSET + MATCH_BLOCK
 static_assert(MATCH_START_DATA_SIZE == 2548);
 inline constexpr size_t MATCH_BLOCK_NAME_OFFSET = 72;
 inline constexpr size_t MATCH_BLOCK_AWARD_OFFSET = 200;
+inline constexpr size_t MATCH_BLOCK_FEE_KIND_OFFSET = 1232;
+inline constexpr size_t MATCH_BLOCK_FEE_OFFSET = 1236;
 
 // Kind 6.
 struct HALL_USER_LEFT_RECORD {

@@ -10,6 +10,7 @@
 #include "framework/app/GameFrame.h"
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
+#include "framework/app/HallRecords.h"
 #include "net/GameConnection.h"
 
 #include <algorithm>
@@ -17,13 +18,23 @@
 
 namespace {
 
-constexpr int32_t MATCH_BLOCK_FEE_KIND = 1232;
-constexpr int32_t MATCH_BLOCK_FEE_AMOUNT = 1236;
-
 int32_t ReadInt(const void* pData, size_t nOffset) {
   int32_t n = 0;
   std::memcpy(&n, static_cast<const BYTE*>(pData) + nOffset, sizeof n);
   return n;
+}
+
+// Shown and hidden objects change the screen only where something is
+// redrawn: both invalidate.
+void Reveal(CEngineObject* p) {
+  p->Show();
+  p->Invalidate();
+}
+
+void Conceal(CEngineObject* p) {
+  if (p == nullptr) return;
+  p->Hide();
+  p->Invalidate();
 }
 
 CGameConnection* Connection() {
@@ -102,18 +113,8 @@ void CMatchScreens::Build() {
   }
 }
 
-RECT CMatchScreens::MainGameRect() {
-  RECT rc{};
-  if (CRectObject* pMain = m_frame.GetMainGame()) {
-    pMain->GetRect(&rc);
-  } else {
-    m_frame.GetRect(&rc);
-  }
-  return rc;
-}
-
 void CMatchScreens::Place() {
-  const RECT rc = MainGameRect();
+  const RECT rc = m_frame.MainGameRect();
   const double l = rc.left;
   const double t = rc.top;
   const double w = rc.right - rc.left;
@@ -214,7 +215,7 @@ void CMatchScreens::ShowPlayerInfo() {
   if (!pApp->IsMatchStarted() && m_pBtnGiveUp != nullptr) {
     m_pBtnGiveUp->Enable(1);
     m_pBtnGiveUp->Show();
-    const RECT rc = MainGameRect();
+    const RECT rc = m_frame.MainGameRect();
     m_pBtnGiveUp->MoveTo(rc.left + m_pBtnGiveUp->GetWidth() / 2, rc.bottom - m_pBtnGiveUp->GetHeight() / 2);
     if (pApp->GetMatchState().nClock <= 60) m_pBtnGiveUp->Hide();  // no withdrawing in the last minute
     m_pBtnGiveUp->Invalidate();
@@ -237,7 +238,7 @@ void CMatchScreens::StartCountdown() {
     m_hCountdown = m_frame.SendEventLater(1000, nSeconds, &tick);
   } else if (nSeconds < 1 && !pApp->IsMatchStarted()) {
     SetText(m_pCountdownText, "比赛倒计时:0时0分0秒");
-    m_pCountdownText->Show();
+    Reveal(m_pCountdownText);
   }
 }
 
@@ -249,15 +250,14 @@ void CMatchScreens::UpdateCountdown() {
   }
   const int32_t nSeconds = --pApp->GetMatchState().nClock;
   SetText(m_pCountdownText, FormatMatchCountdown(nSeconds));
-  m_pCountdownText->Show();
-  m_pCountdownText->Invalidate();
-  if (nSeconds <= 60 && m_pBtnGiveUp != nullptr) m_pBtnGiveUp->Hide();
+  Reveal(m_pCountdownText);
+  if (nSeconds <= 60) Conceal(m_pBtnGiveUp);
 }
 
 void CMatchScreens::StopCountdown() {
   if (m_hCountdown != 0) m_frame.CancelAction(m_hCountdown);
   m_hCountdown = 0;
-  if (m_pCountdownText != nullptr) m_pCountdownText->Hide();
+  Conceal(m_pCountdownText);
 }
 
 void CMatchScreens::PressOnce(CButtonObject* pButton, BOOL (*pSend)()) {
@@ -284,14 +284,14 @@ void CMatchScreens::GiveUp() {
 
 void CMatchScreens::HideWaitScreen() {
   if (m_pBtnSignUp == nullptr) return;
-  m_pBtnSignUp->Hide();
-  if (m_pBtnGiveUp != nullptr) m_pBtnGiveUp->Hide();
+  Conceal(m_pBtnSignUp);
+  Conceal(m_pBtnGiveUp);
   if (m_pWaitPicture != nullptr) {
     m_frame.CancelObjectActions(m_pWaitPicture->GetId());
-    m_pWaitPicture->Hide();
+    Conceal(m_pWaitPicture);
   }
-  if (m_pFeeText != nullptr) m_pFeeText->Hide();
-  if (m_pRestTableText != nullptr) m_pRestTableText->Hide();
+  Conceal(m_pFeeText);
+  Conceal(m_pRestTableText);
   StopCountdown();
 }
 
@@ -308,8 +308,7 @@ void CMatchScreens::LoopPicture(CEngineObject* pPicture, const char* pszImage) {
   IMAGE_INFO info{};
   m_frame.GetImageInfo(&info, pszImage, 0);
   if (auto* p = dynamic_cast<IPictureObject*>(pPicture)) p->SetImage(&info, 1);
-  pPicture->Show();
-  pPicture->Invalidate();
+  Reveal(pPicture);
   m_frame.PlayFrames(pPicture, 0, -1, 0, 0, nullptr);
 }
 
@@ -345,12 +344,12 @@ void CMatchScreens::ShowSignUpRow(int nFeeGap) {
   CGameWinApp* pApp = CGameWinApp::Get();
   if (m_pFeeText == nullptr || pApp == nullptr) return;
   const BYTE* pBlock = pApp->Hall().MatchBlock();
-  const int32_t nAmount = ReadInt(pBlock, MATCH_BLOCK_FEE_AMOUNT);
+  const int32_t nAmount = ReadInt(pBlock, MATCH_BLOCK_FEE_OFFSET);
   if (nAmount == 0) return;
-  SetText(m_pFeeText, FormatMatchFee(ReadInt(pBlock, MATCH_BLOCK_FEE_KIND), nAmount));
+  SetText(m_pFeeText, FormatMatchFee(ReadInt(pBlock, MATCH_BLOCK_FEE_KIND_OFFSET), nAmount));
   m_pFeeText->MoveTo(m_pBtnSignUp->GetX() + m_pBtnSignUp->GetWidth() / 2 + m_pFeeText->GetWidth() / 2 + nFeeGap,
                      m_pBtnSignUp->GetY());
-  m_pFeeText->Show();
+  Reveal(m_pFeeText);
 }
 
 // --- While the match runs ---
@@ -367,10 +366,9 @@ void CMatchScreens::PlayCenterAnimation(const char* pszImage) {
     if (auto* p = dynamic_cast<IPictureObject*>(m_pCenterAnim)) p->SetImage(&info, 1);
     m_pCenterAnim->SetAlpha(1.0);
   }
-  const RECT rc = MainGameRect();
+  const RECT rc = m_frame.MainGameRect();
   m_pCenterAnim->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + (rc.bottom - rc.top) / 3.0);
-  m_pCenterAnim->Show();
-  m_pCenterAnim->Invalidate();
+  Reveal(m_pCenterAnim);
   m_frame.PlayFrames(m_pCenterAnim, 0, 1, 0, 0, nullptr);
 }
 
@@ -378,17 +376,16 @@ void CMatchScreens::HideCenterAnimation() {
   if (m_pCenterAnim == nullptr) return;
   m_frame.CancelObjectActions(m_pCenterAnim->GetId());
   m_pCenterAnim->SetAlpha(1.0);
-  m_pCenterAnim->Hide();
+  Conceal(m_pCenterAnim);
 }
 
 void CMatchScreens::HideWaitAnimations() {
   if (m_pWaitPicture == nullptr) return;
   m_frame.CancelObjectActions(m_pWaitPicture->GetId());
-  m_pWaitPicture->Hide();
-  for (CEngineObject* p : {static_cast<CEngineObject*>(m_pRestTableText), static_cast<CEngineObject*>(m_pBtnSignUp),
-                           static_cast<CEngineObject*>(m_pBtnGiveUp)}) {
-    if (p != nullptr) p->Hide();
-  }
+  Conceal(m_pWaitPicture);
+  Conceal(m_pRestTableText);
+  Conceal(m_pBtnSignUp);
+  Conceal(m_pBtnGiveUp);
 }
 
 void CMatchScreens::ShowWaitAnimation(int nKind) {
@@ -409,8 +406,8 @@ void CMatchScreens::ShowBegin() {
   }
   HideWaitScreen();
   ShowWaitAnimation(1);
-  m_pWaitPicture->Hide();
-  if (m_pRestTableText != nullptr) m_pRestTableText->Hide();
+  Conceal(m_pWaitPicture);
+  Conceal(m_pRestTableText);
   m_frame.PlaySoundFile("Snd_GameStart", 1, nullptr);
   m_hBeginGroup = m_frame.BeginGroup();
   PlayCenterAnimation("animation_MatchBegin");
@@ -430,7 +427,7 @@ void CMatchScreens::ShowWashoutRound() {
   const int32_t nRound = ReadInt(&pApp->GetMatchTableInfo(), 224);
   if (m_pWashoutText != nullptr && nRound > 0) {
     SetText(m_pWashoutText, FormatText("定局淘汰第%d轮", nRound));
-    m_pWashoutText->Show();
+    Reveal(m_pWashoutText);
     const ENGINE_EVENT hide(m_pWashoutText->GetId(), EV_HIDE, nullptr, 0);
     m_frame.DelayAction(2000, &hide);
   }
@@ -448,9 +445,9 @@ void CMatchScreens::ShowTablesLeft(const void* pData, size_t cbData) {
   const auto* p = static_cast<const char*>(pData);
   const std::string text(p + 28, strnlen(p + 28, cbData - 28));
   if (ReadInt(pData, 16) != 0) {
-    LoopPicture(m_pWaitPicture, text.c_str());
-    const RECT rc = MainGameRect();
+    const RECT rc = m_frame.MainGameRect();
     m_pWaitPicture->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + (rc.bottom - rc.top) / 2.0);
+    LoopPicture(m_pWaitPicture, text.c_str());
   } else if (!text.empty()) {
     pApp->AddChatNotice(FormatText(" <z=kv系统通知><c=255> %s", text.c_str()).c_str());
   }
@@ -459,7 +456,7 @@ void CMatchScreens::ShowTablesLeft(const void* pData, size_t cbData) {
   if (m_pRestTableText == nullptr || nTables <= 0) return;
   SetText(m_pRestTableText, nPlaces > 0 ? FormatText(" 还有%d桌游戏中，前%d名晋级", nTables, nPlaces)
                                          : FormatText("还有%d桌游戏中", nTables));
-  m_pRestTableText->Show();
+  Reveal(m_pRestTableText);
 }
 
 // --- The end ---
@@ -554,11 +551,10 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
   text += "\r\n";
   if (pResult->nDivisionPoints > 0) text += FormatText("  <c=%d>段位分   +%d", 0xFFFF00, pResult->nDivisionPoints);
   m_pResultText->AppendText(text.c_str());
-  const RECT rc = MainGameRect();
+  const RECT rc = m_frame.MainGameRect();
   pBox->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + 3.0 * (rc.bottom - rc.top) / 5);
   pBox->SetZ(60000);
-  pBox->Show();
-  pBox->Invalidate();
+  Reveal(pBox);
   const double dRight = pBox->GetX() + pBox->GetWidth() / 2;
   const double dTop = pBox->GetY() - pBox->GetHeight() / 2;
   const double dBottom = pBox->GetY() + pBox->GetHeight() / 2;
@@ -568,16 +564,14 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
     m_pBtnClose->SetZ(60000.02);
     pBox->AddChild(m_pBtnClose, 0x1BC0EB);
   }
-  m_pBtnClose->Show();
-  m_pBtnClose->Invalidate();
+  Reveal(m_pBtnClose);
   if (m_pBtnAward != nullptr) m_frame.DeleteObject(m_pBtnAward, 1);
   const bool bAward = pResult->nAwardID >= 1;
   m_pBtnAward = MakeButton(bAward ? "btn_Award" : "btn_ExChange", bAward ? EV_MATCH_AWARD : EV_MATCH_EXCHANGE);
   m_pBtnAward->MoveTo(pBox->GetX(), dBottom - m_pBtnAward->GetHeight() / 2 - 10);
   m_pBtnAward->SetZ(60000.02);
   pBox->AddChild(m_pBtnAward, 0x1BC0EB);
-  m_pBtnAward->Show();
-  m_pBtnAward->Invalidate();
+  Reveal(m_pBtnAward);
   if (m_pResultVeil == nullptr) {
     m_pResultVeil = m_frame.CreateBoard(std::max<int>(rc.right - rc.left, 1), std::max<int>(rc.bottom - rc.top, 1), 0);
     m_pResultVeil->SetAlpha(0.7);
@@ -586,8 +580,7 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
     m_pResultVeil->MoveTo(rc.left + (rc.right - rc.left) / 2.0, rc.top + (rc.bottom - rc.top) / 2.0);
     m_pResultVeil->SetZ(50000);
   }
-  m_pResultVeil->Show();
-  m_pResultVeil->Invalidate();
+  Reveal(m_pResultVeil);
   pApp->SortMatchScores();
   if (CEngineObject* pDetail = m_frame.GetDetailBox(); pDetail != nullptr && pDetail->IsShown()) {
     if (CGameConnection* pConnection = Connection()) pConnection->Request201230(m_frame.GetDetailUserId());
@@ -599,9 +592,6 @@ void CMatchScreens::ShowResult(const MATCH_RESULT* pResult) {
 }
 
 void CMatchScreens::HideScreens() {
-  for (CEngineObject* p : {m_pResultBox, m_pResultVeil}) {
-    if (p == nullptr) continue;
-    p->Hide();
-    p->Invalidate();
-  }
+  Conceal(m_pResultBox);
+  Conceal(m_pResultVeil);
 }

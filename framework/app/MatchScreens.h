@@ -146,7 +146,6 @@ class CMatchScreens {
   // The box's picture, my character's portrait and the rank over it.
   void DrawResultBox(int32_t nRank);
   void PressOnce(CButtonObject* pButton, BOOL (*pSend)());
-  RECT MainGameRect();
   void OpenInHall(const std::string& strUrl);
 
   CGameFrame& m_frame;

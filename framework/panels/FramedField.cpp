@@ -7,7 +7,8 @@
 namespace {
 
 constexpr DWORD BODY_LINK = 0x1BC0EB;
-constexpr DWORD PART_LINK = 0x1980A2;
+// The parts go with the field when it is deleted.
+constexpr DWORD PART_LINK = 0x1980A2 | LINK_OWNED;
 constexpr DWORD LINE_FLAGS = TB_SINGLE_LINE | TB_HISTORY;
 constexpr COLORREF LINE_BACK = 0xDCF0E6;
 

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr DWORD PART_LINK = 0x1980A2;
+// The parts go with the box when it is deleted.
+constexpr DWORD PART_LINK = 0x1980A2 | LINK_OWNED;
 constexpr const char* ARROW_IMAGE = "btnQuickChat";
 
 // Copies the column band [x, x + w) of the whole image height to the board
@@ -134,6 +135,7 @@ void CHistoryCombo::AddHistory(const char* pszText) {
     m_pList->SetTopmost();
     m_pList->SetFocusable(1);
     m_pList->SetZ(95000);
+    AddChild(m_pList, LINK_OWNED);  // placed on its own; deleted with the box
   }
   if (m_history.size() >= HISTORY_LIMIT) {
     m_pList->RemoveItem(m_history.front()->c_str());

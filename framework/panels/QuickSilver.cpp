@@ -51,7 +51,7 @@ BOOL CQuickSilver::HandleEvent(const ENGINE_EVENT& event) {
       if (i >= 0 && i < QUICK_SILVER_COUNT) QuickSilver(m_values[static_cast<size_t>(i)]);
       return TRUE;
     }
-    case EV_SILVER_TRANSFER: QuickSilver(static_cast<int32_t>(event.nParam)); return TRUE;
+    case EV_SILVER_TRANSFER: QuickSilver(static_cast<int32_t>(reinterpret_cast<intptr_t>(event.pParam))); return TRUE;
     case EV_QUICK_SILVER_SAFEBOX: OpenSafeBox(); return TRUE;
     case EV_QUICK_SILVER_SETTINGS: OpenSettings(); return TRUE;
     case EV_KEYPAD_TO_INPUT_BAR: TakeShortfall(0, GetKeyPadCode()); return TRUE;

@@ -3,7 +3,7 @@
 // input bar keeps one CQuickSilver, calls LoadFixValues before it fills its
 // menu from GetFixValues, and passes its events to HandleEvent first: the
 // menu's amount items (80000080, pParam the preset's index), the room
-// checks' transfers (80000081, nParam the target), the menu's safe box and
+// checks' transfers (80000081, pParam the target), the menu's safe box and
 // settings items (80000078, 80000079) and the keypad's OK (80000021). The
 // keypad and dialogs are made under the owner, which the keypad finds by
 // the name "InputBar". UI thread; the requests block it with a wait text.
@@ -48,8 +48,8 @@ class CQuickSilver {
   void OpenSettings();
   void ShowKeyPad(BOOL bShow, int32_t nChallenge, int32_t nTarget);
   int32_t GetKeyPadCode() const;
-  // The shown safe box (its save and take dialogs with it), preset dialog
-  // and keypad go back to the centre of the screen.
+  // The shown safe box, preset dialog and keypad go back to the centre of
+  // the screen; the shown safe box's save and take dialogs are closed.
   void CentreDialogs();
 
   int32_t GetPendingTarget() const { return m_nPending; }

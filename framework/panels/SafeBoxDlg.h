@@ -49,7 +49,8 @@ class CSafeBoxDlg : public CDialogPanel {
   void SetDeposit(int32_t nDeposit);
   int32_t GetDeposit() const { return m_nDeposit; }
   void SetDialogSize(int32_t nWidth, int32_t nHeight);
-  // Centres the save and take dialogs that are shown.
+  // Brings the shown save and take dialogs back to the middle of the screen
+  // (after a resize), with what is typed in them.
   void CenterSubDialogs();
   // Asks the server again and redraws a changed amount (a negative one
   // too); a failure shows "保险箱打开失败。".

@@ -29,6 +29,10 @@ IMAGE_INFO Image(CSceneObject* pScene, const char* pszName) {
   return info;
 }
 
+// A size truncated to whole pixels; one that scaling left a hair under a
+// whole number counts as that number.
+int WholePixels(double dSize) { return static_cast<int>(dSize + 1e-6); }
+
 int WidthOf(const IMAGE_INFO& info) { return info.pImage != nullptr ? info.nSrcWidth : 0; }
 int HeightOf(const IMAGE_INFO& info) { return info.pImage != nullptr ? info.nSrcHeight : 0; }
 
@@ -216,7 +220,7 @@ BOOL CSystemInputBar::AddButton(CEngineObject* pButton) {
 }
 
 void CSystemInputBar::Layout() {
-  const int W = static_cast<int>(GetWidth()), H = static_cast<int>(GetHeight());
+  const int W = WholePixels(GetWidth()), H = WholePixels(GetHeight());
   const double L = GetLeft(), T = GetTop(), R = GetRight();
   int x = 20;
   for (CEngineObject* pButton : m_pButtons) {
@@ -240,11 +244,14 @@ void CSystemInputBar::Layout() {
     if (c > WidthOf(back)) {
       DrawStretched(m_pInputBack, back, c, bh);
     } else {
-      // The picture's two ends, joined in the middle.
+      // The picture's two ends side by side: its first (c + 1) / 2
+      // columns at 0, its last c - (c + 1) / 2 at x = c - (c + 1) / 2. For
+      // an odd c the right end covers the left end's last column and the
+      // board's last column stays clear.
       const int nLeft = (c + 1) / 2, nRight = c - nLeft;
       const IMAGE_INFO left = Columns(back, 0, nLeft), right = Columns(back, WidthOf(back) - nRight, nRight);
       m_pInputBack->DrawImage(&left, 0, 0, nLeft, bh, 0, 0, 1.0);
-      m_pInputBack->DrawImage(&right, nLeft, 0, nRight, bh, 0, 0, 1.0);
+      m_pInputBack->DrawImage(&right, nRight, 0, nRight, bh, 0, 0, 1.0);
     }
     m_pInputBack->MoveTo(L + MARGIN + c / 2, T + ROW_TOP + bh / 2);
     m_pInputBack->Invalidate();

@@ -138,8 +138,13 @@ std::vector<BYTE> CStandinHall::BuildStartData() const {
     std::memcpy(data.data() + MATCH_TABLE_OFFSET, &table, sizeof table);
     const USER_RECORD user = Person(me, false);
     std::memcpy(data.data() + MATCH_USER_OFFSET, &user, sizeof user);
-    std::snprintf(reinterpret_cast<char*>(data.data() + MATCH_BLOCK_OFFSET + MATCH_BLOCK_NAME_OFFSET),
+    BYTE* pBlock = data.data() + MATCH_BLOCK_OFFSET;
+    std::snprintf(reinterpret_cast<char*>(pBlock + MATCH_BLOCK_NAME_OFFSET),
                   MATCH_BLOCK_AWARD_OFFSET - MATCH_BLOCK_NAME_OFFSET, "%s", m_setup.roomName.c_str());
+    std::snprintf(reinterpret_cast<char*>(pBlock + MATCH_BLOCK_AWARD_OFFSET),
+                  MATCH_BLOCK_FEE_KIND_OFFSET - MATCH_BLOCK_AWARD_OFFSET, "%s", m_setup.matchAwardUrl.c_str());
+    std::memcpy(pBlock + MATCH_BLOCK_FEE_KIND_OFFSET, &m_setup.nMatchFeeKind, sizeof m_setup.nMatchFeeKind);
+    std::memcpy(pBlock + MATCH_BLOCK_FEE_OFFSET, &m_setup.nMatchFee, sizeof m_setup.nMatchFee);
     return data;
   }
   append(&room, sizeof room);

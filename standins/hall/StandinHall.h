@@ -46,6 +46,11 @@ struct HALL_SETUP {
   DWORD dwRoomOptions = 0;
   DWORD dwGameOptions = 0;
   bool bMatch = false;
+  // The match block of a match's start data: the sign-up fee (kind 1 silver,
+  // 2 tokens) and the award page's address.
+  int32_t nMatchFeeKind = 0;
+  int32_t nMatchFee = 0;
+  std::string matchAwardUrl;
   std::string roomName;
   std::string roomTexts;  // '|'-separated; empty: no text list
   std::vector<HALL_PERSON> players;  // empty: me alone (unless I look on)

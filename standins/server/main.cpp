@@ -1,8 +1,11 @@
 // The stand-in game server as a program: standin_server --key-file FILE
-// [--port N]. FILE holds the 16-byte AES key as 32 hexadecimal digits (the
-// server's own setting; the key is never printed). It listens on 127.0.0.1,
-// prints the port it took, and serves until SIGINT or SIGTERM.
+// [--port N] [--match-script]. FILE holds the 16-byte AES key as 32
+// hexadecimal digits (the server's own setting; the key is never printed).
+// It listens on 127.0.0.1, prints the port it took, and serves until SIGINT
+// or SIGTERM. With --match-script it plays the scripted match
+// (StandinMatchScript.h) to the client of a match.
 #include "standins/server/StandinGameAnswers.h"
+#include "standins/server/StandinMatchScript.h"
 #include "standins/server/StandinServer.h"
 
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -34,16 +38,19 @@ bool ReadKey(const char* pszFile, uint8_t (&key)[16]) {
 int main(int argc, char** argv) {
   const char* pszKeyFile = nullptr;
   long nPort = 0;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--key-file") == 0) {
-      pszKeyFile = argv[i + 1];
-    } else if (std::strcmp(argv[i], "--port") == 0) {
-      nPort = std::strtol(argv[i + 1], nullptr, 10);
+  bool bMatchScript = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--match-script") == 0) {
+      bMatchScript = true;
+    } else if (i + 1 < argc && std::strcmp(argv[i], "--key-file") == 0) {
+      pszKeyFile = argv[++i];
+    } else if (i + 1 < argc && std::strcmp(argv[i], "--port") == 0) {
+      nPort = std::strtol(argv[++i], nullptr, 10);
     }
   }
   uint8_t key[16];
   if (pszKeyFile == nullptr || !ReadKey(pszKeyFile, key) || nPort < 0 || nPort > 65535) {
-    std::fprintf(stderr, "usage: standin_server --key-file FILE [--port N]\n"
+    std::fprintf(stderr, "usage: standin_server --key-file FILE [--port N] [--match-script]\n"
                          "FILE holds the 16-byte key as 32 hexadecimal digits\n");
     return 2;
   }
@@ -59,10 +66,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallGameAnswers(server);
+  const std::unique_ptr<CStandinMatchScript> pMatch =
+      bMatchScript ? std::make_unique<CStandinMatchScript>(server) : nullptr;
   std::printf("listening on 127.0.0.1:%u\n", server.GetPort());
   std::fflush(stdout);
   int nSignal = 0;
   sigwait(&signals, &nSignal);
-  server.Stop();
   return 0;
 }

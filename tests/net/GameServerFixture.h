@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "net/BrxMessage.h"
 #include "net/GameConnection.h"
 #include "platform/Message.h"
 #include "standins/server/StandinServer.h"
 #include "tests/net/FakeGameApp.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -61,6 +63,24 @@ class GameServerFixture : public ::testing::Test {
     answer.data = data;
     answer.nFault = nFault;
     m_server.SetAnswer(nId, answer);
+  }
+
+  // The next push this thread's queue receives (a real peer's bounded wait).
+  bool NextPush(int32_t* pnId, Bytes* pData, int nTimeoutMs = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      MSG msg;
+      while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_SERVER_PACKET) continue;
+        const auto* pMessage = reinterpret_cast<const BRX_MESSAGE*>(msg.lParam);
+        *pnId = pMessage->header.nId;
+        pData->assign(pMessage->pData, pMessage->pData + pMessage->nDataLength);
+        FreePacketRecords(msg.wParam, msg.lParam);
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
   }
 
   CStandinServer m_server;

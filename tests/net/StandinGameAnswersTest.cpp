@@ -17,23 +17,6 @@ class StandinGameAnswersTest : public GameServerFixture {
     m_app.bSilverMoves = TRUE;
   }
 
-  // The next push this thread's queue receives (a real peer's bounded wait).
-  bool NextPush(int32_t* pnId, Bytes* pData) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-    while (std::chrono::steady_clock::now() < deadline) {
-      MSG msg;
-      while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message != WM_SERVER_PACKET) continue;
-        const auto* pMessage = reinterpret_cast<const BRX_MESSAGE*>(msg.lParam);
-        *pnId = pMessage->header.nId;
-        pData->assign(pMessage->pData, pMessage->pData + pMessage->nDataLength);
-        FreePacketRecords(msg.wParam, msg.lParam);
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
   std::string m_text;
 };
 

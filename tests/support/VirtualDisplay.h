@@ -6,6 +6,8 @@
 // client leaves.
 #pragma once
 
+#include "tests/support/ScopedVariable.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -79,29 +81,7 @@ class CVirtualDisplay {
 };
 
 // Points $DISPLAY at another display (null: none) for a scope.
-class CScopedDisplayVariable {
+class CScopedDisplayVariable : public CScopedVariable {
  public:
-  explicit CScopedDisplayVariable(const char* pszDisplay) {
-    const char* pszOld = std::getenv("DISPLAY");
-    m_bHad = pszOld != nullptr;
-    if (m_bHad) m_old = pszOld;
-    if (pszDisplay != nullptr) {
-      setenv("DISPLAY", pszDisplay, 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
-  ~CScopedDisplayVariable() {
-    if (m_bHad) {
-      setenv("DISPLAY", m_old.c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
-  CScopedDisplayVariable(const CScopedDisplayVariable&) = delete;
-  CScopedDisplayVariable& operator=(const CScopedDisplayVariable&) = delete;
-
- private:
-  bool m_bHad = false;
-  std::string m_old;
+  explicit CScopedDisplayVariable(const char* pszDisplay) : CScopedVariable("DISPLAY", pszDisplay) {}
 };

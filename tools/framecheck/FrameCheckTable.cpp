@@ -2,8 +2,7 @@
 
 #include "engine/controls/BoardObject.h"
 #include "framework/panels/SubSystem.h"
-
-#include <cstdio>
+#include "net/GameConnection.h"
 
 namespace {
 
@@ -13,6 +12,11 @@ constexpr int kLineHeight = 28;
 
 // The frame's decoration and side panel, the chat box and its faces.
 constexpr const char* SKIN_PACKAGES[] = {"frame.jqr", "聊天框资源包.jqr", "jqface_mogmog.jqr", "jqfaces_mogmog.jqr"};
+// A match's screens draw from the table's package.
+constexpr char MATCH_SKIN_PACKAGE[] = "common.jqr";
+// The table's board lies under what the frame made before it, a match's
+// screens among them (objects start at z = id - 10000).
+constexpr double BOARD_Z = -20000.0;
 
 }  // namespace
 
@@ -26,6 +30,7 @@ void CFrameCheckMainGame::OnLayout() {
     if (m_pBoard == nullptr) return;
     m_pBoard->SetFont(20, 400, "宋体");
     m_pBoard->SetTextColor(0xffffff, 1.0);
+    m_pBoard->SetZ(BOARD_Z);
     m_pBoard->Show();
   } else {
     m_pBoard->Recreate(nWidth, nHeight);
@@ -51,6 +56,8 @@ void CFrameCheckMainGame::Draw() {
 
 void CFrameCheckTable::OnReserved159() {
   for (const char* pszPackage : SKIN_PACKAGES) LoadResourcePackage((m_strSkinFolder + "/" + pszPackage).c_str());
+  CGameWinApp* pApp = CGameWinApp::Get();
+  if (pApp != nullptr && pApp->IsMatch()) LoadResourcePackage((m_strSkinFolder + "/" + MATCH_SKIN_PACKAGE).c_str());
 }
 
 void CFrameCheckTable::OnReserved167() {
@@ -69,10 +76,9 @@ void CFrameCheckTable::OnStartupDone() {
   CTableFrameBase::OnStartupDone();
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp == nullptr) return;
-  char szText[160];
-  std::snprintf(szText, sizeof szText, "已进入第%d桌，座位%d。", static_cast<int>(pApp->GetTableNo()),
-                static_cast<int>(pApp->GetMyChairNo()));
-  SetStatus(szText);
+  // Counted from 1, as the side panel's welcome line counts tables.
+  SetStatus(FormatText("已进入第%d桌，座位%d。", static_cast<int>(pApp->GetTableNo()) + 1,
+                       static_cast<int>(pApp->GetMyChairNo()) + 1));
 }
 
 void CFrameCheckTable::SetStatus(const std::string& strText) {

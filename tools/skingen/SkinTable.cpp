@@ -280,7 +280,10 @@ SKIN_PACKAGE CommonPackage() {
       .Image("digit_waitmatchstart", LOOK_STRIP, 24, 42, 10, DIGITS, GOLD)
       .Button("btn_signup", 90, 34, "报名", GREEN)
       .Button("btn_giveup", 90, 34, "退赛", RED)
-      .Image("MatchResultDlg", LOOK_BOARD, 380, 260, 1, "比赛结果", PURPLE)
+      // Tall enough that the result text (140 to 240 pixels from the top)
+      // stays clear of the award button at the bottom, which it would
+      // otherwise cover and take the clicks of.
+      .Image("MatchResultDlg", LOOK_BOARD, 380, 300, 1, "比赛结果", PURPLE)
       .Image("digit_MatchRank", LOOK_STRIP, 20, 28, 10, DIGITS, GOLD)
       .Image("char_第", LOOK_LABEL, 40, 28, 1, "第", GOLD)  // a whole cell of digit_MatchRank
       .Image("char_名", LOOK_LABEL, 40, 28, 1, "名", GOLD)

@@ -92,8 +92,12 @@ class CRecordingFrame : public CGameFrame {
 
  private:
   static std::string Event(const ENGINE_EVENT* p) {
-    return p == nullptr ? "-" : std::to_string(p->nTargetId) + "," + std::to_string(p->nEvent) + "," +
-                                    std::to_string(p->nParam);
+    if (p == nullptr) return "-";
+    // A value carried in the pointer shows after the second parameter.
+    const std::string strPointer =
+        p->pParam == nullptr ? "" : ",p" + std::to_string(reinterpret_cast<intptr_t>(p->pParam));
+    return std::to_string(p->nTargetId) + "," + std::to_string(p->nEvent) + "," + std::to_string(p->nParam) +
+           strPointer;
   }
   static std::string Face(const char* psz) { return psz == nullptr ? "-" : psz; }
   void Record(const char* pszName, size_t cbData) { m_pLog->push_back(pszName + (" " + std::to_string(cbData))); }

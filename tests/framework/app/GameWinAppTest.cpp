@@ -255,9 +255,9 @@ TEST_F(GameWinAppWithScene, SilverLimitRepliesOfferTheSafeBoxOnlyInRoomsThatHave
                        "quit 对不起，您的银子不够啦！|10|48|jqf没钱",
                        "quit 客官，您的银子也太多了，快去存起来吧！|10|48|jqf财神",
                        "box 本房间最少需携带银子1000两\r\n您只携带了300两\r\n仍少了700两,是否从保险箱划银？|" + strBar +
-                           ",80000081,1000|-|10|53|jqf财神",
+                           ",80000081,0,p1000|-|10|53|jqf财神",
                        "box 本房间最多可携带银子1000两\r\n您携带了5000两\r\n仍超了4000两,是否将银子存入保险箱？|" +
-                           strBar + ",80000081,1000|-|10|53|jqf财神",
+                           strBar + ",80000081,0,p1000|-|10|53|jqf财神",
                    }));
 }
 

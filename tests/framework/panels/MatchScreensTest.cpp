@@ -254,6 +254,21 @@ TEST_F(MatchScreensTest, TheSignUpRowShowsTheFeeAndOneRequestPerFiveSeconds) {
   EXPECT_EQ(m_pScreens->GetLastText(m_pScreens->GetFeeText()), "报名费5通宝\r\n");
 }
 
+// A frame without a MainGame (the frame client's) places the screens where
+// the layout keeps the MainGame's place, not around the view's corner.
+TEST_F(MatchScreensTest, WithoutAMainGameTheScreensTakeItsPlaceInTheView) {
+  ASSERT_EQ(m_pMatchFrame->GetMainGame(), nullptr);
+  m_pMatchFrame->OnLayout();
+  m_pScreens->ShowPicture(MATCH_PICTURE::NO_SIGN_UP);
+  const RECT rc = m_pMatchFrame->MainGameRect();
+  ASSERT_GT(rc.right - rc.left, 400);
+  ASSERT_GT(rc.bottom - rc.top, 300);
+  CEngineObject* pPicture = m_pScreens->GetWaitPicture();
+  EXPECT_DOUBLE_EQ(pPicture->GetX(), rc.left + (rc.right - rc.left) / 2.0);
+  EXPECT_DOUBLE_EQ(pPicture->GetY(), rc.top + (rc.bottom - rc.top) / 2.0);
+  EXPECT_GT(m_pScreens->GetSignUpButton()->GetY(), pPicture->GetY());
+}
+
 TEST_F(MatchScreensTest, FinalPicturesCloseTheClientAfterFifteenSeconds) {
   m_pScreens->ShowPicture(MATCH_PICTURE::END);
   EXPECT_TRUE(m_pScreens->GetWaitPicture()->IsShown());

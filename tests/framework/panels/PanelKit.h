@@ -78,6 +78,7 @@ class CPanelApp : public CGameWinApp {
   CGameConnection* GetConnection() override { return &m_connection; }
   CGameNotifyBase* GetNotifyHandler() override { return &m_notify; }
   CGameFrame* GetGameFrame() override { return m_pFrame; }
+  CGameDataBase* GetGameData() override { return m_pGameData; }
   int GetReserved62(const char* pszLine) override {
     m_strAskedChat = pszLine;
     return m_nHoldChat;
@@ -114,6 +115,7 @@ class CPanelApp : public CGameWinApp {
   CPanelConnection m_connection;
   CPanelNotify m_notify{*this};
   CPanelFrame* m_pFrame = nullptr;
+  CGameDataBase* m_pGameData = nullptr;
 };
 
 // Outlives the scene, which may still point at its images while it goes.

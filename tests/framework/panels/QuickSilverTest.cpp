@@ -107,7 +107,7 @@ TEST_F(QuickSilverTest, TheSameAmountSendsNothingAndASurplusIsSaved) {
 
 TEST_F(QuickSilverTest, AShortfallIsTakenAfterThePassword) {
   ASSERT_TRUE(Start("12345678"));
-  Send(EV_SILVER_TRANSFER, nullptr, 9500);  // the room check's target
+  Send(EV_SILVER_TRANSFER, reinterpret_cast<void*>(intptr_t{9500}), 0);  // the room check's target
   EXPECT_TRUE(Boxes().empty());
   TypeOnKeypad(m_pBar, "12345678");
   const int32_t nCode = StandinProtectCode("12345678", 5381);

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/extensions/XTest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -39,54 +37,12 @@
 #include <string>
 #include <vector>
 
-// Last: Xlib's macros would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last: it brings Xlib, whose macros would break the headers above.
+#include "tests/standins/hall/FrameClientRun.h"
 
 namespace {
 
-constexpr char KEY[] = "8f1e2d3c4b5a69788796a5b4c3d2e1f0";
-
-int64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// Pumps this thread's messages until done() or nMs pass; a real peer
-// process is on the other side, so the wait is real and bounded.
-bool PumpUntil(const std::function<bool()>& done, int nMs = 15000) {
-  const int64_t nEnd = NowMs() + nMs;
-  while (!done()) {
-    if (NowMs() > nEnd) return false;
-    MSG msg;
-    if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-      DispatchMessage(&msg);
-    } else {
-      usleep(1000);
-    }
-  }
-  return true;
-}
-
-int WaitChild(pid_t pid, int nMs = 15000) {
-  const int64_t nEnd = NowMs() + nMs;
-  int nStatus = 0;
-  while (waitpid(pid, &nStatus, WNOHANG) == 0) {
-    if (NowMs() > nEnd) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &nStatus, 0);
-      return -1;
-    }
-    MSG msg;
-    if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-      DispatchMessage(&msg);
-    } else {
-      usleep(1000);
-    }
-  }
-  return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-}
+constexpr const char* KEY = kHallTestKey;
 
 // The first leave record the hall took is, byte for byte, the one of the
 // client's window with these fields (the rest zero).
@@ -396,128 +352,6 @@ TEST(HallBusTest, AWindowThatLeftTheBusIsNoWindow) {
   EXPECT_EQ(dwResult, 0u);
   EXPECT_EQ(platform::BusFindWindow("CountingBusWindow"), 0u);
 }
-
-
-// The pixels of the screen's area as 0xRRGGBB, read from the X server.
-std::vector<uint32_t> ScreenPixels(const RECT& rc) {
-  std::vector<uint32_t> pixels;
-  Display* pDisplay = XOpenDisplay(nullptr);
-  if (pDisplay == nullptr) return pixels;
-  XImage* pImage = XGetImage(pDisplay, DefaultRootWindow(pDisplay), rc.left, rc.top,
-                             static_cast<unsigned>(rc.right - rc.left), static_cast<unsigned>(rc.bottom - rc.top),
-                             AllPlanes, ZPixmap);
-  if (pImage != nullptr) {
-    for (int y = 0; y < rc.bottom - rc.top; ++y) {
-      for (int x = 0; x < rc.right - rc.left; ++x) pixels.push_back(static_cast<uint32_t>(XGetPixel(pImage, x, y)) & 0xffffff);
-    }
-    XDestroyImage(pImage);
-  }
-  XCloseDisplay(pDisplay);
-  return pixels;
-}
-
-size_t CountPixels(const std::vector<uint32_t>& pixels, uint32_t nRgb) {
-  return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), nRgb));
-}
-
-// The three commonest colours with their counts, for a failure message.
-std::string ColourSummary(const std::vector<uint32_t>& pixels) {
-  std::map<uint32_t, size_t> counts;
-  for (const uint32_t nRgb : pixels) ++counts[nRgb];
-  std::vector<std::pair<size_t, uint32_t>> order;
-  for (const auto& [nRgb, nCount] : counts) order.emplace_back(nCount, nRgb);
-  std::sort(order.rbegin(), order.rend());
-  std::string text;
-  for (size_t i = 0; i < order.size() && i < 3; ++i) {
-    char szItem[40];
-    std::snprintf(szItem, sizeof szItem, "%06x x %zu; ", order[i].second, order[i].first);
-    text += szItem;
-  }
-  return text;
-}
-
-// A left click of the X server's pointer at the screen point.
-bool ClickScreen(int x, int y) {
-  Display* pDisplay = XOpenDisplay(nullptr);
-  if (pDisplay == nullptr) return false;
-  XTestFakeMotionEvent(pDisplay, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(pDisplay, 1, True, CurrentTime);
-  XTestFakeButtonEvent(pDisplay, 1, False, CurrentTime);
-  XSync(pDisplay, False);
-  XCloseDisplay(pDisplay);
-  return true;
-}
-
-// The area as a binary PPM, for a person to look at.
-void SaveScreen(const RECT& rc, const char* pszPath) {
-  const std::vector<uint32_t> pixels = ScreenPixels(rc);
-  std::ofstream out(pszPath, std::ios::binary);
-  out << "P6\n" << rc.right - rc.left << " " << rc.bottom - rc.top << "\n255\n";
-  for (const uint32_t nRgb : pixels) {
-    const char rgb[3] = {static_cast<char>(nRgb >> 16), static_cast<char>(nRgb >> 8), static_cast<char>(nRgb)};
-    out.write(rgb, 3);
-  }
-}
-
-bool Received(CStandinServer& server, int32_t nId) {
-  for (const STANDIN_RECEIVED& request : server.Received()) {
-    if (request.nId == nId) return true;
-  }
-  return false;
-}
-
-// The frame client started by the stand-in hall against the stand-in
-// server, on an X server of its own (the tests that read their windows back
-// run at the same time on the shared one): user 700 in chair 1 of table 6
-// of game 218, "皇帝". The client is killed when the run goes, unless the
-// test has awaited it.
-class FrameClientRun {
- public:
-  ~FrameClientRun() {
-    if (m_pid > 0 && kill(m_pid, SIGKILL) == 0) waitpid(m_pid, nullptr, 0);
-  }
-  // Up to the client's enter request; false when a part did not start.
-  ::testing::AssertionResult Start(std::vector<HALL_PERSON> players, std::vector<HALL_PERSON> lookers = {}) {
-    if (!m_display.Start(1280, 1024, 24)) return ::testing::AssertionFailure() << "no X server";
-    m_useDisplay = std::make_unique<CScopedDisplayVariable>(m_display.Name().c_str());
-    static const uint8_t kServerKey[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe,
-                                           1,    2,    3,    4,    5,    6,    7,    8};
-    if (!m_server.Start(kServerKey, 128)) return ::testing::AssertionFailure() << "no server";
-    InstallGameAnswers(m_server);
-    HALL_SETUP setup;
-    setup.keyHex = KEY;
-    setup.serverKeyHex = "1032547698badcfe0102030405060708";
-    setup.nPort = m_server.GetPort();
-    setup.clientPath = KV_FRAMECHECK;
-    setup.nGameId = 218;
-    setup.nUserId = 700;
-    setup.nTable = 6;
-    setup.nChair = 1;
-    setup.gameName = "皇帝";
-    setup.players = std::move(players);
-    setup.lookers = std::move(lookers);
-    m_pHall =
-        std::make_unique<CStandinHall>(setup, [this](const std::string& line) { m_hallLog.push_back(line); });
-    if (!m_pHall->Create()) return ::testing::AssertionFailure() << "no hall";
-    m_pid = m_pHall->LaunchClient();
-    if (m_pid <= 0) return ::testing::AssertionFailure() << "the client did not start";
-    if (!PumpUntil([&] { return Received(m_server, 200110); })) {
-      return ::testing::AssertionFailure() << "no enter request";
-    }
-    return ::testing::AssertionSuccess();
-  }
-  // The hall's log, for a failure.
-  void DumpHall() const {
-    for (const std::string& line : m_hallLog) std::printf("hall: %s\n", line.c_str());
-  }
-
-  CVirtualDisplay m_display;
-  std::unique_ptr<CScopedDisplayVariable> m_useDisplay;
-  CStandinServer m_server;
-  std::vector<std::string> m_hallLog;
-  std::unique_ptr<CStandinHall> m_pHall;
-  pid_t m_pid = -1;
-};
 
 // The whole client over real processes: the hall starts it, it connects
 // to the stand-in server, passes the version check, shows its frame on an
