@@ -282,4 +282,31 @@ TEST_F(AdvertBarTest, APeersNameCannotStyleTheGridNorRunOnIntoTheNextField) {
   EXPECT_EQ(unterminated, Pixels(pGrid, 0, HEADER + ROW + 1, 600, HEADER + 2 * ROW));
 }
 
+class CAddressBar : public CAdvertBar {
+ public:
+  void NavigateTo(const char* pszAddress) override { m_addresses.push_back(pszAddress); }
+  std::vector<std::string> m_addresses;
+};
+
+TEST_F(AdvertBarTest, TheAdvertIsTheRoomsPageOrItsSettingAndTheShopInLocalMode) {
+  const char kHost[] = "ad.example";
+  std::memcpy(m_app.Hall().Room().szAdvertHost, kHost, sizeof kHost);
+  const struct {
+    BOOL bLocal;
+    const char* pszIni;
+    const char* pszAddress;  // null: the room's page
+  } CASES[] = {{FALSE, "", nullptr},
+               {FALSE, "[ADVERT]\r\nWWW3= http://other.example/a.htm \r\n", "http://other.example/a.htm"},
+               {TRUE, "", ADVERT_SHOP_ADDRESS}};
+  for (const auto& c : CASES) {
+    m_app.SetLocalMode(c.bLocal);
+    m_folder.Write("panels.ini", c.pszIni);
+    auto* pBar = Make<CAddressBar>();
+    pBar->NavigateAdvert();
+    const std::string strPage = "http://ad.example/advert/window/" + std::to_string(m_app.GetGameId()) + "/jq.htm";
+    EXPECT_EQ(pBar->m_addresses, std::vector<std::string>{c.pszAddress != nullptr ? c.pszAddress : strPage})
+        << c.pszIni;
+  }
+}
+
 }  // namespace
