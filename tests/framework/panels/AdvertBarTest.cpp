@@ -309,4 +309,39 @@ TEST_F(AdvertBarTest, TheAdvertIsTheRoomsPageOrItsSettingAndTheShopInLocalMode) 
   }
 }
 
+// A page view that keeps the rectangle it was last given.
+RECT g_rcView{};
+class CPlacedView final : public CWebView {
+ public:
+  void SetSink(CWebViewSink*) override {}
+  void Navigate(const std::string&) override {}
+  void LoadHtml(const std::string&, const std::string&) override {}
+  void Reload() override {}
+  void Show(BOOL) override {}
+  void Move(const RECT& rc) override { g_rcView = rc; }
+  void ClickLinksByText(const std::string&) override {}
+  std::string GetAddress() const override { return {}; }
+};
+
+// The page covers the grid's rows and its scroll bar under the title row:
+// 22 + 26 per chair (at least four) + 12.
+TEST_F(AdvertBarTest, ThePageCoversTheGridAndItsScrollBar) {
+  CAdvertBar* pBar = MakeBar(300);
+  pBar->SetBrowserFactory([](HWND) -> std::unique_ptr<CWebView> { return std::make_unique<CPlacedView>(); });
+  ASSERT_TRUE(pBar->Browser().CreateControl("AdvertBar", WS_CLIPCHILDREN, RECT{0, 0, 10, 10}, nullptr, 0));
+  pBar->ShowAdvertTab();
+  const struct {
+    int nChairs;
+    LONG nBottom;
+  } CASES[] = {{5, 108 + 22 + 5 * 26 + 12}, {3, 108 + 22 + 4 * 26 + 12}, {8, 108 + 22 + 8 * 26 + 12}};
+  for (const auto& c : CASES) {
+    m_app.m_nChairs = c.nChairs;
+    pBar->Layout();
+    EXPECT_EQ(g_rcView.left, 100);
+    EXPECT_EQ(g_rcView.top, 80 + 28);
+    EXPECT_EQ(g_rcView.right, 400);
+    EXPECT_EQ(g_rcView.bottom, c.nBottom) << c.nChairs;
+  }
+}
+
 }  // namespace
