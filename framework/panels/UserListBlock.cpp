@@ -238,12 +238,12 @@ int CUserListBlock::RowAtPoint(int x, int y) {
 
 const USER_LIST_ROW* CUserListBlock::GetRow(int nRow) const { return IsValidRow(nRow) ? &m_rows[nRow] : nullptr; }
 
-std::string CUserListBlock::GetName(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.szUserName : ""; }
+std::string CUserListBlock::GetName(int nRow) { return IsValidRow(nRow) ? FieldText(m_rows[nRow].user.szUserName) : ""; }
 int32_t CUserListBlock::GetUserId(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.nUserID : 0; }
 int32_t CUserListBlock::GetCharacterType(int nRow) { return IsValidRow(nRow) ? UserCharacter(m_rows[nRow].user) : 0; }
 int32_t CUserListBlock::GetSilver(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.nSilver : 0; }
 int32_t CUserListBlock::GetScore(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.nScore : 0; }
-std::string CUserListBlock::GetLevelName(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.szLevelName : ""; }
+std::string CUserListBlock::GetLevelName(int nRow) { return IsValidRow(nRow) ? FieldText(m_rows[nRow].user.szLevelName) : ""; }
 
 int CUserListBlock::RowOfEvent(const ENGINE_EVENT* pEvent) {
   const auto* pState = reinterpret_cast<const INPUT_STATE*>(pEvent->nParam);
@@ -287,7 +287,7 @@ void CUserListBlock::TogglePermit() {
 }
 
 void CUserListBlock::CopyName() {
-  if (IsValidRow(m_nPopupRow)) CopyTextToClipboard(m_rows[m_nPopupRow].user.szUserName);
+  if (IsValidRow(m_nPopupRow)) CopyTextToClipboard(GetName(m_nPopupRow).c_str());
   HideMenu();
 }
 

@@ -346,6 +346,8 @@ TEST_F(UserListTest, APeersNameCannotStyleItsRowNorRunOnIntoTheNextField) {
   std::memset(bob.szUserName, 'a', sizeof bob.szUserName);
   std::memset(bob.szSecondName, 'W', sizeof bob.szSecondName);
   const std::vector<COLORREF> unterminated = rowPixels();
+  CUserListBlock* pBlock = MakeBar()->GetUserListBlock();
+  EXPECT_EQ(pBlock->GetName(RowOf(pBlock, 12)), std::string(32, 'a'));
   std::memset(bob.szSecondName, 0, sizeof bob.szSecondName);
   EXPECT_EQ(unterminated, rowPixels());
 }
