@@ -6,6 +6,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstring>
 #include <string>
 
 class ISoundPlayer;
@@ -33,6 +34,12 @@ std::string IntToCString(int32_t n);
 // The text with '<' and '>' turned into their full-width forms, so that a
 // peer's name or reason draws as it stands where style tags are read.
 std::string EscapeStyleTags(const std::string& strText);
+
+// A record's text field up to its terminator or its end, never past it.
+template <size_t N>
+std::string FieldText(const char (&szField)[N]) {
+  return std::string(szField, strnlen(szField, N));
+}
 
 // Copies pszSource into pszDest of nSize bytes, the terminator included. A
 // source shorter than nSize is copied whole. A longer one (with nSize at

@@ -2,6 +2,7 @@
 
 #include "engine/controls/BoardObject.h"
 #include "engine/controls/ButtonObject.h"
+#include "framework/app/AppUtil.h"
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
 #include "framework/app/KeshIni.h"
@@ -211,8 +212,7 @@ void CAdvertBar::DrawScoreHistory() {
     for (int nChair = 0; nChair < n; ++nChair) {
       if (!pApp->IsChairOccupied(nChair)) continue;
       const int y = p8 + r * p9;
-      const USER_RECORD* pUser = pApp->Player(nChair);
-      m_pBoard->DrawText(9, y + 7, pUser != nullptr ? pUser->szUserName : "");
+      m_pBoard->DrawText(9, y + 7, EscapeStyleTags(pApp->GetChairUserName(nChair)).c_str());
       std::snprintf(sz, sizeof sz, "%d", pApp->GetScoreTotal(nChair));
       m_pBoard->DrawTextCentered(NAME_COLUMN + p10 / 2, y + p9 / 2, sz);
       for (int j = 1; j <= nShown; ++j) {

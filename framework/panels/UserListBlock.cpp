@@ -23,9 +23,9 @@ enum : int { ITEM_NAME, ITEM_DETAILS, ITEM_SILVER, ITEM_SCORE, ITEM_LEVEL, ITEM_
 constexpr const char* PERMIT_ALLOW = "允许旁观看牌";
 constexpr const char* PERMIT_FORBID = "禁止旁观看牌";
 
-std::string Truncated(const char* pszText, int nBytes) {
+std::string Truncated(const std::string& strText, int nBytes) {
   char sz[64] = {};
-  TruncateWithEllipsis(pszText, sz, nBytes);
+  TruncateWithEllipsis(strText.c_str(), sz, nBytes);
   return sz;
 }
 
@@ -194,19 +194,21 @@ void CUserListBlock::DrawCells(const USER_LIST_ROW& row, int nTop) {
           GetImageInfo(&picture, CharacterImageName(UserCharacter(row.user), 1).c_str(), 0);
           m_pBoard->DrawImage(&picture, x + 1, nTop + 1, 32, 30, 0, 0, 1.0);
         }
-        m_pBoard->DrawText(x + 34, nTop + 12, row.user.szUserName);
+        m_pBoard->DrawText(x + 34, nTop + 12, EscapeStyleTags(FieldText(row.user.szUserName)).c_str());
         break;
       }
       case ULC_SCORE: text = FormatText("%d", row.user.nScore); break;
       case ULC_SILVER: text = FormatText("%d", row.user.nSilver); break;
-      case ULC_LEVEL: text = Truncated(row.user.szLevelName, 10); break;
+      case ULC_LEVEL: text = Truncated(FieldText(row.user.szLevelName), 10); break;
       case ULC_WEALTH: text = Truncated(GetWealthTitle(row.user.nSilver), 10); break;
       case ULC_WATCHED:
         if (bLooker && pApp != nullptr) {
-          if (const USER_RECORD* pWatched = pApp->Player(row.user.nChairNO)) text = Truncated(pWatched->szUserName, 10);
+          if (const USER_RECORD* pWatched = pApp->Player(row.user.nChairNO)) {
+            text = Truncated(EscapeStyleTags(FieldText(pWatched->szUserName)), 10);
+          }
         }
         break;
-      case ULC_SECOND_NAME: text = Truncated(row.user.szSecondName, 12); break;
+      case ULC_SECOND_NAME: text = Truncated(EscapeStyleTags(FieldText(row.user.szSecondName)), 12); break;
       case ULC_SEX: text = UserSex(row.user) == 1 ? "美女" : UserSex(row.user) == 0 ? "帅哥" : ""; break;
       default: break;
     }
@@ -236,12 +238,12 @@ int CUserListBlock::RowAtPoint(int x, int y) {
 
 const USER_LIST_ROW* CUserListBlock::GetRow(int nRow) const { return IsValidRow(nRow) ? &m_rows[nRow] : nullptr; }
 
-std::string CUserListBlock::GetName(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.szUserName : ""; }
+std::string CUserListBlock::GetName(int nRow) { return IsValidRow(nRow) ? FieldText(m_rows[nRow].user.szUserName) : ""; }
 int32_t CUserListBlock::GetUserId(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.nUserID : 0; }
 int32_t CUserListBlock::GetCharacterType(int nRow) { return IsValidRow(nRow) ? UserCharacter(m_rows[nRow].user) : 0; }
 int32_t CUserListBlock::GetSilver(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.nSilver : 0; }
 int32_t CUserListBlock::GetScore(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.nScore : 0; }
-std::string CUserListBlock::GetLevelName(int nRow) { return IsValidRow(nRow) ? m_rows[nRow].user.szLevelName : ""; }
+std::string CUserListBlock::GetLevelName(int nRow) { return IsValidRow(nRow) ? FieldText(m_rows[nRow].user.szLevelName) : ""; }
 
 int CUserListBlock::RowOfEvent(const ENGINE_EVENT* pEvent) {
   const auto* pState = reinterpret_cast<const INPUT_STATE*>(pEvent->nParam);
@@ -285,7 +287,7 @@ void CUserListBlock::TogglePermit() {
 }
 
 void CUserListBlock::CopyName() {
-  if (IsValidRow(m_nPopupRow)) CopyTextToClipboard(m_rows[m_nPopupRow].user.szUserName);
+  if (IsValidRow(m_nPopupRow)) CopyTextToClipboard(GetName(m_nPopupRow).c_str());
   HideMenu();
 }
 

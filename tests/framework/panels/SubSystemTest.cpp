@@ -5,6 +5,7 @@
 #include "engine/controls/NumberObject.h"
 #include "engine/core/EngineEvent.h"
 #include "framework/app/GameNotifyBase.h"
+#include "framework/panels/AdvertBar.h"
 #include "framework/panels/ChatTextView.h"
 #include "framework/panels/MatchList.h"
 #include "framework/panels/FacePanel.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace {
@@ -410,6 +412,46 @@ TEST(ScreenshotNameTest, DatePartsHaveNoLeadingZeros) {
   when.tm_min = 3;
   when.tm_sec = 9;
   EXPECT_EQ(ScreenshotName("velt", 11, when), "velt_11_2026305_70309");
+}
+
+TEST_F(SubSystemTest, TheAdvertBarSpansThePanelLessTwoAtItsTop) {
+  Build();
+  CAdvertBar* pBar = m_pPanel->GetAdvertBar();
+  ASSERT_NE(pBar, nullptr);
+  EXPECT_DOUBLE_EQ(pBar->GetWidth(), 280 - 2);
+  EXPECT_DOUBLE_EQ(pBar->GetHeight(), m_pPanel->GetAdvertBarHeight());
+  EXPECT_DOUBLE_EQ(pBar->GetX(), 500 + 280 / 2);
+  EXPECT_DOUBLE_EQ(pBar->GetY(), static_cast<int>(20 + m_pPanel->GetAdvertBarHeight() / 2.0));
+}
+
+// The grid is as wide as the bar (278) until five hands need 110 + 6 x 70.
+TEST_F(SubSystemTest, TheScoreGridIsDrawnAtStartUpAndOnAnEnterAndClearedOnALeaveOrANewTable) {
+  m_pOwner->SetIntProperty(50010, 70);
+  Build();
+  CAdvertBar* pBar = m_pPanel->GetAdvertBar();
+  const auto width = [&] { return pBar->GetScoreBoard()->GetBoardWidth(); };
+  const auto addHands = [&] {
+    const int32_t changes[8] = {3, 0, -3, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 5; ++i) m_app.AddScoreHistory(changes);
+  };
+  addHands();
+  EXPECT_EQ(width(), 278);
+  m_pPanel->OnStartupDone();
+  EXPECT_EQ(width(), 530);
+
+  USER_RECORD peer = *m_app.Player(2);
+  const std::function<void()> clears[] = {[&] { m_pPanel->ShowLeaveNotice(&peer); },
+                                          [&] { m_pPanel->ShowRandomTableNotice(); },
+                                          [&] { m_pPanel->ShowMovedTableNotice(); }};
+  for (const auto& clear : clears) {
+    clear();
+    EXPECT_EQ(m_app.GetScoreCount(), 0);
+    EXPECT_EQ(m_app.GetScoreTotal(0), 0);
+    EXPECT_EQ(width(), 278);
+    addHands();
+    m_pPanel->ShowEnterNotice(m_app.Player(2));
+    EXPECT_EQ(width(), 530);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,33 @@ TEST_F(UserListTest, CopyPutsTheRowsNameOnTheClipboardAndClosesTheMenu) {
   Send(pBlock, 1054);
   EXPECT_EQ(desktop.m_nCopies, 1);
   EXPECT_FALSE(pBlock->GetPopupMenu()->IsShown());
+}
+
+// A peer's name draws as it stands, and only its own 32 bytes of it.
+TEST_F(UserListTest, APeersNameCannotStyleItsRowNorRunOnIntoTheNextField) {
+  const auto rowPixels = [&] {
+    CUserListBlock* pBlock = MakeBar()->GetUserListBlock();
+    const int nTop = RowOf(pBlock, 12) * 30;
+    std::vector<COLORREF> pixels;
+    for (int y = nTop; y < nTop + 30; ++y) {
+      for (int x = 0; x < 300; ++x) pixels.push_back(pBlock->GetBoard()->GetPixel(x, y));
+    }
+    return pixels;
+  };
+  const char kStyled[] = "<c=255>WWWW";
+  std::memcpy(m_app.Player(1)->szUserName, kStyled, sizeof kStyled);
+  int nRed = 0;
+  for (const COLORREF c : rowPixels()) nRed += (c & 0xff) > 150 && ((c >> 8) & 0xff) < 90 && ((c >> 16) & 0xff) < 90;
+  EXPECT_EQ(nRed, 0);
+
+  USER_RECORD& bob = *m_app.Player(1);
+  std::memset(bob.szUserName, 'a', sizeof bob.szUserName);
+  std::memset(bob.szSecondName, 'W', sizeof bob.szSecondName);
+  const std::vector<COLORREF> unterminated = rowPixels();
+  CUserListBlock* pBlock = MakeBar()->GetUserListBlock();
+  EXPECT_EQ(pBlock->GetName(RowOf(pBlock, 12)), std::string(32, 'a'));
+  std::memset(bob.szSecondName, 0, sizeof bob.szSecondName);
+  EXPECT_EQ(unterminated, rowPixels());
 }
 
 }  // namespace
