@@ -1,5 +1,6 @@
 #include "framework/app/FtpUpload.h"
 
+#include "framework/app/AppUtil.h"
 #include "platform/Message.h"
 #include "platform/Path.h"
 #include "platform/SafeFile.h"
@@ -31,11 +32,6 @@ bool CopyText(char* pField, size_t nSize, const char* pszText) {
 }
 
 // A text field up to its terminator or its end.
-template <size_t N>
-std::string Field(const char (&szField)[N]) {
-  return std::string(szField, strnlen(szField, N));
-}
-
 void FreeJob(WPARAM wParam, LPARAM) { delete reinterpret_cast<FTP_UPLOAD_JOB*>(wParam); }
 
 void Report(std::unique_ptr<FTP_UPLOAD_JOB> pJob, BOOL bResult) {
@@ -135,12 +131,12 @@ BOOL FtpUploadFile(const FTP_UPLOAD_JOB& job) {
   std::call_once(s_curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
   std::string host;
-  const std::string fileName = Field(job.szFileName);
-  const std::string user = Field(job.szUser);
-  const std::string password = Field(job.szPassword);
-  if (!UrlHost(Field(job.szHost), &host) || fileName.empty() || job.nPort <= 0 || job.nPort > 65535) return FALSE;
+  const std::string fileName = FieldText(job.szFileName);
+  const std::string user = FieldText(job.szUser);
+  const std::string password = FieldText(job.szPassword);
+  if (!UrlHost(FieldText(job.szHost), &host) || fileName.empty() || job.nPort <= 0 || job.nPort > 65535) return FALSE;
   const std::unique_ptr<FILE, FILE_CLOSER> pFile(
-      platform::OpenRegularStream(platform::NativePath(Field(job.szLocalFile))));
+      platform::OpenRegularStream(platform::NativePath(FieldText(job.szLocalFile))));
   struct stat info {};
   if (pFile == nullptr || fstat(fileno(pFile.get()), &info) != 0) return FALSE;
   const std::unique_ptr<CURL, CURL_CLEANUP> pCurl(curl_easy_init());
@@ -148,7 +144,7 @@ BOOL FtpUploadFile(const FTP_UPLOAD_JOB& job) {
 
   CURL* p = pCurl.get();
   const std::string url =
-      "ftp://" + host + ":" + std::to_string(job.nPort) + "/" + UrlPath(Field(job.szFolder) + fileName);
+      "ftp://" + host + ":" + std::to_string(job.nPort) + "/" + UrlPath(FieldText(job.szFolder) + fileName);
   bool bSet = curl_easy_setopt(p, CURLOPT_URL, url.c_str()) == CURLE_OK &&
               curl_easy_setopt(p, CURLOPT_PROTOCOLS_STR, "ftp") == CURLE_OK &&
               curl_easy_setopt(p, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&

@@ -449,7 +449,7 @@ void CGameFrame::ShowExitRequestBox(const void* pData, size_t cbData) {
   if (pUser == nullptr) return;
   const auto* pText = static_cast<const char*>(pData) + kTextOffset;
   const std::string strText(pText, strnlen(pText, cbData - kTextOffset));
-  const std::string strName(pUser->szUserName, strnlen(pUser->szUserName, sizeof pUser->szUserName));
+  const std::string strName = FieldText(pUser->szUserName);
   const std::string strFace = GetCharacterImagePath(pUser->nWire32, 1);
   const ENGINE_EVENT agree(GetId(), EV_FRAME_EXIT_REPLY, reinterpret_cast<void*>(static_cast<intptr_t>(nUserId)), 1);
   const ENGINE_EVENT refuse(GetId(), EV_FRAME_EXIT_REPLY, reinterpret_cast<void*>(static_cast<intptr_t>(nUserId)), 0);

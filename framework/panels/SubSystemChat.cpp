@@ -4,6 +4,7 @@
 #include "framework/panels/SubSystem.h"
 
 #include "engine/core/EngineFile.h"
+#include "framework/app/AppUtil.h"
 #include "framework/app/GameDataBase.h"
 #include "framework/app/GameFrameWnd.h"
 #include "framework/app/GameWinApp.h"
@@ -33,11 +34,6 @@ constexpr int NOTICE_RED = 255;
 constexpr int LOOKON_COLOR = 2906200;
 
 // A record's text field, never read past its end.
-template <size_t N>
-std::string Field(const char (&text)[N]) {
-  return std::string(text, strnlen(text, N));
-}
-
 std::string Colour(int nColour) { return "<c=" + std::to_string(nColour) + ">"; }
 
 }  // namespace
@@ -124,7 +120,7 @@ void CSubSystem::AddOtherChat(const RELAYED_CHAT* pChat) {
   const std::string strColour =
       pApp->IsUserFlag12(pChat->nUserID) ? HIGHLIGHT_STYLE : Colour(GetIntProperty(PROP_CHAT_TEXT_COLOR));
   const std::string strLine = strPrefix + EscapeMarkup(pApp->GetUserName(pChat->nUserID)) + "说: " + strColour +
-                              EscapeChatText(Field(pChat->szText)) + "\n";
+                              EscapeChatText(FieldText(pChat->szText)) + "\n";
   pView->AppendText(strLine.c_str());
 }
 
@@ -133,7 +129,7 @@ void CSubSystem::AddChatText(const CHAT_RECORD* pChat) {
   CChatTextView* pView = ChatView();
   if (pApp == nullptr || pChat == nullptr || pView == nullptr) return;
   if (pChat->nKind == CHAT_KIND_MARKUP) {
-    pView->AppendText(Field(pChat->szText).c_str());
+    pView->AppendText(FieldText(pChat->szText).c_str());
     return;
   }
   if (pChat->nKind != CHAT_KIND_USER) return;
@@ -141,7 +137,7 @@ void CSubSystem::AddChatText(const CHAT_RECORD* pChat) {
   if (strName.empty()) return;
   const std::string strPrefix = pApp->IsUserFlag0(pChat->nUserID) ? " <m=kv蓝钻>" : " ";
   const std::string strColour = pApp->IsUserFlag12(pChat->nUserID) ? HIGHLIGHT_STYLE : "";
-  const std::string strText = EscapeChatText(Field(pChat->szText));
+  const std::string strText = EscapeChatText(FieldText(pChat->szText));
   std::string strLine;
   if (pChat->nUserID == pApp->GetMyUserId()) {
     strLine = strPrefix + Colour(GetIntProperty(PROP_MY_CHAT_COLOR)) + "我说: " + strColour + strText;
@@ -295,20 +291,20 @@ void CSubSystem::ShowLotteryState(const LOTTERY_STATE* p) {
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp == nullptr || p == nullptr) return;
   LotteryCounters(pApp, p->nNoticeId, p->nDrawsLeft, p->nHandsPlayed, p->nHandsPerDraw, p->nMostDraws, p->nDrawsUsed,
-                  Field(p->szText));
+                  FieldText(p->szText));
 }
 
 void CSubSystem::ShowLotteryState2(const LOTTERY_STATE2* p) {
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp == nullptr || p == nullptr) return;
   LotteryCounters(pApp, p->nNoticeId, p->nDrawsLeft, p->nHandsPlayed, p->nHandsPerDraw, p->nMostDraws, p->nDrawsUsed,
-                  Field(p->szText));
+                  FieldText(p->szText));
 }
 
 void CSubSystem::ShowLotteryResult(const LOTTERY_RESULT* p) {
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp == nullptr || p == nullptr) return;
-  const std::string strPrize = Field(p->szPrizeText), strCode = Field(p->szPrizeCode);
+  const std::string strPrize = FieldText(p->szPrizeText), strCode = FieldText(p->szPrizeCode);
   char szLine[512];
   if (p->nResult < 0 || (p->nResult == 0 && p->nPrize == 0)) {
     std::snprintf(szLine, sizeof szLine, " <z=kv系统通知> %s\r\n", strPrize.c_str());
@@ -331,14 +327,14 @@ void CSubSystem::ShowLotteryBroadcast(const LOTTERY_BROADCAST* p) {
   if (pApp == nullptr || p == nullptr || p->nKind != 1) return;
   char szLine[512];
   std::snprintf(szLine, sizeof szLine, " <z=kv系统通知> 收到广播[抽奖]\r\n来自:%s, 信息:%s\r\n",
-                EscapeMarkup(Field(p->szSender)).c_str(), EscapeMarkup(Field(p->szMessage)).c_str());
+                EscapeMarkup(FieldText(p->szSender)).c_str(), EscapeMarkup(FieldText(p->szMessage)).c_str());
   pApp->AddChatNotice(szLine);
 }
 
 void CSubSystem::ShowSystemNotice(const SYSTEM_NOTICE* p) {
   CGameWinApp* pApp = CGameWinApp::Get();
   if (pApp == nullptr || p == nullptr) return;
-  const std::string strLine = " <z=kv系统通知> " + Field(p->szText) + "\r\n";
+  const std::string strLine = " <z=kv系统通知> " + FieldText(p->szText) + "\r\n";
   pApp->AddChatNotice(strLine.c_str());
 }
 
@@ -382,7 +378,7 @@ std::string CSubSystem::AdviceUrl() {
   std::string strHost = szHost;
   if (strHost.empty()) {
     const ROOM_INFO& room = pApp->Hall().Room();
-    strHost = std::string(room.szAdvertHost, strnlen(room.szAdvertHost, sizeof room.szAdvertHost));
+    strHost = FieldText(room.szAdvertHost);
   }
   return "http://" + strHost + "/advice.aspx?gameid=" + std::to_string(pApp->GetGameId());
 }

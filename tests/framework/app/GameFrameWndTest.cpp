@@ -127,6 +127,15 @@ class GameFrameWndTest : public ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
   }
 
+  // Sends the frame window a record of the given kind enciphered with the
+  // hall's key, as a WM_COPYDATA from hFrom.
+  void SendHallRecord(DWORD dwKind, const void* pRecord, size_t cbRecord, HWND hFrom) {
+    std::vector<BYTE> sealed(CHallCipher::EncipheredSize(cbRecord));
+    ASSERT_TRUE(m_app->HallCipher().EncryptHallData(cbRecord, pRecord, sealed.data()));
+    COPYDATASTRUCT cds{dwKind, static_cast<DWORD>(sealed.size()), sealed.data()};
+    ::SendMessage(m_app->GetFrameWnd()->GetSafeHwnd(), WM_COPYDATA, hFrom, reinterpret_cast<LPARAM>(&cds));
+  }
+
   // The hall with its frame on this thread, kesh.ini naming a hall folder
   // of the test's own, and the client's command line. nPort 0: the
   // stand-in server's.
@@ -384,12 +393,9 @@ TEST_F(GameFrameWndTest, RecordsFromAnotherWindowAreDropped) {
   StartAndEnter();
   const HWND hFrame = m_app->GetFrameWnd()->GetSafeHwnd();
   const HALL_USER_LEFT_RECORD record{static_cast<int32_t>(m_pHall->Window()), 701, 6, 3};
-  std::vector<BYTE> sealed(CHallCipher::EncipheredSize(sizeof record));
-  ASSERT_TRUE(m_app->HallCipher().EncryptHallData(sizeof record, &record, sealed.data()));
-  COPYDATASTRUCT cds{HALL_KIND_USER_LEFT, static_cast<DWORD>(sealed.size()), sealed.data()};
-  ::SendMessage(hFrame, WM_COPYDATA, hFrame, reinterpret_cast<LPARAM>(&cds));
+  SendHallRecord(HALL_KIND_USER_LEFT, &record, sizeof record, hFrame);
   EXPECT_FALSE(Received(201120)) << "a stranger's record was taken";
-  ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
+  SendHallRecord(HALL_KIND_USER_LEFT, &record, sizeof record, m_pHall->Window());
   EXPECT_TRUE(PumpUntil([&] { return Received(201120); })) << "no leave request for the player who left";
   // The text reaches the communication thread a moment after the request.
   EXPECT_TRUE(PumpUntil([&] {
@@ -406,16 +412,13 @@ TEST_F(GameFrameWndTest, APlayersLeaveClosesTheClientAfterThreeSecondsWhileClose
   StartAndEnter();
   const HWND hFrame = m_app->GetFrameWnd()->GetSafeHwnd();
   const HALL_USER_LEFT_RECORD record{static_cast<int32_t>(m_pHall->Window()), 701, 6, 3};
-  std::vector<BYTE> sealed(CHallCipher::EncipheredSize(sizeof record));
-  ASSERT_TRUE(m_app->HallCipher().EncryptHallData(sizeof record, &record, sealed.data()));
-  COPYDATASTRUCT cds{HALL_KIND_USER_LEFT, static_cast<DWORD>(sealed.size()), sealed.data()};
   const auto leaveRequests = [&] {
     size_t n = 0;
     for (const STANDIN_RECEIVED& request : m_server.Received()) n += request.nId == 201125 ? 1 : 0;
     return n;
   };
 
-  ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
+  SendHallRecord(HALL_KIND_USER_LEFT, &record, sizeof record, m_pHall->Window());
   m_app->SetCloseAtEnd(FALSE);
   clock.Advance(2999);
   PumpUntil([] { return false; }, 20);
@@ -424,7 +427,7 @@ TEST_F(GameFrameWndTest, APlayersLeaveClosesTheClientAfterThreeSecondsWhileClose
   EXPECT_EQ(leaveRequests(), 0u);
 
   m_app->SetCloseAtEnd(TRUE);
-  ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
+  SendHallRecord(HALL_KIND_USER_LEFT, &record, sizeof record, m_pHall->Window());
   clock.Advance(2999);
   EXPECT_FALSE(PumpUntil([&] { return !IsWindow(hFrame); }, 50)) << "closed before its 3 s";
   clock.Advance(1);
@@ -465,11 +468,8 @@ TEST_F(GameFrameWndTest, TheHallsPlayerDetailAndLookersReachTheScene) {
   EXPECT_EQ(logSince(nFrom), (std::vector<std::string>{"detail 701"})) << "already shown: redrawn in place";
 
   const BYTE shortRecord[300] = {};  // deciphered as 304 bytes: whole blocks
-  std::vector<BYTE> sealed(CHallCipher::EncipheredSize(sizeof shortRecord));
-  ASSERT_TRUE(m_app->HallCipher().EncryptHallData(sizeof shortRecord, shortRecord, sealed.data()));
-  COPYDATASTRUCT cds{HALL_KIND_USER_DETAIL, static_cast<DWORD>(sealed.size()), sealed.data()};
   nFrom = m_app->m_log.size();
-  ::SendMessage(hFrame, WM_COPYDATA, m_pHall->Window(), reinterpret_cast<LPARAM>(&cds));
+  SendHallRecord(HALL_KIND_USER_DETAIL, shortRecord, sizeof shortRecord, m_pHall->Window());
   EXPECT_TRUE(logSince(nFrom).empty()) << "a short record was shown";
 
   nFrom = m_app->m_log.size();
